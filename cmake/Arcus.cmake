@@ -1,0 +1,49 @@
+# Shared helpers for the project's CMake files.
+
+# Adds each named folder that has a CMakeLists.txt; folders appear as their first file arrives.
+function(arcus_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(arcus_add_all_subdirectories)
+  file(GLOB entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT entries)
+  foreach(dir IN LISTS entries)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Our own code builds with warnings as errors; third-party code never passes through this.
+function(arcus_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# arcus_add_test(NAME name SOURCES ... [LIBS ...])
+# One GoogleTest executable, registered with ctest test by test.
+function(arcus_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  arcus_warnings(${T_NAME})
+  include(GoogleTest)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Every *_test.cpp in the current folder becomes one test executable linked with LIBS.
+# Shared fixtures (*_fixture.cpp / support files) are listed with SUPPORT.
+function(arcus_glob_tests)
+  cmake_parse_arguments(T "" "PREFIX" "LIBS;SUPPORT" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(test IN LISTS tests)
+    get_filename_component(name ${test} NAME_WE)
+    arcus_add_test(NAME ${T_PREFIX}_${name} SOURCES ${test} ${T_SUPPORT} LIBS ${T_LIBS})
+  endforeach()
+endfunction()

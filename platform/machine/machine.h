@@ -1,0 +1,71 @@
+#pragma once
+
+// A machine is a folder that stands for one Windows computer: its registry (an SQLite file), its
+// C: drive (drive_c/) and, later, its attached virtual devices. Every program works inside exactly
+// one machine, chosen once at start-up (`--machine DIR`, else $ARCUS12_MACHINE, else ./machine).
+//
+// Threads: the current machine is chosen before other threads start and never changes afterwards;
+// everything here may then be used from any thread.
+
+#include "platform/base/error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What GetVersionExA would report.
+struct OsVersion {
+    std::uint32_t platformId = 2; // 1 = 95 family, 2 = NT family
+    std::uint32_t major = 5;
+    std::uint32_t minor = 1;
+    std::uint32_t build = 2600;
+    std::string servicePack = "Service Pack 2";
+
+    // "xp", "2000", "nt4", "me", "98", "95"
+    static ErrorOr<OsVersion> named(const std::string& name);
+};
+
+class Machine {
+public:
+    // Opens an existing machine; a folder that is not one gives an error that says how to create one.
+    static ErrorOr<std::unique_ptr<Machine>> open(const std::filesystem::path& folder);
+    // Lays out a fresh machine. An existing machine is refused unless `force` is set.
+    static ErrorOr<std::unique_ptr<Machine>> create(const std::filesystem::path& folder, const OsVersion& os,
+                                                    bool force);
+
+    // The folder named by `--machine DIR` in argv (which is removed from argc/argv), else by
+    // $ARCUS12_MACHINE, else ./machine.
+    static std::filesystem::path folderFromCommandLine(int& argc, char** argv);
+
+    // The process-wide machine that the rest of the platform layer works in.
+    static Machine* current();
+    static void setCurrent(std::unique_ptr<Machine>);
+    // Convenience for programs: folderFromCommandLine, open, setCurrent; prints the error and
+    // exits with status 2 when the folder is not a machine.
+    static Machine& boot(int& argc, char** argv);
+
+    virtual ~Machine();
+
+    const std::filesystem::path& folder() const;
+    std::filesystem::path registryFile() const;
+    std::filesystem::path driveC() const;
+    OsVersion osVersion() const;
+    ErrorOr<void> setOsVersion(const OsVersion&);
+
+    // Maps a Windows path ("C:\WINDOWS\system32\x.dll", "Z:\usr\lib\y") to the Linux path of the
+    // file, matching each component without regard to letter case. Components that do not exist
+    // yet keep the case given. Relative paths are taken from C:\ ; other drive letters are errors.
+    ErrorOr<std::filesystem::path> hostPath(const std::string& windowsPath) const;
+    // The inverse for files inside drive_c (C:\...) or anywhere else (Z:\...).
+    std::string windowsPath(const std::filesystem::path& hostPath) const;
+
+private:
+    struct Impl;
+    explicit Machine(std::unique_ptr<Impl>);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+// The system message box (the role of MessageBoxA). Without a display it does not block: each box
+// is recorded in the current machine (text, caption, icon, buttons, answer) and answered from the
+// machine's queue of scripted answers, or with its default button when the queue is empty.
+//
+// Threads: any thread; modal for the calling thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Flags as MessageBoxA takes them.
+namespace mb {
+constexpr std::uint32_t kOk = 0x0;
+constexpr std::uint32_t kOkCancel = 0x1;
+constexpr std::uint32_t kYesNoCancel = 0x3;
+constexpr std::uint32_t kYesNo = 0x4;
+constexpr std::uint32_t kIconError = 0x10;
+constexpr std::uint32_t kIconQuestion = 0x20;
+constexpr std::uint32_t kIconWarning = 0x30;
+constexpr std::uint32_t kIconInformation = 0x40;
+constexpr std::uint32_t kDefButton2 = 0x100;
+constexpr std::uint32_t kDefButton3 = 0x200;
+} // namespace mb
+
+// Answers, as MessageBoxA returns them.
+enum class MessageBoxAnswer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// `owner` is an opaque window handle value, 0 for none.
+MessageBoxAnswer showMessageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
+                                std::uint32_t flags);
+
+struct RecordedMessageBox {
+    std::int64_t sequence;
+    std::string text;
+    std::string caption;
+    std::string icon;    // "none", "error", "question", "warning", "information"
+    std::string buttons; // "ok", "okcancel", "yesno", "yesnocancel", ...
+    std::string answer;  // "ok", "cancel", "yes", "no"
+};
+
+// Everything shown in the current machine so far, oldest first.
+std::vector<RecordedMessageBox> recordedMessageBoxes();
+// Queues an answer for the next box shown in the current machine (by any process).
+void queueMessageBoxAnswer(MessageBoxAnswer answer);
+
+} // namespace platform
