@@ -1,0 +1,39 @@
+#pragma once
+
+// KzRect: a rectangle by origin and size, in client coordinates. Plain value.
+// A rect with a width or height of 0 or less is empty: it contains no point and meets nothing.
+// Edge arithmetic is done in 64 bits and clamped, so rects read from resources cannot overflow.
+
+#include "kztools/inc/kzpoint.h"
+
+#include <cstdint>
+
+struct KzRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    constexpr KzRect() = default;
+    constexpr KzRect(int32_t rx, int32_t ry, int32_t w, int32_t h) : x(rx), y(ry), width(w), height(h) {}
+    static KzRect fromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    int32_t right() const;  // x + width, one past the last column
+    int32_t bottom() const; // y + height, one past the last row
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+
+    // x <= px < x + width and y <= py < y + height.
+    bool contains(int32_t px, int32_t py) const;
+    bool contains(const KzPoint& point) const { return contains(point.x, point.y); }
+
+    bool intersects(const KzRect& other) const { return !intersection(other).isEmpty(); }
+    // The common part; all zeros when the two do not overlap.
+    KzRect intersection(const KzRect& other) const;
+
+    // Grows by dx on the left and right and by dy on top and bottom; deflate shrinks.
+    void inflate(int32_t dx, int32_t dy);
+    void deflate(int32_t dx, int32_t dy);
+    void offset(int32_t dx, int32_t dy);
+
+    constexpr bool operator==(const KzRect&) const = default;
+};
