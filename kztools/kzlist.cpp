@@ -64,17 +64,18 @@ bool KzList::makeRoom() {
     return true;
 }
 
-// The iterator keeps pointing at the element it pointed at before.
+// The iterator keeps pointing at the element it pointed at before, or past the end. An element
+// appended while a walk is at the end is therefore the next one returned.
 bool KzList::insertAt(int32_t index, KzObject* element) {
     if (!element || index < 0 || index > m_count || !makeRoom())
         return false;
     KzObject** slots = m_elements.get();
     std::copy_backward(slots + index, slots + m_count, slots + m_count + 1);
     slots[index] = element;
+    if (m_iterator >= index && index < m_count)
+        ++m_iterator;
     ++m_count;
     element->retain();
-    if (m_iterator >= index)
-        ++m_iterator;
     return true;
 }
 

@@ -33,6 +33,8 @@ struct KzRect {
     // Grows by dx on the left and right and by dy on top and bottom; deflate shrinks.
     void inflate(int32_t dx, int32_t dy);
     void deflate(int32_t dx, int32_t dy);
+    void inflate(int32_t d) { inflate(d, d); }
+    void deflate(int32_t d) { deflate(d, d); }
     void offset(int32_t dx, int32_t dy);
 
     constexpr bool operator==(const KzRect&) const = default;

@@ -112,6 +112,32 @@ TEST_F(KzSortedListTest, UnsortedAppendsUntilSortedAgain) {
     EXPECT_EQ(contents(m_list).front(), (std::pair<int32_t, int32_t>{-1, 0}));
 }
 
+TEST_F(KzSortedListTest, InsertionDuringAWalkNeitherRepeatsNorSkips) {
+    for (int32_t key : {10, 20, 30})
+        m_list.add(make(key));
+    std::vector<int32_t> seen;
+    m_list.first();
+    while (KzObject* element = m_list.next()) {
+        int32_t key = static_cast<Probe*>(element)->key;
+        seen.push_back(key);
+        if (key == 20)
+            m_list.add(make(5)); // lands before the walk's position
+        if (key == 30)
+            m_list.add(make(40)); // appended at the end: still visited
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{10, 20, 30, 40}));
+
+    seen.clear();
+    m_list.last();
+    while (KzObject* element = m_list.previous()) {
+        int32_t key = static_cast<Probe*>(element)->key;
+        seen.push_back(key);
+        if (key == 30)
+            m_list.add(make(15)); // at the walk's position: 20 is still next
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{40, 30, 20, 15, 10, 5}));
+}
+
 TEST(KzSortedList, OrdersStringsByTheirText) {
     KzSortedList list(KzString::kTypeNumber);
     KzString b("b"), a("a"), c("c"), alsoB("b");
