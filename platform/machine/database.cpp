@@ -27,11 +27,17 @@ ErrorOr<std::unique_ptr<Database>> Database::open(const std::filesystem::path& f
         return Error(db->describeFailure(rc));
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 0);
-    // The first statement that reads the file is where a damaged or foreign file shows.
-    TRY(db->execute("PRAGMA journal_mode=WAL"));
-    TRY(db->execute("PRAGMA synchronous=NORMAL"));
+    // The first statement that reads the file is where a damaged or foreign file shows; it
+    // changes nothing, so a file that turns out not to be a machine is left as it was.
+    TRY(db->execute("SELECT count(*) FROM sqlite_master"));
     TRY(db->execute("PRAGMA foreign_keys=ON"));
     return db;
+}
+
+ErrorOr<void> Database::shareWithOtherPrograms() {
+    TRY(execute("PRAGMA journal_mode=WAL"));
+    TRY(execute("PRAGMA synchronous=NORMAL"));
+    return {};
 }
 
 std::string Database::describeFailure(int code) const {

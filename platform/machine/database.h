@@ -27,6 +27,9 @@ public:
     // database, or one that stays locked, gives an error naming the file.
     static ErrorOr<std::unique_ptr<Database>> open(const std::filesystem::path& file, bool create);
     ~Database();
+    // Write-ahead log, so that readers in other programs never wait for a writer. Only for a
+    // file known to be a machine's.
+    ErrorOr<void> shareWithOtherPrograms();
 
     std::unique_lock<std::mutex> lock() { return std::unique_lock(m_mutex); }
     sqlite3* handle() const { return m_db; }

@@ -202,6 +202,7 @@ ErrorOr<std::unique_ptr<Machine>> Machine::open(const fs::path& folder) {
         if (!found || st.text(0) != schema::kMarkerValue)
             return Error(notAMachine(folder, file.string() + " is not a machine's registry"));
     }
+    TRY(db->shareWithOtherPrograms());
     auto impl = std::make_unique<Impl>();
     impl->folder = fs::absolute(folder).lexically_normal();
     impl->os = TRY(readOsVersion(*db));
@@ -224,6 +225,7 @@ ErrorOr<std::unique_ptr<Machine>> Machine::create(const fs::path& folder, const 
     TRY(layOutDrive(folder / kDriveFolderName));
     {
         auto db = TRY(Database::open(file, true));
+        TRY(db->shareWithOtherPrograms());
         TRY(fillDatabase(*db, os));
     }
     return open(folder);
