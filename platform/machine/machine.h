@@ -26,7 +26,11 @@ struct OsVersion {
 
     // "xp", "2000", "nt4", "me", "98", "95"
     static ErrorOr<OsVersion> named(const std::string& name);
+    // "Windows XP", ... or a plain description of a version that has no name.
+    std::string displayName() const;
 };
+
+class Database;
 
 class Machine {
 public:
@@ -61,6 +65,12 @@ public:
     ErrorOr<std::filesystem::path> hostPath(const std::string& windowsPath) const;
     // The inverse for files inside drive_c (C:\...) or anywhere else (Z:\...).
     std::string windowsPath(const std::filesystem::path& hostPath) const;
+
+    // For the platform's own services (registry, message boxes, debug log); owned by the machine.
+    Database& database() const;
+    std::filesystem::path debugLogFile() const;
+    // The append-only descriptor of the debug log, or -1 when it could not be opened.
+    int debugLogDescriptor() const;
 
 private:
     struct Impl;

@@ -16,8 +16,10 @@ namespace platform {
 namespace mb {
 constexpr std::uint32_t kOk = 0x0;
 constexpr std::uint32_t kOkCancel = 0x1;
+constexpr std::uint32_t kAbortRetryIgnore = 0x2;
 constexpr std::uint32_t kYesNoCancel = 0x3;
 constexpr std::uint32_t kYesNo = 0x4;
+constexpr std::uint32_t kRetryCancel = 0x5;
 constexpr std::uint32_t kIconError = 0x10;
 constexpr std::uint32_t kIconQuestion = 0x20;
 constexpr std::uint32_t kIconWarning = 0x30;
@@ -27,7 +29,7 @@ constexpr std::uint32_t kDefButton3 = 0x200;
 } // namespace mb
 
 // Answers, as MessageBoxA returns them.
-enum class MessageBoxAnswer : int { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+enum class MessageBoxAnswer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 // `owner` is an opaque window handle value, 0 for none.
 MessageBoxAnswer showMessageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
@@ -44,7 +46,13 @@ struct RecordedMessageBox {
 
 // Everything shown in the current machine so far, oldest first.
 std::vector<RecordedMessageBox> recordedMessageBoxes();
-// Queues an answer for the next box shown in the current machine (by any process).
+// Queues an answer for the next box shown in the current machine (by any process). A queued
+// answer that is not one of that box's buttons is used up and the default button answers.
 void queueMessageBoxAnswer(MessageBoxAnswer answer);
+// Forgets the recorded boxes and the queued answers of the current machine.
+void clearMessageBoxes();
+// "ok", "cancel", ... and back; false for a word that is no answer.
+std::string answerName(MessageBoxAnswer answer);
+bool parseAnswerName(const std::string& name, MessageBoxAnswer* answer);
 
 } // namespace platform

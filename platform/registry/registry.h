@@ -16,14 +16,15 @@
 namespace platform::registry {
 
 using Status = std::int32_t;
-constexpr Status kSuccess = 0;         // ERROR_SUCCESS
-constexpr Status kFileNotFound = 2;    // ERROR_FILE_NOT_FOUND: key or value absent
-constexpr Status kAccessDenied = 5;    // ERROR_ACCESS_DENIED: e.g. deleting a key with subkeys
-constexpr Status kInvalidHandle = 6;   // ERROR_INVALID_HANDLE
+constexpr Status kSuccess = 0;       // ERROR_SUCCESS
+constexpr Status kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND: key or value absent
+constexpr Status kAccessDenied = 5;  // ERROR_ACCESS_DENIED: e.g. deleting a key with subkeys
+constexpr Status kInvalidHandle = 6; // ERROR_INVALID_HANDLE
 constexpr Status kInvalidParameter = 87;
-constexpr Status kMoreData = 234;      // ERROR_MORE_DATA: buffer too small, size holds the need
-constexpr Status kNoMoreItems = 259;   // ERROR_NO_MORE_ITEMS: enumeration ended
-constexpr Status kBadDatabase = 1009;  // ERROR_BADDB: registry file damaged or locked
+constexpr Status kMoreData = 234;     // ERROR_MORE_DATA: buffer too small, size holds the need
+constexpr Status kNoMoreItems = 259;  // ERROR_NO_MORE_ITEMS: enumeration ended
+constexpr Status kBadDatabase = 1009; // ERROR_BADDB: registry file damaged or locked
+constexpr Status kKeyDeleted = 1018;  // ERROR_KEY_DELETED: the open key was deleted meanwhile
 
 enum class ValueType : std::uint32_t {
     None = 0,
@@ -54,7 +55,8 @@ Status deleteValue(Key key, const std::string& name);
 Status deleteKey(Key parent, const std::string& subPath);
 
 // Names by index, in creation order; kNoMoreItems past the end. `*nameSize` is in characters
-// including the terminating NUL; a short buffer gives kMoreData.
+// including the terminating NUL; a short buffer gives kMoreData and the size needed (with the NUL).
+// On success `*nameSize` holds the length of the name without the NUL, as the Win32 calls do.
 Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize);
 Status enumValue(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize, ValueType* type,
                  void* data, std::uint32_t* dataSize);

@@ -1,0 +1,44 @@
+#pragma once
+
+// The tables of a machine's database and the marker that tells a machine from any other SQLite
+// file. Internal to the platform library.
+
+namespace platform::schema {
+
+constexpr const char* kMarkerName = "marker";
+constexpr const char* kMarkerValue = "arcus12-machine";
+constexpr const char* kFormatName = "format";
+constexpr const char* kFormatValue = "1";
+
+// Registry keys form a tree by parent id; `lname` is the lower-cased name used for lookups beside
+// the name as created. Ids grow, so ordering by id is creation order. Ids 1 and 2 are the roots
+// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
+constexpr const char* kCreateTables = R"(
+CREATE TABLE machine(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE reg_keys(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    parent INTEGER REFERENCES reg_keys(id),
+    name TEXT NOT NULL,
+    lname TEXT NOT NULL,
+    UNIQUE(parent, lname));
+CREATE TABLE reg_values(
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    key INTEGER NOT NULL REFERENCES reg_keys(id),
+    name TEXT NOT NULL,
+    lname TEXT NOT NULL,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    UNIQUE(key, lname));
+CREATE TABLE message_boxes(
+    sequence INTEGER PRIMARY KEY AUTOINCREMENT,
+    text TEXT NOT NULL, caption TEXT NOT NULL, icon TEXT NOT NULL,
+    buttons TEXT NOT NULL, answer TEXT NOT NULL);
+CREATE TABLE message_box_answers(id INTEGER PRIMARY KEY AUTOINCREMENT, answer INTEGER NOT NULL);
+INSERT INTO reg_keys(id, parent, name, lname) VALUES (1, NULL, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine');
+INSERT INTO reg_keys(id, parent, name, lname) VALUES (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user');
+)";
+
+constexpr long long kLocalMachineId = 1;
+constexpr long long kCurrentUserId = 2;
+
+} // namespace platform::schema

@@ -1,0 +1,148 @@
+#include "platform/messagebox/messagebox.h"
+#include "platform/registry/registry.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+using namespace platform::registry;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+std::string quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the machine program in another process on the test's machine; standard error is dropped.
+class MachineProgram : public ::testing::Test {
+protected:
+    Outcome run(const std::vector<std::string>& args, bool onTestMachine = true) {
+        std::string command = quoted(ARCUS_MACHINE_PROGRAM);
+        if (onTestMachine)
+            command += " --machine " + quoted(m_machine.folder().string());
+        for (const auto& a : args)
+            command += " " + quoted(a);
+        command += " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        int status = ::pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    arcus_test::TempMachine m_machine;
+};
+
+TEST_F(MachineProgram, ValueSetByOneProcessIsReadByAnotherInAnyCase) {
+    Outcome set =
+        run({"reg", "set", "HKLM\\SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings", "Resolution", "dword", "24"});
+    ASSERT_EQ(set.status, 0);
+    Key key = nullptr;
+    ASSERT_EQ(openKey(HKEY_LOCAL_MACHINE, "software\\asio\\arcus 12 usb asio\\SETTINGS", &key), kSuccess);
+    std::uint32_t value = 0, size = 4;
+    ValueType type = ValueType::None;
+    EXPECT_EQ(queryValue(key, "RESOLUTION", &type, &value, &size), kSuccess);
+    EXPECT_EQ(type, ValueType::Dword);
+    EXPECT_EQ(value, 24u);
+
+    const char text[] = "Apartment";
+    ASSERT_EQ(setValue(key, "ThreadingModel", ValueType::Sz, text, sizeof text), kSuccess);
+    closeKey(key);
+    Outcome query = run({"reg", "query", "HKEY_LOCAL_MACHINE\\Software\\asio\\ARCUS 12 USB ASIO\\settings"});
+    EXPECT_EQ(query.status, 0);
+    EXPECT_EQ(query.out, "Resolution\tREG_DWORD\t24\nThreadingModel\tREG_SZ\tApartment\n");
+}
+
+TEST_F(MachineProgram, QueryPrintsEachTypeAndExitsOneForWhatIsMissing) {
+    struct Case {
+        std::vector<std::string> set;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"HKCU\\Software\\T", "(default)", "sz", "hello world"}, "(default)\tREG_SZ\thello world\n"},
+        {{"HKCU\\Software\\T", "Big", "dword", "0xFFFFFFFF"}, "Big\tREG_DWORD\t4294967295\n"},
+        {{"HKCU\\Software\\T", "Bytes", "binary", "00 7f,FF"}, "Bytes\tREG_BINARY\t00 7f ff\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"reg", "set"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        ASSERT_EQ(run(args).status, 0) << c.line;
+        Outcome q = run({"reg", "query", "hkcu\\software\\t", c.set[1]});
+        EXPECT_EQ(q.status, 0);
+        EXPECT_EQ(q.out, c.line);
+    }
+    EXPECT_EQ(run({"reg", "query", "HKCU\\Software\\T", "Absent"}).status, 1);
+    EXPECT_EQ(run({"reg", "query", "HKCU\\Software\\Absent"}).status, 1);
+    EXPECT_EQ(run({"reg", "set", "HKCU\\Software\\T", "Bad", "dword", "12x"}).status, 2);
+    EXPECT_EQ(run({"reg", "set", "HKCU\\Software\\T", "Bad", "binary", "123"}).status, 2);
+    EXPECT_EQ(run({"reg", "query", "HKU\\x"}).status, 2);
+}
+
+TEST_F(MachineProgram, DeleteNeedsTreeForAKeyWithSubkeys) {
+    ASSERT_EQ(
+        run({"reg", "set", "HKCR\\CLSID\\{1}\\InprocServer32", "ThreadingModel", "sz", "Apartment"}).status,
+        0);
+    EXPECT_EQ(run({"reg", "delete", "HKCR\\CLSID\\{1}"}).status, 2);
+    EXPECT_EQ(run({"reg", "query", "HKLM\\SOFTWARE\\Classes\\CLSID\\{1}\\InprocServer32"}).status, 0);
+    EXPECT_EQ(run({"reg", "delete", "HKCR\\clsid\\{1}\\inprocserver32", "threadingmodel"}).status, 0);
+    EXPECT_EQ(run({"reg", "delete", "HKCR\\clsid\\{1}\\inprocserver32", "threadingmodel"}).status, 1);
+    EXPECT_EQ(run({"reg", "delete", "HKCR\\CLSID\\{1}", "--tree"}).status, 0);
+    EXPECT_EQ(run({"reg", "query", "HKCR\\CLSID\\{1}"}).status, 1);
+    EXPECT_EQ(run({"reg", "query", "HKCR\\CLSID"}).status, 0);
+}
+
+TEST_F(MachineProgram, ExportWritesKeysAndValuesAsARegFile) {
+    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12", "Path", "sz", "C:\\a \"b\""}).status,
+              0);
+    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12\\ControlPanel", "Level", "dword", "10"})
+                  .status,
+              0);
+    Outcome out = run({"reg", "export", "HKCU\\Software\\Veltrona"});
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.out, "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Veltrona]\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12]\n"
+                       "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12\\ControlPanel]\n"
+                       "\"Level\"=dword:0000000a\n\n");
+}
+
+TEST_F(MachineProgram, ScriptedAnswersReachBoxesAndBoxesAreListed) {
+    ASSERT_EQ(run({"messages", "--answer", "no"}).status, 0);
+    EXPECT_EQ(platform::showMessageBox(0, "Save?\nNow", "Setup",
+                                       platform::mb::kYesNo | platform::mb::kIconQuestion),
+              platform::MessageBoxAnswer::No);
+    Outcome list = run({"messages"});
+    EXPECT_EQ(list.status, 0);
+    auto sequence = std::to_string(platform::recordedMessageBoxes().at(0).sequence);
+    EXPECT_EQ(list.out, sequence + "\tquestion\tyesno\tno\tSetup\tSave?\\nNow\n");
+    EXPECT_EQ(run({"messages", "--clear"}).status, 0);
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    EXPECT_EQ(run({"messages", "--answer", "maybe"}).status, 2);
+}
+
+TEST_F(MachineProgram, InitRefusesAnExistingMachineAndOthersRefuseAFolderThatIsNone) {
+    EXPECT_EQ(run({"init"}).status, 2);
+    std::string elsewhere = m_machine.folder().string() + "/not-a-machine";
+    EXPECT_EQ(run({"--machine", elsewhere, "status"}, false).status, 2);
+    EXPECT_EQ(run({"--machine", elsewhere, "init", "--os", "95"}, false).status, 0);
+    Outcome status = run({"--machine", elsewhere, "status"}, false);
+    EXPECT_EQ(status.status, 0);
+    EXPECT_NE(status.out.find("Windows 95, version 4.0, build 950"), std::string::npos) << status.out;
+    EXPECT_EQ(run({"init", "--os", "os2"}).status, 2);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+// The command groups of the `machine` program. Each takes the words after its own name and
+// returns the exit status: 0 done, 1 the key or value asked for does not exist, 2 anything else.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace machine_tool {
+
+using Args = std::vector<std::string>;
+
+constexpr int kDone = 0;
+constexpr int kAbsent = 1;
+constexpr int kFailed = 2;
+
+// Prints "machine: <message>" to standard error and returns kFailed.
+int fail(const std::string& message);
+
+// These need no open machine.
+int runInit(const std::filesystem::path& folder, const Args& args);
+
+// These work in the current machine.
+int runStatus(const Args& args);
+int runReg(const Args& args);
+int runMessages(const Args& args);
+int runDebugLog(const Args& args);
+
+} // namespace machine_tool

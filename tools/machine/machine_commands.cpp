@@ -1,0 +1,98 @@
+#include "platform/debuglog/debuglog.h"
+#include "platform/machine/machine.h"
+#include "platform/messagebox/messagebox.h"
+#include "tools/machine/commands.h"
+#include "tools/machine/reg_access.h"
+
+#include <cstdio>
+
+using namespace platform::registry;
+using platform::Machine;
+using platform::OsVersion;
+
+namespace machine_tool {
+
+namespace {
+
+struct Counts {
+    std::size_t keys = 0;
+    std::size_t values = 0;
+};
+
+Status countBelow(Key key, Counts* counts) {
+    std::vector<Value> values;
+    std::vector<std::string> children;
+    if (Status s = readValues(key, &values); s != kSuccess)
+        return s;
+    if (Status s = readSubkeyNames(key, &children); s != kSuccess)
+        return s;
+    counts->values += values.size();
+    for (const auto& child : children) {
+        OpenKey sub;
+        if (Status s = openKey(key, child, sub.out()); s != kSuccess)
+            return s;
+        ++counts->keys;
+        if (Status s = countBelow(sub.get(), counts); s != kSuccess)
+            return s;
+    }
+    return kSuccess;
+}
+
+std::string describe(const OsVersion& os) {
+    std::string text = os.displayName() + ", version " + std::to_string(os.major) + "." +
+                       std::to_string(os.minor) + ", build " + std::to_string(os.build);
+    return text + (os.servicePack.empty() ? "" : ", " + os.servicePack);
+}
+
+} // namespace
+
+int runInit(const std::filesystem::path& folder, const Args& args) {
+    std::string osName = "xp";
+    bool force = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--force")
+            force = true;
+        else if (args[i] == "--os" && i + 1 < args.size())
+            osName = args[++i];
+        else
+            return fail("usage: machine init [--os xp|2000|nt4|me|98|95] [--force]");
+    }
+    auto os = OsVersion::named(osName);
+    if (os.isError())
+        return fail(os.error().message());
+    auto machine = Machine::create(folder, os.value(), force);
+    if (machine.isError())
+        return fail(machine.error().message());
+    std::printf("Created machine %s (%s)\n", machine.value()->folder().c_str(),
+                describe(machine.value()->osVersion()).c_str());
+    return kDone;
+}
+
+int runStatus(const Args& args) {
+    if (!args.empty())
+        return fail("usage: machine status");
+    Machine& machine = *Machine::current();
+    Counts counts;
+    for (Key root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+        if (Status s = countBelow(root, &counts); s != kSuccess)
+            return fail("cannot read the registry: " + lastErrorText());
+    std::printf("Machine:          %s\n", machine.folder().c_str());
+    std::printf("Operating system: %s\n", describe(machine.osVersion()).c_str());
+    std::printf("Drive C:          %s\n", machine.driveC().c_str());
+    std::printf("Registry:         %s (%zu keys, %zu values)\n", machine.registryFile().c_str(), counts.keys,
+                counts.values);
+    std::printf("Message boxes:    %zu shown\n", platform::recordedMessageBoxes().size());
+    std::printf("Debug log:        %s\n", machine.debugLogFile().c_str());
+    std::printf("Devices:          none\n");
+    return kDone;
+}
+
+int runDebugLog(const Args& args) {
+    if (!args.empty())
+        return fail("usage: machine debuglog");
+    std::string log = platform::readDebugLog();
+    std::fwrite(log.data(), 1, log.size(), stdout);
+    return kDone;
+}
+
+} // namespace machine_tool

@@ -1,0 +1,75 @@
+// machine: creates a machine and shows or changes what is in it (registry, message boxes, debug log).
+
+#include "platform/debuglog/debuglog.h"
+#include "platform/machine/machine.h"
+#include "tools/machine/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace machine_tool {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "machine: %s\n", message.c_str());
+    return kFailed;
+}
+
+} // namespace machine_tool
+
+namespace {
+
+constexpr const char* kUsage = R"USAGE(usage: machine [--machine DIR] [--debug] COMMAND ...
+
+The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
+
+  init [--os xp|2000|nt4|me|98|95] [--force]
+                             create a fresh machine (an existing one only with --force)
+  status                     describe the machine
+  reg query KEY [NAME]       print values as NAME<TAB>TYPE<TAB>DATA; exit 1 when absent
+  reg set KEY NAME dword|sz|binary DATA
+                             set a value (NAME "(default)" for the key's default value)
+  reg delete KEY [NAME] [--tree]
+                             delete a value, or a key (with its subkeys only with --tree)
+  reg export [KEY]           print keys and values in the style of a .reg file
+  messages [--clear] [--answer ok|cancel|yes|no|abort|retry|ignore]...
+                             list the message boxes shown, or clear them, or queue answers
+  debuglog                   print the debug log
+
+KEY is HKLM\..., HKCU\... or HKCR\... (HKEY_LOCAL_MACHINE\... and so on also work).
+)USAGE";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace machine_tool;
+    std::filesystem::path folder = platform::Machine::folderFromCommandLine(argc, argv);
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--debug") == 0)
+            platform::setDebugEcho(true);
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        return args.empty() ? kFailed : kDone;
+    }
+    std::string command = args[0];
+    Args rest(args.begin() + 1, args.end());
+    if (command == "init")
+        return runInit(folder, rest);
+    int (*run)(const Args&) = command == "status"     ? runStatus
+                              : command == "reg"      ? runReg
+                              : command == "messages" ? runMessages
+                              : command == "debuglog" ? runDebugLog
+                                                      : nullptr;
+    if (!run)
+        return fail("unknown command \"" + command + "\"; see machine --help");
+    auto machine = platform::Machine::open(folder);
+    if (machine.isError())
+        return fail(machine.error().message());
+    platform::Machine::setCurrent(machine.releaseValue());
+    int status = run(rest);
+    platform::Machine::setCurrent(nullptr);
+    return status;
+}
