@@ -85,8 +85,9 @@ TEST_F(DeviceChangeTest, RemovalRequestAskedOfEveryoneThenCarriedOut) {
     EXPECT_EQ(first.take(), expected);
     EXPECT_EQ(second.take(), expected);
     for (auto& record : devices::listDevices()) {
-        if (record.devInst == devInst)
+        if (record.devInst == devInst) {
             EXPECT_FALSE(record.present);
+        }
     }
     // Unknown or departed devices cannot be removed again, and nobody hears of it.
     EXPECT_FALSE(devices::requestRemoval(devInst));

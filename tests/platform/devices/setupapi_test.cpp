@@ -19,6 +19,8 @@ namespace {
 constexpr Guid kClassA = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x01}};
 constexpr Guid kClassB = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x02}};
 constexpr Guid kClassC = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x03}};
+// Departed devices stay listed without DIGCF_PRESENT: the snapshot test has a class of its own.
+constexpr Guid kClassD = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x04}};
 constexpr std::uint8_t kSentinel = 0xCC;
 constexpr std::size_t kGuard = 16;
 
@@ -159,27 +161,27 @@ TEST(SetupApi, RecordSizeFieldsAndBufferSizesAreChecked) {
 }
 
 TEST(SetupApi, ASetKeepsItsSnapshotWhileDevicesComeAndGo) {
-    std::uint32_t stays = fake::addDevice("fakesnap", {{kClassB, ""}});
-    std::uint32_t leaves = fake::addDevice("fakesnap", {{kClassB, ""}});
-    HDEVINFO before = setupDiGetClassDevs(&kClassB, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    std::uint32_t stays = fake::addDevice("fakesnap", {{kClassD, ""}});
+    std::uint32_t leaves = fake::addDevice("fakesnap", {{kClassD, ""}});
+    HDEVINFO before = setupDiGetClassDevs(&kClassD, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     ASSERT_NE(before, INVALID_HANDLE_VALUE);
 
-    std::uint32_t arrives = fake::addDevice("fakesnap", {{kClassB, ""}});
+    std::uint32_t arrives = fake::addDevice("fakesnap", {{kClassD, ""}});
     devices::surpriseRemove(leaves);
 
     const std::vector<Found> old = {{fake::pathOf(stays), stays}, {fake::pathOf(leaves), leaves}};
-    EXPECT_EQ(enumerate(before, kClassB), old);
+    EXPECT_EQ(enumerate(before, kClassD), old);
     const std::vector<Found> now = {{fake::pathOf(stays), stays}, {fake::pathOf(arrives), arrives}};
-    EXPECT_EQ(enumeratePresent(kClassB), now);
+    EXPECT_EQ(enumeratePresent(kClassD), now);
 
     // Without DIGCF_PRESENT the departed device is listed too, marked inactive.
-    HDEVINFO all = setupDiGetClassDevs(&kClassB, DIGCF_DEVICEINTERFACE);
-    EXPECT_EQ(enumerate(all, kClassB).size(), 3u);
+    HDEVINFO all = setupDiGetClassDevs(&kClassD, DIGCF_DEVICEINTERFACE);
+    EXPECT_EQ(enumerate(all, kClassD).size(), 3u);
     SpDeviceInterfaceData data{};
     data.cbSize = sizeof data;
-    ASSERT_TRUE(setupDiEnumDeviceInterfaces(all, &kClassB, 1, &data));
+    ASSERT_TRUE(setupDiEnumDeviceInterfaces(all, &kClassD, 1, &data));
     EXPECT_EQ(data.flags, 0u);
-    ASSERT_TRUE(setupDiEnumDeviceInterfaces(all, &kClassB, 2, &data));
+    ASSERT_TRUE(setupDiEnumDeviceInterfaces(all, &kClassD, 2, &data));
     EXPECT_EQ(data.flags, SPINT_ACTIVE);
 
     setupDiDestroyDeviceInfoList(before);
