@@ -1,0 +1,163 @@
+#include "asio/kzsamplestream.h"
+
+#include "asio/kzbytespersample.h"
+#include "asio/kzconversion.h"
+#include "asio/kzhostbuffer.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+// A stream has at most 255 channels, so one call's host pointers fit on the worker's stack.
+static constexpr int MaxChannels = std::numeric_limits<uint8_t>::max();
+
+// What the common checks of both directions hand on to the conversion.
+struct KzSampleStream::Checked {
+    uint8_t* host[MaxChannels];
+    int frames = 0;
+    int hostBitDepth = 0;
+};
+
+const char* kzDescribe(KzConvertResult result) {
+    switch (result) {
+    case KzConvertResult::Ok:
+        return "converted";
+    case KzConvertResult::CountMismatch:
+        return "host buffer count differs from the stream's channel count";
+    case KzConvertResult::NoBuffers:
+        return "no host buffer list";
+    case KzConvertResult::MissingData:
+        return "a host buffer or the stream has no memory";
+    case KzConvertResult::UnequalBuffers:
+        return "host buffers differ in frame count or bit depth";
+    case KzConvertResult::StreamTooShort:
+        return "stream is shorter than the host buffers";
+    case KzConvertResult::UnsupportedFormat:
+        return "no conversion between these bit depths";
+    }
+    return "unknown conversion result";
+}
+
+KzSampleStream::~KzSampleStream() {
+    releaseData();
+}
+
+void KzSampleStream::releaseData() {
+    if (!m_borrowed)
+        delete[] m_data;
+    m_data = nullptr;
+    m_borrowed = false;
+    m_channels = 0;
+    m_bytesPerSample = 0;
+    m_bitDepth = 0;
+    m_frames = 0;
+    m_byteLength = 0;
+    m_capacity = 0;
+    m_bigEndian = 0;
+    m_splitOrder = 0;
+}
+
+bool KzSampleStream::configure(uint8_t* data, int channels, int bitDepth, int frames, bool bigEndian,
+                               bool splitOrder, bool clear) {
+    releaseData();
+    if (channels < 0 || channels > MaxChannels || bitDepth < 0 || bitDepth > 255 || frames < 0)
+        return false;
+    int bytesPerSample = kzBytesPerSample(bitDepth);
+    int64_t byteLength = int64_t(frames) * channels * bytesPerSample;
+    if (byteLength > std::numeric_limits<int>::max())
+        return false;
+
+    m_channels = uint8_t(channels);
+    m_bytesPerSample = uint8_t(bytesPerSample);
+    m_bitDepth = uint8_t(bitDepth);
+    m_frames = frames;
+    m_byteLength = int(byteLength);
+    m_capacity = int(byteLength);
+    m_bigEndian = bigEndian;
+    m_splitOrder = splitOrder;
+    if (data) {
+        m_data = data;
+        m_borrowed = true;
+    } else if (byteLength > 0) {
+        m_data = new (std::nothrow) uint8_t[byteLength];
+    }
+    if (clear && m_data)
+        std::memset(m_data, 0, m_byteLength);
+    return m_data != nullptr;
+}
+
+KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int count, Checked& checked) const {
+    const KzHostBuffer& first = *buffers[0];
+    checked.frames = first.frames();
+    checked.hostBitDepth = first.bitDepth();
+    // The loops step every buffer by the first one's frames and sample size; a shorter or
+    // narrower buffer would be overrun, so unequal buffers are refused.
+    for (int k = 0; k < count; ++k) {
+        const KzHostBuffer& buffer = *buffers[k];
+        if (buffer.frames() != checked.frames || buffer.bitDepth() != checked.hostBitDepth)
+            return KzConvertResult::UnequalBuffers;
+    }
+    if (!m_data)
+        return KzConvertResult::MissingData;
+    int64_t total = int64_t(checked.frames) * count;
+    if (m_byteLength < total * m_bytesPerSample)
+        return KzConvertResult::StreamTooShort;
+    return KzConvertResult::Ok;
+}
+
+// The list checks both directions share; on success every buffer exists and has data.
+static KzConvertResult checkList(const KzHostBuffer* const* buffers, int count, int channels) {
+    if (!buffers)
+        return KzConvertResult::NoBuffers;
+    if (count != channels)
+        return KzConvertResult::CountMismatch;
+    for (int k = 0; k < count; ++k) {
+        if (!buffers[k] || !buffers[k]->data())
+            return KzConvertResult::MissingData;
+    }
+    return KzConvertResult::Ok;
+}
+
+KzConvertResult KzSampleStream::toHost(KzHostBuffer* const* buffers, int count, bool dither) {
+    if (auto result = checkList(buffers, count, m_channels); result != KzConvertResult::Ok)
+        return result;
+    if (count == 0)
+        return KzConvertResult::Ok;
+
+    Checked checked;
+    KzConvertResult result = check(buffers, count, checked);
+    KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
+    KzConversionRoutine routine = kzToHostRoutine(layout, checked.hostBitDepth, dither);
+    if (result == KzConvertResult::Ok && !routine)
+        result = KzConvertResult::UnsupportedFormat;
+    if (result != KzConvertResult::Ok) {
+        for (int k = 0; k < count; ++k)
+            std::memset(buffers[k]->data(), 0, buffers[k]->byteLength());
+        return result;
+    }
+
+    for (int k = 0; k < count; ++k)
+        checked.host[k] = buffers[k]->data();
+    routine({m_data, checked.host, count, checked.frames, &m_noise});
+    return KzConvertResult::Ok;
+}
+
+KzConvertResult KzSampleStream::fromHost(const KzHostBuffer* const* buffers, int count, bool dither) {
+    if (auto result = checkList(buffers, count, m_channels); result != KzConvertResult::Ok)
+        return result;
+    if (count == 0)
+        return KzConvertResult::Ok;
+
+    Checked checked;
+    if (auto result = check(buffers, count, checked); result != KzConvertResult::Ok)
+        return result;
+    KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
+    KzConversionRoutine routine = kzFromHostRoutine(layout, checked.hostBitDepth, dither);
+    if (!routine)
+        return KzConvertResult::UnsupportedFormat;
+
+    for (int k = 0; k < count; ++k)
+        checked.host[k] = buffers[k]->data();
+    routine({m_data, checked.host, count, checked.frames, &m_noise});
+    return KzConvertResult::Ok;
+}
