@@ -9,87 +9,82 @@ using N = KzNoiseSource;
 
 // 16-bit device.
 struct L16H16 : KzCell<2, 2> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[0], h[1] = d[1]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore2(h, kzLoad<2>(d)); }
 };
 struct L16H24 : KzCell<2, 3> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = 0, h[1] = d[0], h[2] = d[1]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore3(h, kzLoad<2>(d) << 8); }
 };
 struct L16H32 : KzCell<2, 4> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = 0, h[1] = 0, h[2] = d[0], h[3] = d[1]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore4(h, kzLoad<2>(d) << 16); }
 };
 
 // 20-bit and 24-bit little-endian devices share one layout: the value in the upper bits of 3 bytes.
 struct L24H16 : KzCell<3, 2> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[1], h[1] = d[2]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore2(h, kzLoad<3>(d) >> 8); }
 };
 struct L24H16Dither : KzCell<3, 2> {
     static void apply(const uint8_t* d, uint8_t* h, uint32_t noise) {
-        uint32_t v = kzLe24(d[0], d[1], d[2]) + N::noise8(noise);
-        h[0] = uint8_t(v >> 8), h[1] = uint8_t(v >> 16);
+        kzStore2(h, (kzLoad<3>(d) + N::noise8(noise)) >> 8);
     }
 };
 struct L24H24 : KzCell<3, 3> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[0], h[1] = d[1], h[2] = d[2]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore3(h, kzLoad<3>(d)); }
 };
 struct L24H32 : KzCell<3, 4> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = 0, h[1] = d[0], h[2] = d[1], h[3] = d[2]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore4(h, kzLoad<3>(d) << 8); }
 };
 
 // 24-bit big-endian device.
 struct B24H16 : KzCell<3, 2> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[1], h[1] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore2(h, kzLe16(d[1], d[0])); }
 };
 struct B24H16Dither : KzCell<3, 2> {
     static void apply(const uint8_t* d, uint8_t* h, uint32_t noise) {
-        uint32_t v = kzLe24(d[2], d[1], d[0]) + N::noise8(noise);
-        h[0] = uint8_t(v >> 8), h[1] = uint8_t(v >> 16);
+        kzStore2(h, (kzLe24(d[2], d[1], d[0]) + N::noise8(noise)) >> 8);
     }
 };
 struct B24H24 : KzCell<3, 3> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[2], h[1] = d[1], h[2] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore3(h, kzLe24(d[2], d[1], d[0])); }
 };
 struct B24H32 : KzCell<3, 4> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = 0, h[1] = d[2], h[2] = d[1], h[3] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore4(h, kzLe32(0, d[2], d[1], d[0])); }
 };
 
 // 24-bit split-order device: most significant, least significant, middle byte.
 struct S24H16 : KzCell<3, 2> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[2], h[1] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore2(h, kzLe16(d[2], d[0])); }
 };
 struct S24H16Dither : KzCell<3, 2> {
     static void apply(const uint8_t* d, uint8_t* h, uint32_t noise) {
-        uint32_t v = kzLe24(d[1], d[2], d[0]) + N::noise8(noise);
-        h[0] = uint8_t(v >> 8), h[1] = uint8_t(v >> 16);
+        kzStore2(h, (kzLe24(d[1], d[2], d[0]) + N::noise8(noise)) >> 8);
     }
 };
 struct S24H24 : KzCell<3, 3> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[1], h[1] = d[2], h[2] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore3(h, kzLe24(d[1], d[2], d[0])); }
 };
 struct S24H32 : KzCell<3, 4> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = 0, h[1] = d[1], h[2] = d[2], h[3] = d[0]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore4(h, kzLe32(0, d[1], d[2], d[0])); }
 };
 
 // 32-bit device.
 struct L32H16 : KzCell<4, 2> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[2], h[1] = d[3]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore2(h, kzLe32(d) >> 16); }
 };
 struct L32H16Dither : KzCell<4, 2> {
     static void apply(const uint8_t* d, uint8_t* h, uint32_t noise) {
-        uint32_t v = kzLe32(d) + N::noise16(noise);
-        h[0] = uint8_t(v >> 16), h[1] = uint8_t(v >> 24);
+        kzStore2(h, (kzLe32(d) + N::noise16(noise)) >> 16);
     }
 };
 struct L32H24 : KzCell<4, 3> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[1], h[1] = d[2], h[2] = d[3]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore3(h, kzLe32(d) >> 8); }
 };
 struct L32H24Dither : KzCell<4, 3> {
     static void apply(const uint8_t* d, uint8_t* h, uint32_t noise) {
-        uint32_t v = kzLe32(d) + N::noise8(noise);
-        h[0] = uint8_t(v >> 8), h[1] = uint8_t(v >> 16), h[2] = uint8_t(v >> 24);
+        kzStore3(h, (kzLe32(d) + N::noise8(noise)) >> 8);
     }
 };
 struct L32H32 : KzCell<4, 4> {
-    static void apply(const uint8_t* d, uint8_t* h) { h[0] = d[0], h[1] = d[1], h[2] = d[2], h[3] = d[3]; }
+    static void apply(const uint8_t* d, uint8_t* h) { kzStore4(h, kzLe32(d)); }
 };
 
 constexpr KzRoutinePair ToHost[6][3] = {

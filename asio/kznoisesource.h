@@ -11,13 +11,14 @@ class KzNoiseSource {
 public:
     static constexpr uint32_t Seed = 0x123456;
 
-    // Advances one step and returns the new 24-bit accumulator. Written without a branch: it runs
-    // once per sample in the conversion loops.
+    // Advances one step and returns the new 24-bit accumulator. It runs once per dithered sample,
+    // so the state update is a select rather than a branch, and the accumulator is kept unmasked
+    // (carries only travel upwards, so its low 24 bits are the same) to keep the chain short.
     uint32_t step() {
-        m_state <<= 1;
-        m_state ^= 0x1D872Bu & (0u - ((m_state >> 24) & 1u));
-        m_accumulator = (m_accumulator + m_state) & 0xFFFFFFu;
-        return m_accumulator;
+        uint32_t shifted = m_state << 1;
+        m_state = (shifted & 0x1000000u) ? shifted ^ 0x1D872Bu : shifted;
+        m_accumulator += m_state;
+        return m_accumulator & 0xFFFFFFu;
     }
 
     static constexpr uint32_t noise8(uint32_t accumulator) { return accumulator >> 16; }
@@ -25,7 +26,7 @@ public:
     static constexpr uint32_t noise12(uint32_t accumulator) { return (accumulator >> 8) & 0xFFFu; }
 
     uint32_t state() const { return m_state; }
-    uint32_t accumulator() const { return m_accumulator; }
+    uint32_t accumulator() const { return m_accumulator & 0xFFFFFFu; }
 
 private:
     uint32_t m_state = Seed;
