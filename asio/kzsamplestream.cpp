@@ -16,6 +16,7 @@ struct KzSampleStream::Checked {
     uint8_t* host[MaxChannels];
     int frames = 0;
     int hostBitDepth = 0;
+    bool complete = false; // every buffer exists and has data
 };
 
 const char* kzDescribe(KzConvertResult result) {
@@ -86,17 +87,39 @@ bool KzSampleStream::configure(uint8_t* data, int channels, int bitDepth, int fr
     return m_data != nullptr;
 }
 
-KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int count, Checked& checked) const {
-    const KzHostBuffer& first = *buffers[0];
-    checked.frames = first.frames();
-    checked.hostBitDepth = first.bitDepth();
-    // The loops step every buffer by the first one's frames and sample size; a shorter or
-    // narrower buffer would be overrun, so unequal buffers are refused.
+// One pass over the list: every buffer must exist and have data, and all must match the first in
+// frames and bit depth, since the loops step every buffer by the first one's frames and sample
+// size. Gathers the data pointers on the way.
+static KzConvertResult gatherBuffers(const KzHostBuffer* const* buffers, int count, uint8_t** host,
+                                     int& frames, int& bitDepth) {
+    frames = buffers[0] ? buffers[0]->frames() : 0;
+    bitDepth = buffers[0] ? buffers[0]->bitDepth() : 0;
+    bool unequal = false;
     for (int k = 0; k < count; ++k) {
-        const KzHostBuffer& buffer = *buffers[k];
-        if (buffer.frames() != checked.frames || buffer.bitDepth() != checked.hostBitDepth)
-            return KzConvertResult::UnequalBuffers;
+        const KzHostBuffer* buffer = buffers[k];
+        if (!buffer || !buffer->data())
+            return KzConvertResult::MissingData;
+        host[k] = buffer->data();
+        unequal |= buffer->frames() != frames || buffer->bitDepth() != bitDepth;
     }
+    return unequal ? KzConvertResult::UnequalBuffers : KzConvertResult::Ok;
+}
+
+KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int count, Checked& checked) const {
+    if (!buffers)
+        return KzConvertResult::NoBuffers;
+    if (count != m_channels)
+        return KzConvertResult::CountMismatch;
+    if (count == 0)
+        return KzConvertResult::Ok;
+    KzConvertResult gathered =
+        gatherBuffers(buffers, count, checked.host, checked.frames, checked.hostBitDepth);
+    if (gathered == KzConvertResult::MissingData)
+        return gathered;
+    // From here on every buffer has data, so the caller may silence them.
+    checked.complete = true;
+    if (gathered != KzConvertResult::Ok)
+        return gathered;
     if (!m_data)
         return KzConvertResult::MissingData;
     int64_t total = int64_t(checked.frames) * count;
@@ -105,59 +128,34 @@ KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int co
     return KzConvertResult::Ok;
 }
 
-// The list checks both directions share; on success every buffer exists and has data.
-static KzConvertResult checkList(const KzHostBuffer* const* buffers, int count, int channels) {
-    if (!buffers)
-        return KzConvertResult::NoBuffers;
-    if (count != channels)
-        return KzConvertResult::CountMismatch;
-    for (int k = 0; k < count; ++k) {
-        if (!buffers[k] || !buffers[k]->data())
-            return KzConvertResult::MissingData;
-    }
-    return KzConvertResult::Ok;
-}
-
 KzConvertResult KzSampleStream::toHost(KzHostBuffer* const* buffers, int count, bool dither) {
-    if (auto result = checkList(buffers, count, m_channels); result != KzConvertResult::Ok)
-        return result;
-    if (count == 0)
-        return KzConvertResult::Ok;
-
     Checked checked;
     KzConvertResult result = check(buffers, count, checked);
-    KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
-    KzConversionRoutine routine = kzToHostRoutine(layout, checked.hostBitDepth, dither);
-    if (result == KzConvertResult::Ok && !routine)
-        result = KzConvertResult::UnsupportedFormat;
+    KzConversionRoutine routine = nullptr;
+    if (result == KzConvertResult::Ok && count > 0) {
+        KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
+        routine = kzToHostRoutine(layout, checked.hostBitDepth, dither);
+        if (!routine)
+            result = KzConvertResult::UnsupportedFormat;
+    }
     if (result != KzConvertResult::Ok) {
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; checked.complete && k < count; ++k)
             std::memset(buffers[k]->data(), 0, buffers[k]->byteLength());
         return result;
     }
-
-    for (int k = 0; k < count; ++k)
-        checked.host[k] = buffers[k]->data();
-    routine({m_data, checked.host, count, checked.frames, &m_noise});
+    if (routine)
+        routine({m_data, checked.host, count, checked.frames, &m_noise});
     return KzConvertResult::Ok;
 }
 
 KzConvertResult KzSampleStream::fromHost(const KzHostBuffer* const* buffers, int count, bool dither) {
-    if (auto result = checkList(buffers, count, m_channels); result != KzConvertResult::Ok)
-        return result;
-    if (count == 0)
-        return KzConvertResult::Ok;
-
     Checked checked;
-    if (auto result = check(buffers, count, checked); result != KzConvertResult::Ok)
+    if (auto result = check(buffers, count, checked); result != KzConvertResult::Ok || count == 0)
         return result;
     KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
     KzConversionRoutine routine = kzFromHostRoutine(layout, checked.hostBitDepth, dither);
     if (!routine)
         return KzConvertResult::UnsupportedFormat;
-
-    for (int k = 0; k < count; ++k)
-        checked.host[k] = buffers[k]->data();
     routine({m_data, checked.host, count, checked.frames, &m_noise});
     return KzConvertResult::Ok;
 }
