@@ -35,6 +35,8 @@ template <class Cell> void kzRunPlain(const KzConversionJob& job) {
                              stride);
 }
 
+// The generator is copied into locals for the loop, so that it lives in registers and the byte
+// stores cannot be taken to touch it.
 template <class Cell>
 inline void kzDitheredFrames(uint8_t* __restrict device, uint8_t* const* __restrict host, int channels,
                              int frames, KzNoiseSource& source) {
@@ -46,8 +48,8 @@ inline void kzDitheredFrames(uint8_t* __restrict device, uint8_t* const* __restr
     source = noise;
 }
 
-// Noise is drawn in processing order, frame by frame and slot by slot, so the dithered result does
-// not depend on how the host lays out its channels. The generator lives in registers meanwhile.
+// Noise is drawn in processing order, frame by frame and slot by slot, so a dithered conversion
+// walks the device side in order and visits the host buffers in turn.
 template <class Cell> void kzRunDithered(const KzConversionJob& job) {
     kzDitheredFrames<Cell>(job.device, job.host, job.channels, job.frames, *job.noise);
 }
