@@ -16,8 +16,10 @@
 #include <type_traits>
 
 // One channel of a plain conversion; the parameters carry the no-overlap promise into the loop.
+// Unrolled because the loop's own steps otherwise cost about as much as moving the sample.
 template <class Cell>
 inline void kzPlainChannel(uint8_t* __restrict device, uint8_t* __restrict host, int frames, size_t stride) {
+#pragma GCC unroll 4
     for (; frames > 0; --frames) {
         Cell::apply(device, host);
         device += stride;
@@ -42,6 +44,7 @@ inline void kzDitheredFrames(uint8_t* __restrict device, uint8_t* const* __restr
                              int frames, KzNoiseSource& source) {
     KzNoiseSource noise = source;
     for (size_t offset = 0, end = size_t(frames) * Cell::HostBytes; offset < end; offset += Cell::HostBytes) {
+#pragma GCC unroll 4
         for (int slot = 0; slot < channels; ++slot, device += Cell::DeviceBytes)
             Cell::apply(device, host[slot] + offset, noise.step());
     }
