@@ -32,12 +32,17 @@ public:
     KzSampleStream(const KzSampleStream&) = delete;
     KzSampleStream& operator=(const KzSampleStream&) = delete;
 
-    // Borrows data when given, else allocates; zero-fills when clear is set. Returns whether the
-    // stream has memory. Values out of range leave the stream empty rather than half-configured,
-    // so it never keeps a pointer into a scratch buffer the caller is replacing.
+    // Borrows data when given (it must hold frames × channels samples and outlive the stream's use
+    // of it), else allocates; zero-fills when clear is set. Returns whether the stream has memory.
+    // Values out of range leave the stream empty rather than half-configured, so it never keeps a
+    // pointer into a scratch buffer the caller is replacing. The noise source carries on.
     bool configure(uint8_t* data, int channels, int bitDepth, int frames, bool bigEndian, bool splitOrder,
                    bool clear);
 
+    // Both directions take one buffer per channel, slot k from or to buffers[k], all with data and
+    // of equal frames and bit depth. Dithering applies where bits are dropped and draws one noise
+    // step per such sample.
+    //
     // Device to host. On failure after the buffer list checks out, the host buffers are zeroed so
     // the host hears silence rather than an older buffer.
     KzConvertResult toHost(KzHostBuffer* const* buffers, int count, bool dither);
