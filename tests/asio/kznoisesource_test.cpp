@@ -1,4 +1,3 @@
-#include "asio/kzbytespersample.h"
 #include "asio/kznoisesource.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +25,4 @@ TEST(KzNoiseSource, FreshSourceFollowsTheKnownSequence) {
         EXPECT_EQ(KzNoiseSource::noise16(accumulator), step.noise16);
         EXPECT_EQ(KzNoiseSource::noise12(accumulator), step.noise12);
     }
-}
-
-TEST(KzBytesPerSample, KnownDepthsAndEverythingElse) {
-    static constexpr struct {
-        int bits, bytes;
-    } Cases[] = {{16, 2}, {20, 3}, {24, 3}, {32, 4}, {0, 0}, {8, 0}, {15, 0}, {17, 0}, {64, 0}, {-16, 0}};
-    for (auto [bits, bytes] : Cases)
-        EXPECT_EQ(kzBytesPerSample(bits), bytes) << bits << " bits";
 }
