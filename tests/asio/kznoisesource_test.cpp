@@ -26,3 +26,18 @@ TEST(KzNoiseSource, FreshSourceFollowsTheKnownSequence) {
         EXPECT_EQ(KzNoiseSource::noise12(accumulator), step.noise12);
     }
 }
+
+// The generator is written for speed (a select, an unmasked sum); it must still follow the plain
+// definition step for step, including after the state's upper bits have shifted out.
+TEST(KzNoiseSource, MatchesThePlainDefinitionOverALongRun) {
+    uint32_t state = 0x123456, accumulator = 0x123456;
+    KzNoiseSource noise;
+    for (int i = 0; i < 100000; ++i) {
+        state <<= 1;
+        if (state & 0x1000000)
+            state ^= 0x1D872B;
+        accumulator = (accumulator + state) & 0xFFFFFF;
+        ASSERT_EQ(noise.step(), accumulator) << "step " << i;
+        ASSERT_EQ(noise.state(), state) << "step " << i;
+    }
+}
