@@ -128,34 +128,32 @@ KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int co
     return KzConvertResult::Ok;
 }
 
-KzConvertResult KzSampleStream::toHost(KzHostBuffer* const* buffers, int count, bool dither) {
-    Checked checked;
-    KzConvertResult result = check(buffers, count, checked);
-    KzConversionRoutine routine = nullptr;
-    if (result == KzConvertResult::Ok && count > 0) {
-        KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
-        routine = kzToHostRoutine(layout, checked.hostBitDepth, dither);
-        if (!routine)
-            result = KzConvertResult::UnsupportedFormat;
-    }
-    if (result != KzConvertResult::Ok) {
-        for (int k = 0; checked.complete && k < count; ++k)
-            std::memset(buffers[k]->data(), 0, buffers[k]->byteLength());
-        return result;
-    }
-    if (routine)
-        routine({m_data, checked.host, count, checked.frames, &m_noise});
-    return KzConvertResult::Ok;
-}
-
-KzConvertResult KzSampleStream::fromHost(const KzHostBuffer* const* buffers, int count, bool dither) {
-    Checked checked;
-    if (auto result = check(buffers, count, checked); result != KzConvertResult::Ok || count == 0)
-        return result;
-    KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
-    KzConversionRoutine routine = kzFromHostRoutine(layout, checked.hostBitDepth, dither);
+// Runs the routine picked for this call over the gathered buffers.
+KzConvertResult KzSampleStream::run(KzConversionRoutine routine, int count, Checked& checked) {
     if (!routine)
         return KzConvertResult::UnsupportedFormat;
     routine({m_data, checked.host, count, checked.frames, &m_noise});
     return KzConvertResult::Ok;
+}
+
+KzConvertResult KzSampleStream::toHost(KzHostBuffer* const* buffers, int count, bool dither) {
+    Checked checked;
+    KzConvertResult result = check(buffers, count, checked);
+    if (result == KzConvertResult::Ok && count > 0) {
+        KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
+        result = run(kzToHostRoutine(layout, checked.hostBitDepth, dither), count, checked);
+    }
+    for (int k = 0; result != KzConvertResult::Ok && checked.complete && k < count; ++k)
+        std::memset(buffers[k]->data(), 0, buffers[k]->byteLength());
+    return result;
+}
+
+KzConvertResult KzSampleStream::fromHost(const KzHostBuffer* const* buffers, int count, bool dither) {
+    Checked checked;
+    KzConvertResult result = check(buffers, count, checked);
+    if (result == KzConvertResult::Ok && count > 0) {
+        KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
+        result = run(kzFromHostRoutine(layout, checked.hostBitDepth, dither), count, checked);
+    }
+    return result;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class KzHostBuffer;
+struct KzConversionJob;
 
 enum class KzConvertResult : uint8_t {
     Ok,
@@ -64,6 +65,7 @@ public:
 private:
     struct Checked;
     KzConvertResult check(const KzHostBuffer* const* buffers, int count, Checked&) const;
+    KzConvertResult run(void (*routine)(const KzConversionJob&), int count, Checked&);
     void releaseData();
 
     uint8_t m_channels = 0;
