@@ -11,10 +11,10 @@ namespace {
 int64_t pixelBytes(int32_t width, int32_t height) {
     if (width < 0 || height < 0)
         return -1;
-    int64_t bytes = int64_t(width) * height * KzBitmapResource::kBytesPerPixel;
-    if (bytes > INT32_MAX)
+    int64_t pixels = int64_t(width) * height;
+    if (pixels > INT32_MAX / KzBitmapResource::kBytesPerPixel)
         return -1;
-    return bytes;
+    return pixels * KzBitmapResource::kBytesPerPixel;
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
     void writeInt32(int32_t value);
     void writeString(const std::string& value);
     void writeString(const KzString& value);
+    void writeString(const char* value); // null writes the empty string
     void writeBlock(const KzByteBuffer& block);
 
     // Each returns true when every byte was present; a missing byte leaves its part of the target
