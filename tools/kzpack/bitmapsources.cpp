@@ -25,6 +25,10 @@ uint32_t u32(const std::vector<uint8_t>& d, size_t at) {
     return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
 }
 
+bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
 uint16_t u16(const std::vector<uint8_t>& d, size_t at) {
     return uint16_t(d[at] | d[at + 1] << 8);
 }
@@ -87,7 +91,7 @@ ErrorOr<std::vector<BitmapEntry>> readBitmaps(const std::filesystem::path& folde
         std::string stem = path.stem().string();
         size_t underscore = stem.find('_');
         size_t digits = std::min(underscore, stem.size());
-        if (digits == 0 || digits > 9 || !std::all_of(stem.begin(), stem.begin() + long(digits), ::isdigit))
+        if (digits == 0 || digits > 9 || !std::all_of(stem.begin(), stem.begin() + long(digits), isDigit))
             return Error(path.string() + ": name it <id>_<name>.bmp");
         auto id = uint32_t(std::stoul(stem.substr(0, digits)));
         if (id == 0 || !seen.insert(id).second)
