@@ -171,6 +171,10 @@ void KzByteBuffer::writeString(const std::string& value) {
     writeByte(0);
 }
 
+void KzByteBuffer::writeString(const char* value) {
+    writeString(std::string(value ? value : ""));
+}
+
 void KzByteBuffer::writeBlock(const KzByteBuffer& block) {
     writeInt32(block.writePosition());
     write(block.data(), block.writePosition());

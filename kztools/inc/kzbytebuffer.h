@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+class KzString;
+
 class KzByteBuffer {
 public:
     KzByteBuffer() = default;
@@ -39,6 +41,8 @@ public:
     void writeInt16(int16_t value);
     void writeInt32(int32_t value);
     void writeString(const std::string& value);
+    void writeString(const KzString& value);
+    void writeString(const char* value); // null writes the empty string
     void writeBlock(const KzByteBuffer& block);
 
     // Each returns true when every byte was present; a missing byte leaves its part of the target
@@ -51,6 +55,7 @@ public:
     bool readInt32(uint32_t& value);
     // Return false, with the target left empty, when the counted bytes are not all there.
     bool readString(std::string& value);
+    bool readString(KzString& value);
     bool readBlock(KzByteBuffer& block);
 
     uint8_t peek(int index) const;

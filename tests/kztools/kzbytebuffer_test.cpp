@@ -1,4 +1,5 @@
 #include "kztools/inc/kzbytebuffer.h"
+#include "kztools/inc/kzstring.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,25 @@ TEST(KzByteBuffer, StringRoundTripAndStopAtFirstNul) {
     EXPECT_TRUE(early.readString(text));
     EXPECT_EQ(text, "ab");
     EXPECT_EQ(early.readPosition(), 10);
+}
+
+TEST(KzByteBuffer, KzStringUsesTheSameEncoding) {
+    KzByteBuffer buffer;
+    buffer.writeString(KzString("caption"));
+    buffer.writeString(std::string("plain"));
+    buffer.writeInt32(50); // a count past the end
+    EXPECT_EQ(buffer.writePosition(), 4 + 8 + 4 + 6 + 4);
+
+    KzByteBuffer view(buffer.data(), buffer.writePosition());
+    std::string plain;
+    EXPECT_TRUE(view.readString(plain));
+    EXPECT_EQ(plain, "caption");
+    KzString text("sentinel");
+    EXPECT_TRUE(view.readString(text));
+    EXPECT_EQ(text, "plain");
+    text = "sentinel";
+    EXPECT_FALSE(view.readString(text));
+    EXPECT_EQ(text, "");
 }
 
 TEST(KzByteBuffer, CountsThatDoNotFitReadAsEmptyAndConsumeOnlyTheCount) {
