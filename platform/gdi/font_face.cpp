@@ -1,0 +1,261 @@
+#include "platform/gdi/font_face.h"
+
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/object_table.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <strings.h>
+
+namespace platform::gdi {
+
+namespace {
+
+// The one place where face names of the old system meet font files. The classic system faces
+// are served by the fonts packaged for running Windows programs (Debian package fonts-wine); all
+// other names go to fontconfig. "MS Sans Serif" there is a bitmap face with 13, 16 and 20 pixel
+// strikes, the same shapes as the old bitmap font; it has no bold file, so bold is synthesised.
+const std::filesystem::path systemFaceFolder = "/usr/share/wine/fonts";
+
+struct KnownFace {
+    const char* name;
+    const char* regular;
+    const char* bold; // null: bold is synthesised
+};
+
+constexpr KnownFace knownFaces[] = {
+    {"MS Sans Serif", "ms_sans_serif.ttf", nullptr},
+    {"MS Shell Dlg", "ms_sans_serif.ttf", nullptr},
+    {"System", "system.ttf", nullptr},
+    {"Small Fonts", "small_fonts.ttf", nullptr},
+    {"Tahoma", "tahoma.ttf", "tahomabd.ttf"},
+    {"Courier", "courier.ttf", nullptr},
+    {"Fixedsys", "fixedsys.ttf", nullptr},
+    {"Marlett", "marlett.ttf", nullptr},
+    {"Symbol", "symbol.ttf", nullptr},
+    {"Wingdings", "wingding.ttf", nullptr},
+    {"Webdings", "webdings.ttf", nullptr},
+};
+
+// Size used when a font asks for height 0.
+constexpr int defaultPixelSize = 13;
+
+std::mutex fontLookupMutex; // fontconfig and FreeType set-up are not guaranteed thread-safe
+
+std::optional<std::filesystem::path> knownFaceFile(const std::string& face, bool bold) {
+    for (const KnownFace& known : knownFaces) {
+        if (strcasecmp(known.name, face.c_str()) != 0)
+            continue;
+        std::filesystem::path file = systemFaceFolder / (bold && known.bold ? known.bold : known.regular);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return std::nullopt;
+}
+
+ErrorOr<std::pair<std::filesystem::path, int>> fontconfigMatch(const std::string& face, bool bold,
+                                                               bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return Error("no font file for face \"" + face + "\"");
+    FcChar8* file = nullptr;
+    int index = 0;
+    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    std::filesystem::path path = found ? reinterpret_cast<const char*>(file) : "";
+    FcPatternDestroy(match);
+    if (!found)
+        return Error("no font file for face \"" + face + "\"");
+    return std::pair{path, index};
+}
+
+ErrorOr<void> describeFace(FaceFile& out) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return Error("cannot start FreeType");
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, out.path.c_str(), out.index, &face) != 0) {
+        FT_Done_FreeType(library);
+        return Error("cannot open font file " + out.path.string());
+    }
+    out.scalable = FT_IS_SCALABLE(face);
+    out.bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+    out.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        out.strikes.push_back(int(face->available_sizes[i].y_ppem >> 6));
+    if (face->units_per_EM > 0) {
+        out.ascender = double(face->ascender) / face->units_per_EM;
+        out.descender = -double(face->descender) / face->units_per_EM;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    if (!out.scalable && out.strikes.empty())
+        return Error("font file " + out.path.string() + " has neither outlines nor bitmaps");
+    return {};
+}
+
+// Bitmap faces come in fixed sizes: the largest not above the request, else the smallest, as the
+// old font mapper did for raster fonts.
+int strikeFor(const std::vector<int>& strikes, int wanted) {
+    int best = 0;
+    int smallest = strikes.front();
+    for (int s : strikes) {
+        smallest = std::min(smallest, s);
+        if (s <= wanted)
+            best = std::max(best, s);
+    }
+    return best > 0 ? best : smallest;
+}
+
+double pixelSizeFor(const FaceFile& face, int height) {
+    if (!face.scalable)
+        return strikeFor(face.strikes, height == 0 ? defaultPixelSize : std::abs(height));
+    if (height < 0)
+        return -height;
+    if (height > 0)
+        return height / std::max(0.5, face.ascender + face.descender);
+    return defaultPixelSize;
+}
+
+std::string toUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ErrorOr<FaceFile> resolveFace(const std::string& face, bool bold, bool italic) {
+    std::lock_guard lock(fontLookupMutex);
+    FaceFile out;
+    if (auto known = knownFaceFile(face, bold)) {
+        out.path = *known;
+    } else {
+        auto [path, index] = TRY(fontconfigMatch(face, bold, italic));
+        out.path = path;
+        out.index = index;
+    }
+    TRY(describeFace(out));
+    return out;
+}
+
+ErrorOr<std::shared_ptr<const RealizedFont>> RealizedFont::realize(const FontSpec& spec) {
+    bool bold = spec.weight >= 600;
+    FaceFile file = TRY(resolveFace(spec.face, bold, spec.italic));
+    double size = pixelSizeFor(file, spec.height);
+
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.path.c_str()));
+    FcPatternAddInteger(pattern, FC_INDEX, file.index);
+    FcPatternAddBool(pattern, FC_ANTIALIAS, FcFalse);
+    FcPatternAddBool(pattern, FC_HINTING, FcTrue);
+    FcPatternAddInteger(pattern, FC_HINT_STYLE, FC_HINT_FULL);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    if (spec.italic && !file.italic && file.scalable)
+        cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_OBLIQUE);
+
+    cairo_matrix_t matrix;
+    cairo_matrix_t identity;
+    cairo_matrix_init_scale(&matrix, size, size);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &matrix, &identity, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(scaled);
+        return Error("cannot use font file " + file.path.string());
+    }
+
+    std::shared_ptr<RealizedFont> font(new RealizedFont);
+    font->m_font = scaled;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled, &extents);
+    font->m_ascent = int(std::lround(extents.ascent));
+    font->m_descent = int(std::lround(extents.descent));
+    font->m_syntheticBold = bold && !file.bold;
+    font->m_underline = spec.underline;
+    font->m_strikeout = spec.strikeout;
+    return std::shared_ptr<const RealizedFont>(std::move(font));
+}
+
+RealizedFont::~RealizedFont() {
+    cairo_scaled_font_destroy(m_font);
+}
+
+std::vector<PlacedGlyph> RealizedFont::layout(std::string_view text) const {
+    std::vector<PlacedGlyph> placed;
+    if (text.empty())
+        return placed;
+    std::string utf8 = toUtf8(text);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(m_font, 0, 0, utf8.data(), int(utf8.size()), &glyphs, &count,
+                                         nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+        return placed;
+    for (int i = 0; i < count; ++i) {
+        // A synthesised bold glyph is one pixel wider, so every following glyph moves along by one.
+        int shift = m_syntheticBold ? i : 0;
+        placed.push_back({glyphs[i].index, int(std::lround(glyphs[i].x)) + shift});
+    }
+    cairo_glyph_free(glyphs);
+    return placed;
+}
+
+int RealizedFont::width(std::string_view text) const {
+    if (text.empty())
+        return 0;
+    std::string utf8 = toUtf8(text);
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(m_font, utf8.c_str(), &extents);
+    int width = int(std::lround(extents.x_advance));
+    return m_syntheticBold ? width + int(text.size()) : width;
+}
+
+std::shared_ptr<const RealizedFont> GdiObject::realized() const {
+    std::call_once(m_realizeOnce, [this] {
+        auto font = RealizedFont::realize(this->font);
+        if (!font.isError())
+            m_realized = font.releaseValue();
+    });
+    return m_realized;
+}
+
+} // namespace platform::gdi
+
+namespace platform {
+
+ErrorOr<std::filesystem::path> resolveFontFile(const FontSpec& spec) {
+    auto face = TRY(gdi::resolveFace(spec.face, spec.weight >= 600, spec.italic));
+    return face.path;
+}
+
+} // namespace platform
