@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,7 @@ namespace {
 
 // The one place where face names of the old system meet font files. The classic system faces
 // are served by the fonts packaged for running Windows programs (Debian package fonts-wine); all
-// other names go to fontconfig. "MS Sans Serif" there is a bitmap face with 13, 16 and 20 pixel
+// other names go to the installed faces. "MS Sans Serif" there is a bitmap face with 13, 16 and 20 pixel
 // strikes, the same shapes as the old bitmap font; it has no bold file, so bold is synthesised.
 const std::filesystem::path systemFaceFolder = "/usr/share/wine/fonts";
 
@@ -44,10 +45,12 @@ constexpr KnownFace knownFaces[] = {
     {"Webdings", "webdings.ttf", nullptr},
 };
 
+constexpr const char* fallbackFamily = "DejaVu Sans";
+
 // Size used when a font asks for height 0.
 constexpr int defaultPixelSize = 13;
 
-std::mutex fontLookupMutex; // fontconfig and FreeType set-up are not guaranteed thread-safe
+std::mutex fontLookupMutex; // serialises FreeType set-up and the face index
 
 std::optional<std::filesystem::path> knownFaceFile(const std::string& face, bool bold) {
     for (const KnownFace& known : knownFaces) {
@@ -61,28 +64,102 @@ std::optional<std::filesystem::path> knownFaceFile(const std::string& face, bool
     return std::nullopt;
 }
 
-ErrorOr<std::pair<std::filesystem::path, int>> fontconfigMatch(const std::string& face, bool bold,
-                                                               bool italic) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return Error("no font file for face \"" + face + "\"");
-    FcChar8* file = nullptr;
+// One face of an installed font file.
+struct InstalledFace {
+    std::string family;
+    std::filesystem::path path;
     int index = 0;
-    bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    std::filesystem::path path = found ? reinterpret_cast<const char*>(file) : "";
-    FcPatternDestroy(match);
+    bool bold = false;
+    bool italic = false;
+    bool plainStyle = true; // not condensed, light, etc.
+};
+
+bool isFontFile(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (const char* known : {".ttf", ".otf", ".ttc", ".pfb"}) {
+        if (strcasecmp(ext.c_str(), known) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isPlainStyle(const char* style) {
+    for (const char* plain : {"Regular", "Book", "Normal", "Medium", "Bold", "Italic", "Oblique",
+                              "Bold Italic", "Bold Oblique"}) {
+        if (style && strcasecmp(style, plain) == 0)
+            return true;
+    }
+    return false;
+}
+
+void indexFile(FT_Library library, const std::filesystem::path& path, std::vector<InstalledFace>& out) {
+    FT_Long count = 1;
+    for (FT_Long i = 0; i < count; ++i) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path.c_str(), i, &face) != 0)
+            return;
+        count = face->num_faces;
+        if (face->family_name)
+            out.push_back({face->family_name, path, int(i), bool(face->style_flags & FT_STYLE_FLAG_BOLD),
+                           bool(face->style_flags & FT_STYLE_FLAG_ITALIC), isPlainStyle(face->style_name)});
+        FT_Done_Face(face);
+    }
+}
+
+// The faces in the system font folders, indexed once with FreeType. fontconfig's own lookup is
+// not used: it reads the host's configuration files, which makes results depend on the host and
+// leaks memory inside fontconfig that the sanitizers of every program would report.
+const std::vector<InstalledFace>& installedFaces() {
+    static const std::vector<InstalledFace> faces = [] {
+        std::vector<std::filesystem::path> files;
+        for (const char* folder : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+            std::error_code ec;
+            auto options = std::filesystem::directory_options::skip_permission_denied;
+            for (auto it = std::filesystem::recursive_directory_iterator(folder, options, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+                if (it->is_regular_file(ec) && isFontFile(it->path()))
+                    files.push_back(it->path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<InstalledFace> found;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            return found;
+        for (const auto& file : files)
+            indexFile(library, file, found);
+        FT_Done_FreeType(library);
+        return found;
+    }();
+    return faces;
+}
+
+const InstalledFace* bestInstalled(const std::string& family, bool bold, bool italic) {
+    const InstalledFace* best = nullptr;
+    int bestScore = 0;
+    for (const InstalledFace& face : installedFaces()) {
+        if (strcasecmp(face.family.c_str(), family.c_str()) != 0)
+            continue;
+        int score = (face.bold != bold ? 2 : 0) + (face.italic != italic ? 1 : 0) + (face.plainStyle ? 0 : 4);
+        if (!best || score < bestScore) {
+            best = &face;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+ErrorOr<std::pair<std::filesystem::path, int>> installedMatch(const std::string& face, bool bold,
+                                                              bool italic) {
+    const InstalledFace* found = bestInstalled(face, bold, italic);
+    // Names no installed face carries fall back to the ordinary sans-serif face, then to any face.
+    if (!found)
+        found = bestInstalled(fallbackFamily, bold, italic);
+    if (!found && !installedFaces().empty())
+        found = &installedFaces().front();
     if (!found)
         return Error("no font file for face \"" + face + "\"");
-    return std::pair{path, index};
+    return std::pair{found->path, found->index};
 }
 
 ErrorOr<void> describeFace(FaceFile& out) {
@@ -155,7 +232,7 @@ ErrorOr<FaceFile> resolveFace(const std::string& face, bool bold, bool italic) {
     if (auto known = knownFaceFile(face, bold)) {
         out.path = *known;
     } else {
-        auto [path, index] = TRY(fontconfigMatch(face, bold, italic));
+        auto [path, index] = TRY(installedMatch(face, bold, italic));
         out.path = path;
         out.index = index;
     }
