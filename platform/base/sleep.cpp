@@ -9,7 +9,9 @@ namespace {
 const auto g_processStart = std::chrono::steady_clock::now();
 }
 
-void sleepMs(std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void sleepMs(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::uint32_t tickCount() {
     auto elapsed = std::chrono::steady_clock::now() - g_processStart;

@@ -21,7 +21,8 @@ std::vector<Hwnd> topLevelWindows() {
 
 } // namespace
 
-bool broadcastDeviceChange(std::uint32_t event, const void* record, std::size_t size, std::uint32_t queryTimeoutMs) {
+bool broadcastDeviceChange(std::uint32_t event, const void* record, std::size_t size,
+                           std::uint32_t queryTimeoutMs) {
     std::vector<std::uint8_t> copy;
     if (record && size) {
         auto bytes = static_cast<const std::uint8_t*>(record);

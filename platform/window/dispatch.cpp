@@ -60,14 +60,17 @@ std::uint32_t characterOf(std::uint32_t vk, bool shift, bool ctrl) {
     return 0;
 }
 
-bool isDown(std::uint32_t vk) { return getKeyState(vk) & 0x8000; }
+bool isDown(std::uint32_t vk) {
+    return getKeyState(vk) & 0x8000;
+}
 
 } // namespace
 
 bool translateMessage(const Msg& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
         return false;
-    std::uint32_t character = characterOf(static_cast<std::uint32_t>(msg.wParam), isDown(VK_SHIFT), isDown(VK_CONTROL));
+    std::uint32_t character =
+        characterOf(static_cast<std::uint32_t>(msg.wParam), isDown(VK_SHIFT), isDown(VK_CONTROL));
     if (!character)
         return false;
     // The character must come next, ahead of input queued after the key-down.

@@ -87,7 +87,8 @@ bool setWindowPos(Hwnd hwnd, Hwnd /*insertAfter*/, std::int32_t x, std::int32_t 
     return true;
 }
 
-bool moveWindow(Hwnd hwnd, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool repaint) {
+bool moveWindow(Hwnd hwnd, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                bool repaint) {
     if (!setWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW))
         return false;
     return !repaint || invalidateRect(hwnd, nullptr, true);
@@ -121,6 +122,8 @@ bool screenToClient(Hwnd hwnd, Point* point) {
 
 namespace platform::windowing {
 
-Rect clientRectLocked(const WindowData& window) { return clientSizeLocked(window); }
+Rect clientRectLocked(const WindowData& window) {
+    return clientSizeLocked(window);
+}
 
 } // namespace platform::windowing

@@ -19,7 +19,9 @@ void setKeyLocked(State& s, std::uint32_t vk, bool down) {
     key = down ? (key | kDown) : (key & ~kDown);
 }
 
-bool downLocked(const State& s, std::uint32_t vk) { return s.keys[vk & 0xFF] & kDown; }
+bool downLocked(const State& s, std::uint32_t vk) {
+    return s.keys[vk & 0xFF] & kDown;
+}
 
 WParam mouseFlagsLocked(const State& s) {
     WParam flags = 0;
@@ -83,8 +85,9 @@ bool injectMouse(Hwnd hwnd, std::uint32_t message, std::int32_t x, std::int32_t 
         target = receiver->hwnd;
         flags = mouseFlagsLocked(s);
     }
-    auto lParam = static_cast<LParam>(static_cast<std::uint16_t>(client.x) |
-                                      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(client.y)) << 16));
+    auto lParam =
+        static_cast<LParam>(static_cast<std::uint16_t>(client.x) |
+                            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(client.y)) << 16));
     return postMessage(target, message, flags, lParam);
 }
 

@@ -27,7 +27,8 @@ void postQuitMessage(int exitCode);
 LResult sendMessage(Hwnd, std::uint32_t message, WParam, LParam);
 // As sendMessage, but gives up after `timeoutMs`, returning false with ERROR_TIMEOUT. The message
 // stays queued and is still handled later; its result is then dropped.
-bool sendMessageTimeout(Hwnd, std::uint32_t message, WParam, LParam, std::uint32_t timeoutMs, LResult* result);
+bool sendMessageTimeout(Hwnd, std::uint32_t message, WParam, LParam, std::uint32_t timeoutMs,
+                        LResult* result);
 // Does not wait: queued for a window of another thread, called directly on the window's own thread.
 bool sendNotifyMessage(Hwnd, std::uint32_t message, WParam, LParam);
 

@@ -16,7 +16,8 @@ namespace {
 std::atomic<PaintTarget*> g_paintTarget{nullptr};
 
 Rect intersection(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     return r.isEmpty() ? Rect{} : r;
 }
 
@@ -66,7 +67,9 @@ void restoreErase(Hwnd hwnd) {
 
 } // namespace
 
-PaintTarget* setPaintTarget(PaintTarget* target) { return g_paintTarget.exchange(target); }
+PaintTarget* setPaintTarget(PaintTarget* target) {
+    return g_paintTarget.exchange(target);
+}
 
 bool invalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
     std::shared_ptr<ThreadQueue> queue;
@@ -149,6 +152,8 @@ PaintInfo beginPaint(Hwnd hwnd) {
     return info;
 }
 
-void endPaint(Hwnd hwnd, const PaintInfo& info) { releaseContext(hwnd, info.dc); }
+void endPaint(Hwnd hwnd, const PaintInfo& info) {
+    releaseContext(hwnd, info.dc);
+}
 
 } // namespace platform

@@ -175,7 +175,8 @@ void handleSentMessages(ThreadQueue& queue) {
             message = queue.sent.front();
             queue.sent.pop_front();
         }
-        LResult result = callWindowProc(message->hwnd, message->message, message->wParam, effectiveLParam(*message));
+        LResult result =
+            callWindowProc(message->hwnd, message->message, message->wParam, effectiveLParam(*message));
         if (!message->sender)
             continue;
         std::lock_guard lock(message->sender->mutex);
@@ -185,8 +186,8 @@ void handleSentMessages(ThreadQueue& queue) {
     }
 }
 
-bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam, std::vector<std::uint8_t> payload,
-                 std::uint32_t timeoutMs, LResult* result) {
+bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
+                 std::vector<std::uint8_t> payload, std::uint32_t timeoutMs, LResult* result) {
     auto self = currentQueue();
     auto target = queueOfWindow(hwnd);
     if (!target)
@@ -227,7 +228,8 @@ bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam, std
     return true;
 }
 
-bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam, std::vector<std::uint8_t> payload) {
+bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
+                std::vector<std::uint8_t> payload) {
     auto target = queueOfWindow(hwnd);
     if (!target)
         return false;
@@ -302,8 +304,8 @@ LResult sendMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lPar
     return result;
 }
 
-bool sendMessageTimeout(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, std::uint32_t timeoutMs,
-                        LResult* result) {
+bool sendMessageTimeout(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam,
+                        std::uint32_t timeoutMs, LResult* result) {
     return sendAndWait(hwnd, message, wParam, lParam, {}, timeoutMs, result);
 }
 

@@ -51,9 +51,8 @@ std::uintptr_t setTimer(Hwnd hwnd, std::uintptr_t id, std::uint32_t periodMs, Ti
     timer.due = Clock::now() + std::chrono::milliseconds(timer.periodMs);
     std::lock_guard lock(queue->mutex);
     // Setting an existing timer again restarts it with the new period and callback.
-    auto existing = std::find_if(queue->timers.begin(), queue->timers.end(), [&](const Timer& t) {
-        return t.hwnd == hwnd && t.id == id && id != 0;
-    });
+    auto existing = std::find_if(queue->timers.begin(), queue->timers.end(),
+                                 [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && id != 0; });
     if (existing != queue->timers.end()) {
         timer.id = existing->id;
         *existing = timer;
@@ -67,8 +66,8 @@ std::uintptr_t setTimer(Hwnd hwnd, std::uintptr_t id, std::uint32_t periodMs, Ti
 bool killTimer(Hwnd hwnd, std::uintptr_t id) {
     auto queue = currentQueue();
     std::lock_guard lock(queue->mutex);
-    auto removed =
-        std::erase_if(queue->timers, [&](const Timer& timer) { return timer.hwnd == hwnd && timer.id == id; });
+    auto removed = std::erase_if(queue->timers,
+                                 [&](const Timer& timer) { return timer.hwnd == hwnd && timer.id == id; });
     if (removed == 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return false;

@@ -45,8 +45,8 @@ bool showWindow(Hwnd hwnd, int command) {
     if (!facts.found)
         return false;
     bool show = command != SW_HIDE;
-    bool activate = show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && facts.ownThread &&
-                    facts.topLevel;
+    bool activate =
+        show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && facts.ownThread && facts.topLevel;
     if (facts.wasVisible != show) {
         sendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
         if (!setVisible(hwnd, show))

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::int32_t kUseDefault = static_cast<std::int32_t>(0x80000000);
 
-std::int32_t orZero(std::int32_t value) { return value == kUseDefault ? 0 : value; }
+std::int32_t orZero(std::int32_t value) {
+    return value == kUseDefault ? 0 : value;
+}
 
 // Takes the window out of every table once its procedure has seen WM_NCDESTROY.
 void removeWindow(Hwnd hwnd) {
@@ -69,8 +71,8 @@ std::vector<Hwnd> childrenOf(Hwnd hwnd) {
 } // namespace
 
 Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
-                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    Hwnd parent, void* createParams) {
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, void* createParams) {
     auto queue = currentQueue();
     State& s = state();
     Hwnd hwnd = 0;
@@ -110,8 +112,8 @@ Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const s
         window->enabled = !(style & WS_DISABLED);
         windowClass->windowCount++;
         s.windows[hwnd] = window;
-        create = CreateStruct{createParams,    parent, x,       y, window->rect.width(), window->rect.height(),
-                              style,           exStyle, nullptr, nullptr};
+        create = CreateStruct{createParams,          parent, x,       y,       window->rect.width(),
+                              window->rect.height(), style,  exStyle, nullptr, nullptr};
     }
     create.title = title.c_str();
     create.className = className.c_str();
@@ -272,6 +274,8 @@ std::uint32_t getWindowThreadId(Hwnd hwnd) {
     return window ? window->queue->threadId : 0;
 }
 
-std::uint32_t currentThreadId() { return currentQueue()->threadId; }
+std::uint32_t currentThreadId() {
+    return currentQueue()->threadId;
+}
 
 } // namespace platform

@@ -45,8 +45,8 @@ bool unregisterClass(const std::string& name);
 // (0 refuses) and WM_CREATE (-1 refuses) are sent with a CreateStruct. WS_VISIBLE shows the window.
 // 0 on failure.
 Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
-                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    Hwnd parent, void* createParams = nullptr);
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, void* createParams = nullptr);
 // Destroys the window, the windows it owns and its children: WM_DESTROY goes to a window before its
 // children, WM_NCDESTROY after them. Only the creating thread may destroy a window.
 bool destroyWindow(Hwnd);
@@ -68,8 +68,8 @@ bool getClientRect(Hwnd, Rect*);
 // Grows a client rectangle to the window rectangle a window of that style would need.
 void adjustWindowRect(Rect*, std::uint32_t style);
 // insertAfter is accepted for its shape; the stacking order is not kept.
-bool setWindowPos(Hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                  std::uint32_t flags);
+bool setWindowPos(Hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, std::uint32_t flags);
 bool moveWindow(Hwnd, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool repaint);
 bool clientToScreen(Hwnd, Point*);
 bool screenToClient(Hwnd, Point*);
