@@ -19,6 +19,10 @@ void setKeyLocked(State& s, std::uint32_t vk, bool down) {
     key = down ? (key | kDown) : (key & ~kDown);
 }
 
+std::int16_t keyStateValue(std::uint8_t key) {
+    return static_cast<std::int16_t>(((key & kDown) ? 0x8000 : 0) | (key & kToggled));
+}
+
 bool downLocked(const State& s, std::uint32_t vk) {
     return s.keys[vk & 0xFF] & kDown;
 }
@@ -63,6 +67,7 @@ bool injectMouse(Hwnd hwnd, std::uint32_t message, std::int32_t x, std::int32_t 
     Hwnd target = 0;
     WParam flags = 0;
     Point client;
+    KeyStates keys;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -84,11 +89,12 @@ bool injectMouse(Hwnd hwnd, std::uint32_t message, std::int32_t x, std::int32_t 
         client = Point{screen.x - receiverOrigin.x, screen.y - receiverOrigin.y};
         target = receiver->hwnd;
         flags = mouseFlagsLocked(s);
+        keys = s.keys;
     }
     auto lParam =
         static_cast<LParam>(static_cast<std::uint16_t>(client.x) |
                             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(client.y)) << 16));
-    return postMessage(target, message, flags, lParam);
+    return postInput(target, message, flags, lParam, keys);
 }
 
 // The window keyboard input goes to: the focus of the foreground thread, else the foreground window.
@@ -103,10 +109,15 @@ Hwnd keyboardTargetLocked(State& s) {
 } // namespace
 
 std::int16_t getKeyState(std::uint32_t virtualKey) {
+    auto queue = currentQueue();
+    std::lock_guard lock(queue->mutex);
+    return keyStateValue(queue->keys[virtualKey & 0xFF]);
+}
+
+std::int16_t getAsyncKeyState(std::uint32_t virtualKey) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    std::uint8_t key = s.keys[virtualKey & 0xFF];
-    return static_cast<std::int16_t>(((key & kDown) ? 0x8000 : 0) | (key & kToggled));
+    return keyStateValue(s.keys[virtualKey & 0xFF]);
 }
 
 bool getCursorPos(Point* point) {
@@ -170,6 +181,7 @@ bool injectKey(std::uint32_t virtualKey, bool down) {
     Hwnd target = 0;
     std::uint32_t lParam = 1; // repeat count
     bool system = false;
+    KeyStates keys;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -183,21 +195,24 @@ bool injectKey(std::uint32_t virtualKey, bool down) {
         lParam |= alt ? KF_ALTCONTEXT : 0;
         lParam |= (down ? (wasDown ? 1u << 30 : 0) : (1u << 30 | 1u << 31));
         target = keyboardTargetLocked(s);
+        keys = s.keys;
     }
     if (!target)
         return false;
     std::uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    return postMessage(target, message, virtualKey, static_cast<LParam>(lParam));
+    return postInput(target, message, virtualKey, static_cast<LParam>(lParam), keys);
 }
 
 bool injectChar(std::uint32_t character) {
     Hwnd target = 0;
+    KeyStates keys;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
         target = keyboardTargetLocked(s);
+        keys = s.keys;
     }
-    return target && postMessage(target, WM_CHAR, character, 1);
+    return target && postInput(target, WM_CHAR, character, 1, keys);
 }
 
 } // namespace platform

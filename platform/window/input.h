@@ -35,8 +35,11 @@ Hwnd setCapture(Hwnd);
 bool releaseCapture();
 Hwnd getCapture();
 
-// High bit (0x8000) while the key is down; low bit toggles with each press.
+// High bit (0x8000) while the key is down; low bit toggles with each press. getKeyState tells the
+// state as of the input message the calling thread took last, so a handler sees the modifiers of its
+// own message; getAsyncKeyState tells the state at this moment.
 std::int16_t getKeyState(std::uint32_t virtualKey);
+std::int16_t getAsyncKeyState(std::uint32_t virtualKey);
 
 bool getCursorPos(Point*);
 bool setCursorPos(std::int32_t x, std::int32_t y);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr Hwnd kThreadMessagesOnly = static_cast<Hwnd>(-1);
 
-bool pushMessage(const std::shared_ptr<ThreadQueue>& queue, Msg message, bool front) {
+bool pushMessage(const std::shared_ptr<ThreadQueue>& queue, QueuedMessage message, bool front) {
     std::lock_guard lock(queue->mutex);
     if (!queue->alive)
         return false;
@@ -27,7 +27,8 @@ bool pushMessage(const std::shared_ptr<ThreadQueue>& queue, Msg message, bool fr
     return true;
 }
 
-bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool front) {
+bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool front,
+            std::shared_ptr<const KeyStates> keys = nullptr) {
     Msg msg{hwnd, message, wParam, lParam, tickCount(), {}};
     std::shared_ptr<ThreadQueue> queue;
     if (!hwnd)
@@ -43,7 +44,7 @@ bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool
             queue = window->queue;
         }
     }
-    if (!pushMessage(queue, msg, front)) {
+    if (!pushMessage(queue, QueuedMessage{msg, std::move(keys)}, front)) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
@@ -97,11 +98,14 @@ bool takePostedOrQuit(ThreadQueue& queue, const Filter& filter, std::uint32_t fi
                       bool remove, Msg* out) {
     std::lock_guard lock(queue.mutex);
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-        if (!filter.accepts(it->hwnd) || !inRange(it->message, first, last))
+        if (!filter.accepts(it->msg.hwnd) || !inRange(it->msg.message, first, last))
             continue;
-        *out = *it;
-        if (remove)
-            queue.posted.erase(it);
+        *out = it->msg;
+        if (!remove)
+            return true;
+        if (it->keys)
+            queue.keys = *it->keys;
+        queue.posted.erase(it);
         return true;
     }
     bool quitVisible = filter.hwnd == 0 || filter.hwnd == kThreadMessagesOnly;
@@ -154,6 +158,10 @@ namespace windowing {
 
 bool postFront(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     return postTo(hwnd, message, wParam, lParam, true);
+}
+
+bool postInput(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, const KeyStates& keys) {
+    return postTo(hwnd, message, wParam, lParam, false, std::make_shared<const KeyStates>(keys));
 }
 
 bool enqueueSent(const std::shared_ptr<ThreadQueue>& target, std::shared_ptr<SentMessage> message) {
@@ -248,7 +256,7 @@ bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
 
 void forgetWindowInQueue(ThreadQueue& queue, Hwnd hwnd) {
     std::lock_guard lock(queue.mutex);
-    std::erase_if(queue.posted, [&](const Msg& message) { return message.hwnd == hwnd; });
+    std::erase_if(queue.posted, [&](const QueuedMessage& queued) { return queued.msg.hwnd == hwnd; });
     std::erase_if(queue.timers, [&](const Timer& timer) { return timer.hwnd == hwnd; });
 }
 
@@ -283,7 +291,7 @@ bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, WParam wPa
             queue = it->second.lock();
         msg.pt = s.cursorPos;
     }
-    if (!queue || !pushMessage(queue, msg, false)) {
+    if (!queue || !pushMessage(queue, QueuedMessage{msg, nullptr}, false)) {
         setLastError(ERROR_INVALID_THREAD_ID);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "platform/window/constants.h"
 #include "platform/window/types.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -47,13 +48,24 @@ struct Timer {
     Clock::time_point due;
 };
 
+// Key states: bit 7 down, bit 0 toggled.
+using KeyStates = std::array<std::uint8_t, 256>;
+
+// A posted message; input carries the key states of the moment it happened, which become the
+// receiving thread's key states when it takes the message.
+struct QueuedMessage {
+    Msg msg;
+    std::shared_ptr<const KeyStates> keys;
+};
+
 struct ThreadQueue {
     std::uint32_t threadId = 0;
 
     // Guarded by mutex.
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Msg> posted;
+    std::deque<QueuedMessage> posted;
+    KeyStates keys{}; // as of the last input message taken
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
     bool quit = false;
@@ -120,7 +132,7 @@ struct State {
 
     Hwnd foreground = 0;
     Hwnd capture = 0;
-    std::uint8_t keys[256] = {}; // bit 7 down, bit 0 toggled
+    KeyStates keys{}; // as the input happens
     Point cursorPos;
     Hcursor cursor = IDC_ARROW;
 };
@@ -155,6 +167,8 @@ bool sendNotify(Hwnd, std::uint32_t message, WParam, LParam, std::vector<std::ui
 void handleSentMessages(ThreadQueue&);
 // Puts a message at the front of the window's queue (translateMessage's characters).
 bool postFront(Hwnd, std::uint32_t message, WParam, LParam);
+// Posts input with the key states of its moment.
+bool postInput(Hwnd, std::uint32_t message, WParam, LParam, const KeyStates&);
 // Whether the calling thread still has this timer (a WM_TIMER may outlive killTimer).
 bool timerIsLive(ThreadQueue&, Hwnd, std::uintptr_t id, TimerProc);
 // Removes what a destroyed window left in its queue.
