@@ -60,16 +60,16 @@ private:
 
 } // namespace platform
 
-#define TRY(expression)                                                                                    \
-    ({                                                                                                     \
-        auto&& _tryResult = (expression);                                                                  \
-        if (_tryResult.isError())                                                                          \
-            return _tryResult.releaseError();                                                              \
-        _tryResult.releaseValue();                                                                         \
+#define TRY(expression)                                                                                      \
+    ({                                                                                                       \
+        auto&& _tryResult = (expression);                                                                    \
+        if (_tryResult.isError())                                                                            \
+            return _tryResult.releaseError();                                                                \
+        _tryResult.releaseValue();                                                                           \
     })
 
-#define VERIFY(condition)                                                                                  \
-    do {                                                                                                   \
-        if (!(condition))                                                                                  \
-            ::platform::verificationFailed(#condition, __FILE__, __LINE__);                                \
+#define VERIFY(condition)                                                                                    \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::platform::verificationFailed(#condition, __FILE__, __LINE__);                                  \
     } while (0)
