@@ -13,7 +13,7 @@ Canvas::~Canvas() {
 
 void Canvas::plot(int x, int y, ColorRef color) {
     Point p{x + m_origin.x, y + m_origin.y};
-    if (m_clip.contains(p))
+    if (ptInRect(m_clip, p))
         m_surface.row(p.y)[p.x] = pixelFromColor(color);
 }
 
@@ -22,7 +22,7 @@ void Canvas::span(int x0, int x1, int y, ColorRef color) {
 }
 
 void Canvas::fill(const Rect& rect, ColorRef color) {
-    Rect r = rect.translated(m_origin.x, m_origin.y).intersected(m_clip);
+    Rect r = intersectRect(offsetRect(rect, m_origin.x, m_origin.y), m_clip);
     if (r.isEmpty())
         return;
     std::uint32_t pixel = pixelFromColor(color);

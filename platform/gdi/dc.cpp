@@ -201,7 +201,7 @@ std::shared_ptr<DeviceContext> lookupDc(DcHandle dc) {
 }
 
 Rect DeviceContext::deviceClip() const {
-    return clip.translated(origin.x, origin.y).intersected(surface->bounds());
+    return intersectRect(offsetRect(clip, origin.x, origin.y), surface->bounds());
 }
 
 } // namespace gdi

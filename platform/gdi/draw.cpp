@@ -154,7 +154,7 @@ ColorRef getPixel(DcHandle handle, int x, int y) {
     if (!dc)
         return CLR_INVALID;
     Point p{x + dc->origin.x, y + dc->origin.y};
-    if (!dc->deviceClip().contains(p))
+    if (!ptInRect(dc->deviceClip(), p))
         return CLR_INVALID;
     return dc->surface->pixel(p.x, p.y);
 }
@@ -164,7 +164,7 @@ ColorRef setPixel(DcHandle handle, int x, int y, ColorRef color) {
     if (!dc)
         return CLR_INVALID;
     Point p{x + dc->origin.x, y + dc->origin.y};
-    if (!dc->deviceClip().contains(p))
+    if (!ptInRect(dc->deviceClip(), p))
         return CLR_INVALID;
     Canvas canvas(*dc);
     canvas.plot(x, y, color & 0xFFFFFF);

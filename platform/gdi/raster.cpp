@@ -15,7 +15,7 @@ void rasterLine(Point from, Point to, const PlotFn& plot) {
     int sy = from.y < to.y ? 1 : -1;
     int err = dx + dy;
     Point p = from;
-    while (p != to) {
+    while (p.x != to.x || p.y != to.y) {
         plot(p.x, p.y);
         int e2 = 2 * err;
         if (e2 >= dy) {

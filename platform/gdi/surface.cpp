@@ -90,7 +90,7 @@ std::uint32_t* Surface::row(int y) const {
 }
 
 ColorRef Surface::pixel(int x, int y) const {
-    if (!bounds().contains({x, y}))
+    if (!ptInRect(bounds(), {x, y}))
         return CLR_INVALID;
     cairo_surface_flush(m_surface);
     return colorFromPixel(row(y)[x]);

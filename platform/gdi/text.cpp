@@ -51,7 +51,7 @@ void drawDecorations(const DeviceContext& dc, const RealizedFont& font, const Pl
     if (!font.underline() && !font.strikeout())
         return;
     DeviceContext clipped = dc;
-    clipped.clip = clip.translated(-dc.origin.x, -dc.origin.y);
+    clipped.clip = offsetRect(clip, -dc.origin.x, -dc.origin.y);
     clipped.origin = dc.origin;
     gdi::Canvas canvas(clipped);
     int baseline = line.y + font.ascent();
@@ -64,7 +64,7 @@ void drawDecorations(const DeviceContext& dc, const RealizedFont& font, const Pl
 void drawLine(const DeviceContext& dc, const RealizedFont& font, const PlacedLine& line, const Rect& clip) {
     if (dc.bkMode == OPAQUE) {
         DeviceContext clipped = dc;
-        clipped.clip = clip.translated(-dc.origin.x, -dc.origin.y);
+        clipped.clip = offsetRect(clip, -dc.origin.x, -dc.origin.y);
         gdi::Canvas canvas(clipped);
         canvas.fill({line.x, line.y, line.x + line.width, line.y + font.cellHeight()}, dc.bkColor);
     }
@@ -116,7 +116,7 @@ int drawText(DcHandle handle, std::string_view text, Rect& rect, unsigned format
 
     Rect deviceClip = dc->deviceClip();
     if (!(format & DT_NOCLIP))
-        deviceClip = deviceClip.intersected(rect.translated(dc->origin.x, dc->origin.y));
+        deviceClip = intersectRect(deviceClip, offsetRect(rect, dc->origin.x, dc->origin.y));
     int top = firstLineY(rect, total, format);
     int y = top;
     for (std::string& line : lines) {

@@ -1,6 +1,9 @@
 #pragma once
 
-// Plain geometry and colour values of the painting layer. Values only; usable from any thread.
+// Colour and geometry values of the painting layer. Points and rectangles are the ones the window
+// functions use (right and bottom edges outside). Values only; usable from any thread.
+
+#include "platform/window/types.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,35 +28,23 @@ constexpr std::uint8_t blueOf(ColorRef c) {
     return (c >> 16) & 0xFF;
 }
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
 struct Size {
     int cx = 0;
     int cy = 0;
     bool operator==(const Size&) const = default;
 };
 
-// Left and top are inside, right and bottom are outside.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+inline bool ptInRect(const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    Rect intersected(const Rect& o) const {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-                std::min(bottom, o.bottom)};
-    }
-    Rect translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    bool operator==(const Rect&) const = default;
-};
+inline Rect intersectRect(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+inline Rect offsetRect(const Rect& r, int dx, int dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 } // namespace platform

@@ -98,7 +98,7 @@ TEST(Text, AlignmentPlacesTheInk) {
         EXPECT_GT(drawText(t.dc, "Hello", r, c.format | DT_SINGLELINE), 0);
         Rect ink = t.ink();
         ASSERT_FALSE(ink.isEmpty());
-        EXPECT_EQ(ink.intersected(box), ink) << "ink stays inside the box";
+        EXPECT_EQ(intersectRect(ink, box), ink) << "ink stays inside the box";
         EXPECT_TRUE(c.fits(ink, box))
             << "ink " << ink.left << "," << ink.top << "-" << ink.right << "," << ink.bottom;
     }
