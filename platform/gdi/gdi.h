@@ -11,3 +11,4 @@
 #include "platform/gdi/surface.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/types.h"
+#include "platform/gdi/window_surface.h"
