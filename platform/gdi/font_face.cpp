@@ -189,7 +189,7 @@ ErrorOr<void> describeFace(FaceFile& out) {
 
 // Bitmap faces come in fixed sizes: the largest not above the request, else the smallest, as the
 // old font mapper did for raster fonts.
-int strikeFor(const std::vector<int>& strikes, int wanted) {
+int strikeFor(const std::vector<int>& strikes, long wanted) {
     int best = 0;
     int smallest = strikes.front();
     for (int s : strikes) {
@@ -200,14 +200,21 @@ int strikeFor(const std::vector<int>& strikes, int wanted) {
     return best > 0 ? best : smallest;
 }
 
-double pixelSizeFor(const FaceFile& face, int height) {
+double requestedSize(const FaceFile& face, int height) {
     if (!face.scalable)
-        return strikeFor(face.strikes, height == 0 ? defaultPixelSize : std::abs(height));
+        return strikeFor(face.strikes, height == 0 ? defaultPixelSize : std::labs(long(height)));
     if (height < 0)
-        return -height;
+        return -double(height);
     if (height > 0)
         return height / std::max(0.5, face.ascender + face.descender);
     return defaultPixelSize;
+}
+
+// Absurd heights would make glyph images of gigabytes; no dialog needs more than this.
+constexpr double maxPixelSize = 1024;
+
+double pixelSizeFor(const FaceFile& face, int height) {
+    return std::clamp(requestedSize(face, height), 1.0, maxPixelSize);
 }
 
 std::string toUtf8(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "paint_fixture.h"
 
+#include <climits>
+
 using namespace paint_test;
 
 namespace {
@@ -203,6 +205,20 @@ TEST(Text, UnknownDcFails) {
     Size s;
     EXPECT_EQ(drawText(reinterpret_cast<DcHandle>(0x99), "x", r, 0), 0);
     EXPECT_FALSE(getTextExtentPoint32(reinterpret_cast<DcHandle>(0x99), "x", s));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Text, ExtremeFontHeightsStayUsable) {
+    for (int height : {INT_MIN, -100000, 100000, 1}) {
+        SCOPED_TRACE(height);
+        TextDc t({.face = "DejaVu Sans", .height = height});
+        Size s = t.extent("x");
+        EXPECT_GT(s.cy, 0);
+        EXPECT_LE(s.cy, 2048);
+    }
 }
 
 } // namespace
