@@ -61,19 +61,18 @@ GdiHandle swapSlot(GdiHandle& slotHandle, std::shared_ptr<GdiObject>& slot, GdiH
     return previous;
 }
 
-void initialSelect(DeviceContext& dc, GdiHandle& slotHandle, std::shared_ptr<GdiObject>& slot,
-                   GdiHandle handle) {
+// Stock objects can always be selected, so a fresh DC starts with them.
+void initialSelect(GdiHandle& slotHandle, std::shared_ptr<GdiObject>& slot, GdiHandle handle) {
     auto object = gdi::lookupObject(handle);
     VERIFY(object);
     swapSlot(slotHandle, slot, handle, object);
-    (void)dc;
 }
 
 std::shared_ptr<DeviceContext> newDc() {
     auto dc = std::make_shared<DeviceContext>();
-    initialSelect(*dc, dc->penHandle, dc->pen, getStockObject(BLACK_PEN));
-    initialSelect(*dc, dc->brushHandle, dc->brush, getStockObject(WHITE_BRUSH));
-    initialSelect(*dc, dc->fontHandle, dc->font, getStockObject(SYSTEM_FONT));
+    initialSelect(dc->penHandle, dc->pen, getStockObject(BLACK_PEN));
+    initialSelect(dc->brushHandle, dc->brush, getStockObject(WHITE_BRUSH));
+    initialSelect(dc->fontHandle, dc->font, getStockObject(SYSTEM_FONT));
     return dc;
 }
 
@@ -90,7 +89,7 @@ void deselectAll(DeviceContext& dc) {
 DcHandle createCompatibleDc() {
     auto dc = newDc();
     dc->memory = true;
-    initialSelect(*dc, dc->bitmapHandle, dc->bitmap, gdi::defaultBitmap());
+    initialSelect(dc->bitmapHandle, dc->bitmap, gdi::defaultBitmap());
     dc->surface = dc->bitmap->surface;
     dc->clip = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
     return DcTable::instance().add(std::move(dc));

@@ -32,6 +32,9 @@ TEST(Text, PanelFontResolvesToARealFontFile) {
     ASSERT_FALSE(file.isError()) << file.error().message();
     EXPECT_TRUE(std::filesystem::is_regular_file(file.value()));
     EXPECT_EQ(file.value().filename(), "ms_sans_serif.ttf");
+    // The dialogs' row heights are laid out around the 13-pixel cell of this face at height -8.
+    TextDc t;
+    EXPECT_EQ(t.extent("ABC").cy, 13);
     auto other = resolveFontFile({.face = "DejaVu Sans"});
     ASSERT_FALSE(other.isError());
     EXPECT_NE(other.value().filename(), "ms_sans_serif.ttf");
