@@ -21,6 +21,16 @@ constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
 constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
+constexpr std::uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr std::uint32_t ERROR_TLW_WITH_WSCHILD = 1406;
+constexpr std::uint32_t ERROR_CANNOT_FIND_WND_CLASS = 1407;
+constexpr std::uint32_t ERROR_WINDOW_OF_OTHER_THREAD = 1408;
+constexpr std::uint32_t ERROR_INVALID_INDEX = 1413;
+constexpr std::uint32_t ERROR_INVALID_THREAD_ID = 1444;
+constexpr std::uint32_t ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr std::uint32_t ERROR_CLASS_DOES_NOT_EXIST = 1411;
+constexpr std::uint32_t ERROR_CLASS_HAS_WINDOWS = 1412;
+constexpr std::uint32_t ERROR_TIMEOUT = 1460;
 constexpr std::uint32_t ERROR_INVALID_USER_BUFFER = 1784;
 
 } // namespace platform

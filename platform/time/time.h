@@ -12,5 +12,8 @@ namespace platform {
 std::uint32_t timeGetTime();
 // Real time, also while the test clock is enabled.
 void sleepMs(std::uint32_t milliseconds);
+// Real milliseconds since the process started, wrapping at 2^32 (the role of GetTickCount); the test
+// clock does not move it.
+std::uint32_t tickCount();
 
 } // namespace platform

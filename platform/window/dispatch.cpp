@@ -1,0 +1,145 @@
+#include "platform/base/lasterror.h"
+#include "platform/time/time.h"
+#include "platform/window/input.h"
+#include "platform/window/message.h"
+#include "platform/window/paint.h"
+#include "platform/window/state.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+using namespace windowing;
+
+namespace {
+
+// The character a key gives on a US keyboard, 0 for none.
+std::uint32_t characterOf(std::uint32_t vk, bool shift, bool ctrl) {
+    if (vk >= 'A' && vk <= 'Z') {
+        if (ctrl)
+            return vk - 'A' + 1;
+        return shift ? vk : vk + ('a' - 'A');
+    }
+    switch (vk) {
+    case VK_TAB:
+        return '\t';
+    case VK_RETURN:
+        return ctrl ? '\n' : '\r';
+    case VK_BACK:
+        return ctrl ? 0x7F : 0x08;
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_SPACE:
+        return ' ';
+    }
+    if (ctrl)
+        return 0;
+    if (vk >= '0' && vk <= '9')
+        return shift ? static_cast<unsigned char>(")!@#$%^&*("[vk - '0']) : vk;
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return '0' + (vk - VK_NUMPAD0);
+    switch (vk) {
+    case VK_MULTIPLY:
+        return '*';
+    case VK_ADD:
+        return '+';
+    case VK_SUBTRACT:
+        return '-';
+    case VK_DECIMAL:
+        return '.';
+    case VK_DIVIDE:
+        return '/';
+    case VK_OEM_PLUS:
+        return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+        return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+        return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+        return shift ? '>' : '.';
+    }
+    return 0;
+}
+
+bool isDown(std::uint32_t vk) {
+    return getKeyState(vk) & 0x8000;
+}
+
+} // namespace
+
+bool translateMessage(const Msg& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    std::uint32_t character =
+        characterOf(static_cast<std::uint32_t>(msg.wParam), isDown(VK_SHIFT), isDown(VK_CONTROL));
+    if (!character)
+        return false;
+    // The character must come next, ahead of input queued after the key-down.
+    std::uint32_t message = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    return postFront(msg.hwnd, message, character, msg.lParam);
+}
+
+LResult callWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    WndProc proc = nullptr;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return 0;
+        proc = window->windowClass->proc;
+    }
+    return proc(hwnd, message, wParam, lParam);
+}
+
+LResult dispatchMessage(const Msg& msg) {
+    auto queue = currentQueue();
+    if (msg.message == WM_TIMER && msg.lParam) {
+        auto proc = reinterpret_cast<TimerProc>(msg.lParam);
+        // Only a callback of a live timer of this thread is ever called.
+        if (timerIsLive(*queue, msg.hwnd, msg.wParam, proc))
+            proc(msg.hwnd, WM_TIMER, msg.wParam, tickCount());
+        return 0;
+    }
+    if (!msg.hwnd)
+        return 0;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(msg.hwnd);
+        if (!window)
+            return 0;
+        if (window->queue != queue) {
+            setLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+            return 0;
+        }
+    }
+    return callWindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    switch (message) {
+    case WM_NCCREATE:
+        return 1;
+    case WM_CLOSE:
+        destroyWindow(hwnd);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (static_cast<std::uint32_t>(lParam) & KF_ALTCONTEXT)) {
+            Hwnd topLevel = hwnd;
+            while (isWindow(topLevel) && (getWindowLong(topLevel, GWL_STYLE) & WS_CHILD))
+                topLevel = getParent(topLevel);
+            sendMessage(topLevel, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_PAINT:
+        endPaint(hwnd, beginPaint(hwnd));
+        return 0;
+    case WM_ACTIVATE:
+        if ((wParam & 0xFFFF) != WA_INACTIVE)
+            setFocus(hwnd);
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace platform

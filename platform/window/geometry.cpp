@@ -1,0 +1,129 @@
+#include "platform/base/lasterror.h"
+#include "platform/window/paint.h"
+#include "platform/window/state.h"
+#include "platform/window/window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+using namespace windowing;
+
+namespace {
+
+Rect clientSizeLocked(const WindowData& window) {
+    Rect frame = frameOf(window.style);
+    std::int32_t width = std::max(window.rect.width() - frame.left - frame.right, 0);
+    std::int32_t height = std::max(window.rect.height() - frame.top - frame.bottom, 0);
+    return Rect{0, 0, width, height};
+}
+
+} // namespace
+
+bool getWindowRect(Hwnd hwnd, Rect* rect) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window || !rect)
+        return false;
+    Point clientOrigin = clientOriginLocked(*window);
+    Rect frame = frameOf(window->style);
+    Point origin{clientOrigin.x - frame.left, clientOrigin.y - frame.top};
+    *rect = Rect{origin.x, origin.y, origin.x + window->rect.width(), origin.y + window->rect.height()};
+    return true;
+}
+
+bool getClientRect(Hwnd hwnd, Rect* rect) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window || !rect)
+        return false;
+    *rect = clientSizeLocked(*window);
+    return true;
+}
+
+void adjustWindowRect(Rect* rect, std::uint32_t style) {
+    if (!rect)
+        return;
+    Rect frame = frameOf(style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+}
+
+bool setWindowPos(Hwnd hwnd, Hwnd /*insertAfter*/, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, std::uint32_t flags) {
+    bool resized = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        Rect& r = window->rect;
+        if (!(flags & SWP_NOMOVE))
+            r = Rect{x, y, x + r.width(), y + r.height()};
+        if (!(flags & SWP_NOSIZE)) {
+            Rect before = r;
+            r.right = r.left + std::max(width, 0);
+            r.bottom = r.top + std::max(height, 0);
+            resized = !(before == r);
+            // What no longer lies inside the client area needs no painting.
+            Rect client = clientSizeLocked(*window);
+            window->update.right = std::min(window->update.right, client.right);
+            window->update.bottom = std::min(window->update.bottom, client.bottom);
+            if (window->update.isEmpty())
+                window->update = Rect{};
+        }
+    }
+    if (resized && !(flags & SWP_NOREDRAW))
+        invalidateRect(hwnd, nullptr, true);
+    if (flags & SWP_SHOWWINDOW)
+        showWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        showWindow(hwnd, SW_HIDE);
+    return true;
+}
+
+bool moveWindow(Hwnd hwnd, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                bool repaint) {
+    if (!setWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW))
+        return false;
+    return !repaint || invalidateRect(hwnd, nullptr, true);
+}
+
+bool clientToScreen(Hwnd hwnd, Point* point) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window || !point)
+        return false;
+    Point origin = clientOriginLocked(*window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return true;
+}
+
+bool screenToClient(Hwnd hwnd, Point* point) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window || !point)
+        return false;
+    Point origin = clientOriginLocked(*window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return true;
+}
+
+} // namespace platform
+
+namespace platform::windowing {
+
+Rect clientRectLocked(const WindowData& window) {
+    return clientSizeLocked(window);
+}
+
+} // namespace platform::windowing

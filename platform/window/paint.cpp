@@ -1,0 +1,159 @@
+#include "platform/window/paint.h"
+
+#include "platform/window/constants.h"
+#include "platform/window/message.h"
+#include "platform/window/state.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace platform {
+
+using namespace windowing;
+
+namespace {
+
+std::atomic<PaintTarget*> g_paintTarget{nullptr};
+
+Rect intersection(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return r.isEmpty() ? Rect{} : r;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.isEmpty())
+        return b;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// The smallest box holding what is left of `box` once `cut` is taken away.
+Rect boxWithout(Rect box, const Rect& cut) {
+    if (intersection(box, cut).isEmpty())
+        return box;
+    bool spansWidth = cut.left <= box.left && cut.right >= box.right;
+    bool spansHeight = cut.top <= box.top && cut.bottom >= box.bottom;
+    if (spansWidth && spansHeight)
+        return Rect{};
+    if (spansWidth && cut.top <= box.top)
+        box.top = cut.bottom;
+    else if (spansWidth && cut.bottom >= box.bottom)
+        box.bottom = cut.top;
+    else if (spansHeight && cut.left <= box.left)
+        box.left = cut.right;
+    else if (spansHeight && cut.right >= box.right)
+        box.right = cut.left;
+    return box.isEmpty() ? Rect{} : box;
+}
+
+std::uintptr_t contextFor(Hwnd hwnd, const Rect& clip) {
+    PaintTarget* target = g_paintTarget.load();
+    return target ? target->beginPaint(hwnd, clip) : 0;
+}
+
+void releaseContext(Hwnd hwnd, std::uintptr_t dc) {
+    PaintTarget* target = g_paintTarget.load();
+    if (target && dc)
+        target->endPaint(hwnd, dc);
+}
+
+void restoreErase(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (WindowData* window = findLocked(hwnd); window && !window->update.isEmpty())
+        window->eraseUpdate = true;
+}
+
+} // namespace
+
+PaintTarget* setPaintTarget(PaintTarget* target) {
+    return g_paintTarget.exchange(target);
+}
+
+bool invalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        Rect client = clientRectLocked(*window);
+        Rect area = rect ? intersection(*rect, client) : client;
+        if (area.isEmpty())
+            return true;
+        window->update = unite(window->update, area);
+        window->eraseUpdate = window->eraseUpdate || erase;
+        queue = window->queue;
+    }
+    // A thread asleep in getMessage must notice that it has painting to do.
+    queue->signal();
+    return true;
+}
+
+bool validateRect(Hwnd hwnd, const Rect* rect) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window)
+        return false;
+    window->update = rect ? boxWithout(window->update, *rect) : Rect{};
+    if (window->update.isEmpty())
+        window->eraseUpdate = false;
+    return true;
+}
+
+bool getUpdateRect(Hwnd hwnd, Rect* rect, bool erase) {
+    bool nonEmpty = false;
+    bool eraseNow = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        nonEmpty = !window->update.isEmpty();
+        if (rect)
+            *rect = window->update;
+        eraseNow = erase && nonEmpty && window->eraseUpdate;
+        if (eraseNow)
+            window->eraseUpdate = false;
+    }
+    if (eraseNow) {
+        Rect clip = rect ? *rect : Rect{};
+        std::uintptr_t dc = contextFor(hwnd, clip);
+        // An unhandled erase stays pending for beginPaint.
+        if (sendMessage(hwnd, WM_ERASEBKGND, dc, 0) == 0)
+            restoreErase(hwnd);
+        releaseContext(hwnd, dc);
+    }
+    return nonEmpty;
+}
+
+PaintInfo beginPaint(Hwnd hwnd) {
+    PaintInfo info;
+    bool erasePending = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return info;
+        info.rect = window->update;
+        erasePending = window->eraseUpdate;
+        window->eraseUpdate = false;
+    }
+    info.dc = contextFor(hwnd, info.rect);
+    // Erase while the update region still stands, so the handler can ask for it.
+    if (erasePending)
+        info.erase = sendMessage(hwnd, WM_ERASEBKGND, info.dc, 0) == 0;
+    validateRect(hwnd, &info.rect);
+    return info;
+}
+
+void endPaint(Hwnd hwnd, const PaintInfo& info) {
+    releaseContext(hwnd, info.dc);
+}
+
+} // namespace platform

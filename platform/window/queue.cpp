@@ -1,0 +1,368 @@
+#include "platform/base/lasterror.h"
+#include "platform/time/time.h"
+#include "platform/window/message.h"
+#include "platform/window/state.h"
+#include "platform/window/window.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace platform {
+
+using namespace windowing;
+
+namespace {
+
+constexpr Hwnd kThreadMessagesOnly = static_cast<Hwnd>(-1);
+
+bool pushMessage(const std::shared_ptr<ThreadQueue>& queue, QueuedMessage message, bool front) {
+    std::lock_guard lock(queue->mutex);
+    if (!queue->alive)
+        return false;
+    if (front)
+        queue->posted.push_front(message);
+    else
+        queue->posted.push_back(message);
+    queue->signalLocked();
+    return true;
+}
+
+bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool front,
+            std::shared_ptr<const KeyStates> keys = nullptr) {
+    Msg msg{hwnd, message, wParam, lParam, tickCount(), {}};
+    std::shared_ptr<ThreadQueue> queue;
+    if (!hwnd)
+        queue = currentQueue();
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        msg.pt = s.cursorPos;
+        if (hwnd) {
+            WindowData* window = findOrFailLocked(hwnd);
+            if (!window)
+                return false;
+            queue = window->queue;
+        }
+    }
+    if (!pushMessage(queue, QueuedMessage{msg, std::move(keys)}, front)) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<ThreadQueue> queueOfWindow(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    return window ? window->queue : nullptr;
+}
+
+LParam effectiveLParam(const SentMessage& message) {
+    return message.payload.empty() ? message.lParam : reinterpret_cast<LParam>(message.payload.data());
+}
+
+// Which windows a peek filter accepts: nullopt = all of the thread's.
+struct Filter {
+    Hwnd hwnd = 0;
+    std::vector<Hwnd> windows; // the filter window and its descendants
+
+    bool accepts(Hwnd target) const {
+        if (hwnd == 0)
+            return true;
+        if (hwnd == kThreadMessagesOnly)
+            return target == 0;
+        return std::find(windows.begin(), windows.end(), target) != windows.end();
+    }
+};
+
+std::optional<Filter> makeFilter(Hwnd hwnd) {
+    Filter filter{hwnd, {}};
+    if (hwnd == 0 || hwnd == kThreadMessagesOnly)
+        return filter;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!findOrFailLocked(hwnd))
+        return std::nullopt;
+    for (auto& [other, data] : s.windows)
+        if (other == hwnd || isDescendantLocked(hwnd, other))
+            filter.windows.push_back(other);
+    return filter;
+}
+
+bool inRange(std::uint32_t message, std::uint32_t first, std::uint32_t last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool takePostedOrQuit(ThreadQueue& queue, const Filter& filter, std::uint32_t first, std::uint32_t last,
+                      bool remove, Msg* out) {
+    std::lock_guard lock(queue.mutex);
+    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+        if (!filter.accepts(it->msg.hwnd) || !inRange(it->msg.message, first, last))
+            continue;
+        *out = it->msg;
+        if (!remove)
+            return true;
+        if (it->keys)
+            queue.keys = *it->keys;
+        queue.posted.erase(it);
+        return true;
+    }
+    bool quitVisible = filter.hwnd == 0 || filter.hwnd == kThreadMessagesOnly;
+    if (!queue.quit || !quitVisible || !inRange(WM_QUIT, first, last))
+        return false;
+    *out = Msg{0, WM_QUIT, static_cast<WParam>(queue.quitCode), 0, tickCount(), {}};
+    if (remove)
+        queue.quit = false;
+    return true;
+}
+
+bool takeTimer(ThreadQueue& queue, const Filter& filter, bool remove, Msg* out) {
+    std::lock_guard lock(queue.mutex);
+    auto now = Clock::now();
+    Timer* due = nullptr;
+    for (Timer& timer : queue.timers)
+        if (timer.due <= now && filter.accepts(timer.hwnd) && (!due || timer.due < due->due))
+            due = &timer;
+    if (!due)
+        return false;
+    *out = Msg{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LParam>(due->proc), tickCount(), {}};
+    if (remove)
+        due->due = now + std::chrono::milliseconds(due->periodMs);
+    return true;
+}
+
+// Sleeps until the queue changes after `seen` or the next timer falls due.
+void waitForChange(ThreadQueue& queue, std::uint64_t seen) {
+    std::unique_lock lock(queue.mutex);
+    auto now = Clock::now();
+    std::optional<Clock::time_point> next;
+    for (const Timer& timer : queue.timers)
+        if (timer.due > now && (!next || timer.due < *next))
+            next = timer.due;
+    auto changed = [&] { return queue.changes != seen; };
+    if (next)
+        queue.wake.wait_until(lock, *next, changed);
+    else
+        queue.wake.wait(lock, changed);
+}
+
+std::uint64_t changesOf(ThreadQueue& queue) {
+    std::lock_guard lock(queue.mutex);
+    return queue.changes;
+}
+
+} // namespace
+
+namespace windowing {
+
+bool postFront(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    return postTo(hwnd, message, wParam, lParam, true);
+}
+
+bool postInput(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, const KeyStates& keys) {
+    return postTo(hwnd, message, wParam, lParam, false, std::make_shared<const KeyStates>(keys));
+}
+
+bool enqueueSent(const std::shared_ptr<ThreadQueue>& target, std::shared_ptr<SentMessage> message) {
+    std::lock_guard lock(target->mutex);
+    if (!target->alive)
+        return false;
+    target->sent.push_back(std::move(message));
+    target->signalLocked();
+    return true;
+}
+
+void handleSentMessages(ThreadQueue& queue) {
+    for (;;) {
+        std::shared_ptr<SentMessage> message;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.sent.empty())
+                return;
+            message = queue.sent.front();
+            queue.sent.pop_front();
+        }
+        LResult result =
+            callWindowProc(message->hwnd, message->message, message->wParam, effectiveLParam(*message));
+        if (!message->sender)
+            continue;
+        std::lock_guard lock(message->sender->mutex);
+        message->result = result;
+        message->done = true;
+        message->sender->signalLocked();
+    }
+}
+
+bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
+                 std::vector<std::uint8_t> payload, std::uint32_t timeoutMs, LResult* result) {
+    auto self = currentQueue();
+    auto target = queueOfWindow(hwnd);
+    if (!target)
+        return false;
+    auto message = std::make_shared<SentMessage>();
+    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
+    if (target == self) {
+        LResult value = callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
+        if (result)
+            *result = value;
+        return true;
+    }
+    message->sender = self;
+    if (!enqueueSent(target, message)) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(self->mutex);
+    while (!message->done) {
+        // Whoever we wait for may be sending to us; serve it so that neither side blocks forever.
+        if (!self->sent.empty()) {
+            lock.unlock();
+            handleSentMessages(*self);
+            lock.lock();
+            continue;
+        }
+        if (timeoutMs == kInfinite) {
+            self->wake.wait(lock);
+        } else if (self->wake.wait_until(lock, deadline) == std::cv_status::timeout && !message->done &&
+                   self->sent.empty()) {
+            setLastError(ERROR_TIMEOUT);
+            return false;
+        }
+    }
+    if (result)
+        *result = message->result;
+    return true;
+}
+
+bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
+                std::vector<std::uint8_t> payload) {
+    auto target = queueOfWindow(hwnd);
+    if (!target)
+        return false;
+    auto message = std::make_shared<SentMessage>();
+    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
+    if (target == currentQueue()) {
+        callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
+        return true;
+    }
+    if (!enqueueSent(target, message)) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+void forgetWindowInQueue(ThreadQueue& queue, Hwnd hwnd) {
+    std::lock_guard lock(queue.mutex);
+    std::erase_if(queue.posted, [&](const QueuedMessage& queued) { return queued.msg.hwnd == hwnd; });
+    std::erase_if(queue.timers, [&](const Timer& timer) { return timer.hwnd == hwnd; });
+}
+
+Hwnd windowNeedingPaint(const ThreadQueue& queue, Hwnd filterHwnd) {
+    if (filterHwnd == kThreadMessagesOnly)
+        return 0;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto& [hwnd, window] : s.windows) {
+        if (window->queue.get() != &queue || window->update.isEmpty() || !effectivelyVisibleLocked(*window))
+            continue;
+        if (filterHwnd == 0 || hwnd == filterHwnd || isDescendantLocked(filterHwnd, hwnd))
+            return hwnd;
+    }
+    return 0;
+}
+
+} // namespace windowing
+
+bool postMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    return postTo(hwnd, message, wParam, lParam, false);
+}
+
+bool postThreadMessage(std::uint32_t threadId, std::uint32_t message, WParam wParam, LParam lParam) {
+    std::shared_ptr<ThreadQueue> queue;
+    Msg msg{0, message, wParam, lParam, tickCount(), {}};
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        auto it = s.queues.find(threadId);
+        if (it != s.queues.end())
+            queue = it->second.lock();
+        msg.pt = s.cursorPos;
+    }
+    if (!queue || !pushMessage(queue, QueuedMessage{msg, nullptr}, false)) {
+        setLastError(ERROR_INVALID_THREAD_ID);
+        return false;
+    }
+    return true;
+}
+
+void postQuitMessage(int exitCode) {
+    auto queue = currentQueue();
+    std::lock_guard lock(queue->mutex);
+    queue->quit = true;
+    queue->quitCode = exitCode;
+    queue->signalLocked();
+}
+
+LResult sendMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    sendAndWait(hwnd, message, wParam, lParam, {}, kInfinite, &result);
+    return result;
+}
+
+bool sendMessageTimeout(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam,
+                        std::uint32_t timeoutMs, LResult* result) {
+    return sendAndWait(hwnd, message, wParam, lParam, {}, timeoutMs, result);
+}
+
+bool sendNotifyMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    return sendNotify(hwnd, message, wParam, lParam, {});
+}
+
+bool peekMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t last, std::uint32_t options) {
+    if (!out) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    auto queue = currentQueue();
+    handleSentMessages(*queue);
+    auto filter = makeFilter(filterHwnd);
+    if (!filter)
+        return false;
+    bool remove = options & PM_REMOVE;
+    if (takePostedOrQuit(*queue, *filter, first, last, remove, out))
+        return true;
+    if (inRange(WM_PAINT, first, last)) {
+        if (Hwnd hwnd = windowNeedingPaint(*queue, filterHwnd)) {
+            *out = Msg{hwnd, WM_PAINT, 0, 0, tickCount(), {}};
+            return true;
+        }
+    }
+    return inRange(WM_TIMER, first, last) && takeTimer(*queue, *filter, remove, out);
+}
+
+int getMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t last) {
+    auto queue = currentQueue();
+    for (;;) {
+        std::uint64_t seen = changesOf(*queue);
+        if (peekMessage(out, filterHwnd, first, last, PM_REMOVE))
+            return out->message == WM_QUIT ? 0 : 1;
+        bool badFilter = filterHwnd != 0 && filterHwnd != kThreadMessagesOnly && !isWindow(filterHwnd);
+        if (!out || badFilter)
+            return -1;
+        waitForChange(*queue, seen);
+    }
+}
+
+void waitMessage() {
+    auto queue = currentQueue();
+    std::uint64_t seen = changesOf(*queue);
+    Msg msg;
+    if (peekMessage(&msg, 0, 0, 0, PM_NOREMOVE))
+        return;
+    waitForChange(*queue, seen);
+}
+
+} // namespace platform

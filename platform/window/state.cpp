@@ -1,0 +1,151 @@
+#include "platform/window/state.h"
+
+#include "platform/base/lasterror.h"
+#include "platform/window/constants.h"
+
+namespace platform::windowing {
+
+State& state() {
+    // Never destroyed: threads may still end (and clean up their queues) while statics go away.
+    static State* s = new State;
+    return *s;
+}
+
+namespace {
+
+// Ends the thread's queue when the thread ends: its windows disappear without messages (their
+// procedures may no longer be safe to call), and senders still waiting are released with result 0.
+void retireQueue(const std::shared_ptr<ThreadQueue>& queue) {
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.windows.begin(); it != s.windows.end();) {
+            WindowData& window = *it->second;
+            if (window.queue != queue) {
+                ++it;
+                continue;
+            }
+            window.windowClass->windowCount--;
+            if (s.foreground == window.hwnd)
+                s.foreground = 0;
+            if (s.capture == window.hwnd)
+                s.capture = 0;
+            it = s.windows.erase(it);
+        }
+        for (auto& [hwnd, window] : s.windows) {
+            std::erase_if(window->children, [&](Hwnd child) { return !s.windows.contains(child); });
+            if (window->owner && !s.windows.contains(window->owner))
+                window->owner = 0;
+        }
+        s.queues.erase(queue->threadId);
+    }
+    std::deque<std::shared_ptr<SentMessage>> pending;
+    {
+        std::lock_guard lock(queue->mutex);
+        queue->alive = false;
+        pending.swap(queue->sent);
+        queue->posted.clear();
+        queue->timers.clear();
+    }
+    for (auto& message : pending) {
+        if (!message->sender)
+            continue;
+        std::lock_guard lock(message->sender->mutex);
+        message->done = true;
+        message->sender->signalLocked();
+    }
+}
+
+struct QueueHolder {
+    std::shared_ptr<ThreadQueue> queue;
+    ~QueueHolder() {
+        if (queue)
+            retireQueue(queue);
+    }
+};
+
+thread_local QueueHolder t_queue;
+
+} // namespace
+
+std::shared_ptr<ThreadQueue> currentQueue() {
+    if (t_queue.queue)
+        return t_queue.queue;
+    auto queue = std::make_shared<ThreadQueue>();
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    queue->threadId = s.nextThreadId++;
+    s.queues[queue->threadId] = queue;
+    t_queue.queue = queue;
+    return queue;
+}
+
+WindowData* findLocked(Hwnd hwnd) {
+    auto& windows = state().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+WindowData* findOrFailLocked(Hwnd hwnd) {
+    WindowData* window = findLocked(hwnd);
+    if (!window)
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
+Hwnd topLevelOfLocked(Hwnd hwnd) {
+    WindowData* window = findLocked(hwnd);
+    while (window && window->isChild())
+        window = findLocked(window->parent);
+    return window ? window->hwnd : 0;
+}
+
+bool isDescendantLocked(Hwnd ancestor, Hwnd hwnd) {
+    WindowData* window = findLocked(hwnd);
+    while (window && window->isChild()) {
+        if (window->parent == ancestor)
+            return true;
+        window = findLocked(window->parent);
+    }
+    return false;
+}
+
+Rect frameOf(std::uint32_t style) {
+    // Fixed metrics of our own: a sizing frame, a dialog frame, a thin border, and a caption bar.
+    constexpr std::int32_t kSizingFrame = 4;
+    constexpr std::int32_t kDialogFrame = 3;
+    constexpr std::int32_t kBorder = 1;
+    constexpr std::int32_t kCaption = 18;
+    std::int32_t edge = 0;
+    if (style & WS_THICKFRAME)
+        edge = kSizingFrame;
+    else if (style & WS_DLGFRAME)
+        edge = kDialogFrame;
+    else if (style & WS_BORDER)
+        edge = kBorder;
+    std::int32_t top = edge + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0);
+    return Rect{edge, top, edge, edge};
+}
+
+Point clientOriginLocked(const WindowData& window) {
+    Rect frame = frameOf(window.style);
+    Point origin{window.rect.left + frame.left, window.rect.top + frame.top};
+    if (WindowData* parent = window.isChild() ? findLocked(window.parent) : nullptr) {
+        Point parentOrigin = clientOriginLocked(*parent);
+        origin.x += parentOrigin.x;
+        origin.y += parentOrigin.y;
+    }
+    return origin;
+}
+
+bool effectivelyVisibleLocked(const WindowData& window) {
+    const WindowData* current = &window;
+    while (current) {
+        if (!current->visible)
+            return false;
+        current = current->isChild() ? findLocked(current->parent) : nullptr;
+    }
+    return true;
+}
+
+} // namespace platform::windowing

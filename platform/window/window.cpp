@@ -1,0 +1,281 @@
+#include "platform/window/window.h"
+
+#include "platform/base/lasterror.h"
+#include "platform/window/input.h"
+#include "platform/window/message.h"
+#include "platform/window/paint.h"
+#include "platform/window/state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+using namespace windowing;
+
+namespace {
+
+constexpr std::int32_t kUseDefault = static_cast<std::int32_t>(0x80000000);
+
+std::int32_t orZero(std::int32_t value) {
+    return value == kUseDefault ? 0 : value;
+}
+
+// Takes the window out of every table once its procedure has seen WM_NCDESTROY.
+void removeWindow(Hwnd hwnd) {
+    State& s = state();
+    std::shared_ptr<ThreadQueue> queue;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.windows.find(hwnd);
+        if (it == s.windows.end())
+            return;
+        WindowData& window = *it->second;
+        if (WindowData* parent = window.isChild() ? findLocked(window.parent) : nullptr)
+            std::erase(parent->children, hwnd);
+        for (auto& [other, data] : s.windows)
+            if (data->owner == hwnd)
+                data->owner = 0;
+        window.windowClass->windowCount--;
+        if (s.foreground == hwnd)
+            s.foreground = 0;
+        if (s.capture == hwnd)
+            s.capture = 0;
+        if (window.queue->active == hwnd)
+            window.queue->active = 0;
+        if (window.queue->focus == hwnd)
+            window.queue->focus = 0;
+        queue = window.queue;
+        s.windows.erase(it);
+    }
+    forgetWindowInQueue(*queue, hwnd);
+}
+
+std::vector<Hwnd> ownedWindows(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::vector<Hwnd> owned;
+    for (auto& [other, data] : s.windows)
+        if (data->owner == hwnd)
+            owned.push_back(other);
+    return owned;
+}
+
+std::vector<Hwnd> childrenOf(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    return window ? window->children : std::vector<Hwnd>{};
+}
+
+} // namespace
+
+Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, void* createParams) {
+    auto queue = currentQueue();
+    State& s = state();
+    Hwnd hwnd = 0;
+    CreateStruct create;
+    {
+        std::lock_guard lock(s.mutex);
+        auto windowClass = findClassLocked(className);
+        if (!windowClass) {
+            setLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return 0;
+        }
+        if ((style & WS_CHILD) && !parent) {
+            setLastError(ERROR_TLW_WITH_WSCHILD);
+            return 0;
+        }
+        WindowData* parentWindow = parent ? findOrFailLocked(parent) : nullptr;
+        if (parent && !parentWindow)
+            return 0;
+        auto window = std::make_shared<WindowData>();
+        hwnd = s.nextHwnd;
+        s.nextHwnd += 4;
+        window->hwnd = hwnd;
+        window->windowClass = windowClass;
+        window->queue = queue;
+        window->text = title;
+        window->style = style & ~WS_VISIBLE;
+        window->exStyle = exStyle;
+        if (style & WS_CHILD) {
+            window->parent = parent;
+            parentWindow->children.push_back(hwnd);
+        } else if (parent) {
+            window->owner = topLevelOfLocked(parent);
+        }
+        x = orZero(x);
+        y = orZero(y);
+        window->rect = Rect{x, y, x + std::max(orZero(width), 0), y + std::max(orZero(height), 0)};
+        window->enabled = !(style & WS_DISABLED);
+        windowClass->windowCount++;
+        s.windows[hwnd] = window;
+        create = CreateStruct{createParams,          parent, x,       y,       window->rect.width(),
+                              window->rect.height(), style,  exStyle, nullptr, nullptr};
+    }
+    create.title = title.c_str();
+    create.className = className.c_str();
+    auto createLParam = reinterpret_cast<LParam>(&create);
+    if (callWindowProc(hwnd, WM_NCCREATE, 0, createLParam) == 0 ||
+        callWindowProc(hwnd, WM_CREATE, 0, createLParam) == -1) {
+        destroyWindow(hwnd);
+        return 0;
+    }
+    if (style & WS_VISIBLE)
+        showWindow(hwnd, SW_SHOW);
+    return isWindow(hwnd) ? hwnd : 0;
+}
+
+bool destroyWindow(Hwnd hwnd) {
+    auto queue = currentQueue();
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        if (window->queue != queue) {
+            setLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        if (window->destroying)
+            return true;
+        window->destroying = true;
+    }
+    for (Hwnd owned : ownedWindows(hwnd))
+        destroyWindow(owned);
+    Hwnd focus = getFocus();
+    if (focus == hwnd || isChild(hwnd, focus))
+        setFocus(0);
+    if (getActiveWindow() == hwnd)
+        handOffActivation(hwnd);
+    callWindowProc(hwnd, WM_DESTROY, 0, 0);
+    for (Hwnd child : childrenOf(hwnd))
+        destroyWindow(child);
+    callWindowProc(hwnd, WM_NCDESTROY, 0, 0);
+    removeWindow(hwnd);
+    return true;
+}
+
+bool isWindow(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return findLocked(hwnd) != nullptr;
+}
+
+bool setWindowText(Hwnd hwnd, const std::string& text) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window)
+        return false;
+    window->text = text;
+    return true;
+}
+
+int getWindowText(Hwnd hwnd, char* buffer, int size) {
+    if (!buffer || size <= 0) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    buffer[0] = '\0';
+    if (!window)
+        return 0;
+    std::size_t count = std::min(window->text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, window->text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+int getWindowTextLength(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    return window ? static_cast<int>(window->text.size()) : 0;
+}
+
+std::intptr_t getWindowLong(Hwnd hwnd, int index) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window)
+        return 0;
+    switch (index) {
+    case GWL_USERDATA:
+        return window->userData;
+    case GWL_STYLE:
+        return static_cast<std::intptr_t>(window->style | (window->visible ? WS_VISIBLE : 0) |
+                                          (window->enabled ? 0 : WS_DISABLED));
+    case GWL_EXSTYLE:
+        return static_cast<std::intptr_t>(window->exStyle);
+    }
+    setLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+std::intptr_t setWindowLong(Hwnd hwnd, int index, std::intptr_t value) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window)
+        return 0;
+    std::intptr_t previous = 0;
+    switch (index) {
+    case GWL_USERDATA:
+        previous = window->userData;
+        window->userData = value;
+        return previous;
+    case GWL_STYLE:
+        // Visibility and enablement change only through showWindow and enableWindow.
+        previous = static_cast<std::intptr_t>(window->style);
+        window->style = static_cast<std::uint32_t>(value) & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD);
+        window->style |= window->isChild() ? WS_CHILD : 0;
+        return previous;
+    case GWL_EXSTYLE:
+        previous = static_cast<std::intptr_t>(window->exStyle);
+        window->exStyle = static_cast<std::uint32_t>(value);
+        return previous;
+    }
+    setLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+Hwnd getParent(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    if (!window)
+        return 0;
+    return window->isChild() ? window->parent : window->owner;
+}
+
+Hwnd getOwner(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    return window ? window->owner : 0;
+}
+
+bool isChild(Hwnd parent, Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return isDescendantLocked(parent, hwnd);
+}
+
+std::uint32_t getWindowThreadId(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findOrFailLocked(hwnd);
+    return window ? window->queue->threadId : 0;
+}
+
+std::uint32_t currentThreadId() {
+    return currentQueue()->threadId;
+}
+
+} // namespace platform
