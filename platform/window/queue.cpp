@@ -147,6 +147,19 @@ void waitForChange(ThreadQueue& queue, std::uint64_t seen) {
         queue.wake.wait(lock, changed);
 }
 
+// A window about to get mouse input outside a capture may set the cursor first.
+void offerCursor(const Msg& msg) {
+    if (msg.message < WM_MOUSEMOVE || msg.message > WM_MBUTTONDBLCLK || !msg.hwnd)
+        return;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.capture)
+            return;
+    }
+    sendMessage(msg.hwnd, WM_SETCURSOR, msg.hwnd, static_cast<LParam>(HTCLIENT | (msg.message << 16)));
+}
+
 std::uint64_t changesOf(ThreadQueue& queue) {
     std::lock_guard lock(queue.mutex);
     return queue.changes;
@@ -332,8 +345,11 @@ bool peekMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t l
     if (!filter)
         return false;
     bool remove = options & PM_REMOVE;
-    if (takePostedOrQuit(*queue, *filter, first, last, remove, out))
+    if (takePostedOrQuit(*queue, *filter, first, last, remove, out)) {
+        if (remove)
+            offerCursor(*out);
         return true;
+    }
     if (inRange(WM_PAINT, first, last)) {
         if (Hwnd hwnd = windowNeedingPaint(*queue, filterHwnd)) {
             *out = Msg{hwnd, WM_PAINT, 0, 0, tickCount(), {}};

@@ -250,6 +250,30 @@ TEST_F(InputTest, CursorKinds) {
     setCursor(previous);
 }
 
+TEST_F(InputTest, MouseInputOutsideACaptureAsksForTheCursor) {
+    ASSERT_NE(registerClass(WindowClass{"WaitCursorClass", loggingProc, 0, IDC_WAIT}), 0);
+    Hwnd busy = createWindowEx(0, "WaitCursorClass", "", WS_VISIBLE, 0, 0, 50, 50, 0);
+    setCursor(IDC_ARROW);
+    drain();
+    log().clear();
+    injectMouseMove(busy, 5, 5);
+    drain();
+    EXPECT_EQ(
+        log().only({WM_SETCURSOR, WM_MOUSEMOVE}),
+        (std::vector<Logged>{{busy, WM_SETCURSOR, busy, static_cast<LParam>(HTCLIENT | (WM_MOUSEMOVE << 16))},
+                             {busy, WM_MOUSEMOVE, 0, packed(5, 5)}}));
+    EXPECT_EQ(getCursor(), IDC_WAIT) << "the class cursor, applied by the default procedure";
+
+    setCapture(busy);
+    log().clear();
+    injectMouseMove(busy, 6, 6);
+    drain();
+    EXPECT_TRUE(log().only({WM_SETCURSOR}).empty()) << "the capture holder keeps the cursor it set";
+    releaseCapture();
+    destroyWindow(busy);
+    EXPECT_TRUE(unregisterClass("WaitCursorClass"));
+}
+
 TEST_F(InputTest, StateFunctionsRefuseOtherThreadsWindows) {
     WindowThread other(loggingProc);
     EXPECT_EQ(setFocus(other.hwnd()), 0u);
