@@ -166,6 +166,17 @@ TEST(DestroyedWindow, EveryCallFailsCleanly) {
         {"postMessage", [&] { return !postMessage(hwnd, WM_USER, 0, 0); }},
         {"sendMessage", [&] { return sendMessage(hwnd, WM_USER, 0, 0) == 0; }},
         {"sendMessageTimeout", [&] { return !sendMessageTimeout(hwnd, WM_USER, 0, 0, 10, nullptr); }},
+        {"sendNotifyMessage", [&] { return !sendNotifyMessage(hwnd, WM_USER, 0, 0); }},
+        {"peekMessage filter",
+         [&] {
+             Msg msg;
+             return !peekMessage(&msg, hwnd, 0, 0, PM_REMOVE);
+         }},
+        {"getMessage filter",
+         [&] {
+             Msg msg;
+             return getMessage(&msg, hwnd, 0, 0) == -1;
+         }},
         {"setWindowText", [&] { return !setWindowText(hwnd, "x"); }},
         {"getWindowText", [&] { return getWindowText(hwnd, text, sizeof text) == 0 && text[0] == 0; }},
         {"getWindowLong", [&] { return getWindowLong(hwnd, GWL_USERDATA) == 0; }},
