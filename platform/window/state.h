@@ -128,7 +128,9 @@ struct State {
     Hwnd nextHwnd = 0x10010;
     std::uint16_t nextAtom = 0xC000;
     std::uint32_t nextThreadId = 1;
-    std::uintptr_t nextTimerId = 1;
+    // Thread timer ids stay clear of the small event numbers callers pass to setTimer, so that passing
+    // one never replaces another timer by accident.
+    std::uintptr_t nextTimerId = 0x7FFE0000;
 
     Hwnd foreground = 0;
     Hwnd capture = 0;

@@ -144,6 +144,24 @@ TEST(CrossThreadSend, TimeoutWhenTheTargetThreadDoesNotPump) {
     EXPECT_EQ(result, -5);
 }
 
+TEST(CrossThreadSend, EndsWhenTheTargetThreadEndsWithoutAnswering) {
+    std::promise<Hwnd> created;
+    std::promise<void> leave;
+    std::thread target([&] {
+        created.set_value(makeWindow(doublingProc));
+        leave.get_future().wait();
+    });
+    Hwnd hwnd = created.get_future().get();
+    std::thread releaser([&] {
+        sleepMs(50);
+        leave.set_value();
+    });
+    EXPECT_EQ(sendMessage(hwnd, kDouble, 4, 0), 0);
+    releaser.join();
+    target.join();
+    EXPECT_FALSE(isWindow(hwnd));
+}
+
 TEST(CrossThreadSend, PostToAnotherThreadWakesItsGetMessage) {
     WindowThread target(loggingProc);
     log().clear();
