@@ -61,9 +61,9 @@ Hwnd getActiveWindow() {
 }
 
 bool setForegroundWindow(Hwnd hwnd) {
-    auto queue = currentQueue();
     Hwnd topLevel = 0;
-    bool ownThread = false;
+    std::shared_ptr<ThreadQueue> target;
+    std::shared_ptr<ThreadQueue> losing;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -71,13 +71,17 @@ bool setForegroundWindow(Hwnd hwnd) {
         if (!window)
             return false;
         topLevel = topLevelOfLocked(hwnd);
-        ownThread = window->queue == queue;
-        if (!ownThread)
-            s.foreground = topLevel;
+        target = window->queue;
+        WindowData* previous = findLocked(s.foreground);
+        if (previous && previous->queue != target)
+            losing = previous->queue;
+        s.foreground = topLevel;
     }
-    // Activation messages run on the window's own thread; another thread's window is only recorded.
-    if (ownThread)
-        setActiveWindow(topLevel);
+    // Each thread changes its own activation, with the messages that go with it, when it next takes
+    // messages (at once for the calling thread).
+    if (losing)
+        runOnThread(losing, [] { setActiveWindow(0); });
+    runOnThread(target, [topLevel] { setActiveWindow(topLevel); });
     return true;
 }
 

@@ -45,6 +45,10 @@ void handleSentMessages(ThreadQueue& queue) {
             message = queue.sent.front();
             queue.sent.pop_front();
         }
+        if (message->task) {
+            message->task();
+            continue;
+        }
         LResult result =
             callWindowProc(message->hwnd, message->message, message->wParam, effectiveLParam(*message));
         if (!message->sender)
@@ -63,7 +67,11 @@ bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
     if (!target)
         return false;
     auto message = std::make_shared<SentMessage>();
-    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
+    message->hwnd = hwnd;
+    message->message = msg;
+    message->wParam = wParam;
+    message->lParam = lParam;
+    message->payload = std::move(payload);
     if (target == self) {
         LResult value = callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
         if (result)
@@ -104,7 +112,11 @@ bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
     if (!target)
         return false;
     auto message = std::make_shared<SentMessage>();
-    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
+    message->hwnd = hwnd;
+    message->message = msg;
+    message->wParam = wParam;
+    message->lParam = lParam;
+    message->payload = std::move(payload);
     if (target == currentQueue()) {
         callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
         return true;
@@ -114,6 +126,16 @@ bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
         return false;
     }
     return true;
+}
+
+bool runOnThread(const std::shared_ptr<ThreadQueue>& queue, std::function<void()> task) {
+    if (queue == currentQueue()) {
+        task();
+        return true;
+    }
+    auto message = std::make_shared<SentMessage>();
+    message->task = std::move(task);
+    return enqueueSent(queue, message);
 }
 
 } // namespace windowing

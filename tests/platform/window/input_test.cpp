@@ -238,6 +238,43 @@ TEST_F(InputTest, HidingTheActiveOwnedWindowActivatesItsOwner) {
     destroyWindow(owned);
 }
 
+TEST_F(InputTest, ForegroundMovingToAnotherThreadDeactivatesThisOne) {
+    setActiveWindow(m_a);
+    drain();
+    log().clear();
+    WindowThread other(loggingProc);
+    ASSERT_TRUE(setForegroundWindow(other.hwnd()));
+    EXPECT_EQ(getForegroundWindow(), other.hwnd());
+    EXPECT_EQ(getActiveWindow(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return log().count(other.hwnd(), WM_SETFOCUS) == 1; }));
+
+    ASSERT_TRUE(setForegroundWindow(m_a));
+    ASSERT_TRUE(pumpUntil([&] { return log().count(other.hwnd(), WM_KILLFOCUS) == 1; }));
+    // lParam names the other window only when it belongs to the same thread.
+    const std::vector<Logged> expected{
+        {m_a, WM_ACTIVATE, WA_INACTIVE, 0},
+        {m_a, WM_KILLFOCUS, 0, 0},
+        {other.hwnd(), WM_ACTIVATE, WA_ACTIVE, 0},
+        {other.hwnd(), WM_SETFOCUS, 0, 0},
+        {other.hwnd(), WM_ACTIVATE, WA_INACTIVE, 0},
+        {other.hwnd(), WM_KILLFOCUS, 0, 0},
+        {m_a, WM_ACTIVATE, WA_ACTIVE, 0},
+        {m_a, WM_SETFOCUS, 0, 0},
+    };
+    auto got = log().only(kFocusMessages);
+    // The two threads' messages interleave freely once both run; compare each thread's own order.
+    auto ofWindow = [](const std::vector<Logged>& entries, Hwnd hwnd) {
+        std::vector<Logged> result;
+        for (const Logged& entry : entries)
+            if (entry.hwnd == hwnd)
+                result.push_back(entry);
+        return result;
+    };
+    EXPECT_EQ(ofWindow(got, m_a), ofWindow(expected, m_a));
+    EXPECT_EQ(ofWindow(got, other.hwnd()), ofWindow(expected, other.hwnd()));
+    EXPECT_EQ(getActiveWindow(), m_a);
+}
+
 TEST_F(InputTest, CursorKinds) {
     const Hcursor kinds[] = {IDC_ARROW, IDC_WAIT, IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE};
     Hcursor previous = setCursor(loadCursor(IDC_ARROW));
