@@ -48,6 +48,9 @@ inline constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
 inline constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
 inline constexpr std::uint32_t WM_USER = 0x0400;
 
+// Hit-test code of WM_SETCURSOR (low word of lParam): the client area.
+inline constexpr std::uint32_t HTCLIENT = 1;
+
 // peekMessage options.
 inline constexpr std::uint32_t PM_NOREMOVE = 0x0000;
 inline constexpr std::uint32_t PM_REMOVE = 0x0001;

@@ -64,6 +64,13 @@ bool isDown(std::uint32_t vk) {
     return getKeyState(vk) & 0x8000;
 }
 
+Hcursor classCursorOf(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    return window ? window->windowClass->cursor : 0;
+}
+
 } // namespace
 
 bool translateMessage(const Msg& msg) {
@@ -137,6 +144,14 @@ LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lP
     case WM_ACTIVATE:
         if ((wParam & 0xFFFF) != WA_INACTIVE)
             setFocus(hwnd);
+        return 0;
+    case WM_SETCURSOR:
+        if ((lParam & 0xFFFF) == HTCLIENT) {
+            if (Hcursor cursor = classCursorOf(hwnd)) {
+                setCursor(cursor);
+                return 1;
+            }
+        }
         return 0;
     }
     return 0;

@@ -61,9 +61,9 @@ Hwnd getActiveWindow() {
 }
 
 bool setForegroundWindow(Hwnd hwnd) {
-    auto queue = currentQueue();
     Hwnd topLevel = 0;
-    bool ownThread = false;
+    std::shared_ptr<ThreadQueue> target;
+    std::shared_ptr<ThreadQueue> losing;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -71,13 +71,17 @@ bool setForegroundWindow(Hwnd hwnd) {
         if (!window)
             return false;
         topLevel = topLevelOfLocked(hwnd);
-        ownThread = window->queue == queue;
-        if (!ownThread)
-            s.foreground = topLevel;
+        target = window->queue;
+        WindowData* previous = findLocked(s.foreground);
+        if (previous && previous->queue != target)
+            losing = previous->queue;
+        s.foreground = topLevel;
     }
-    // Activation messages run on the window's own thread; another thread's window is only recorded.
-    if (ownThread)
-        setActiveWindow(topLevel);
+    // Each thread changes its own activation, with the messages that go with it, when it next takes
+    // messages (at once for the calling thread).
+    if (losing)
+        runOnThread(losing, [] { setActiveWindow(0); });
+    runOnThread(target, [topLevel] { setActiveWindow(topLevel); });
     return true;
 }
 
@@ -131,56 +135,6 @@ Hwnd getFocus() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     return queue->focus;
-}
-
-Hwnd setCapture(Hwnd hwnd) {
-    auto queue = currentQueue();
-    Hwnd previous = 0;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        WindowData* window = findOrFailLocked(hwnd);
-        if (!window)
-            return 0;
-        if (window->queue != queue) {
-            setLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-            return 0;
-        }
-        previous = s.capture;
-        s.capture = hwnd;
-    }
-    if (previous && previous != hwnd)
-        sendNotifyMessage(previous, WM_CAPTURECHANGED, 0, static_cast<LParam>(hwnd));
-    return previous;
-}
-
-bool releaseCapture() {
-    auto queue = currentQueue();
-    Hwnd previous = 0;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        previous = s.capture;
-        if (!previous)
-            return true;
-        WindowData* window = findLocked(previous);
-        // Another thread's capture is not ours to release.
-        if (window && window->queue != queue) {
-            setLastError(ERROR_ACCESS_DENIED);
-            return false;
-        }
-        s.capture = 0;
-    }
-    sendNotifyMessage(previous, WM_CAPTURECHANGED, 0, 0);
-    return true;
-}
-
-Hwnd getCapture() {
-    auto queue = currentQueue();
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findLocked(s.capture);
-    return window && window->queue == queue ? s.capture : 0;
 }
 
 } // namespace platform

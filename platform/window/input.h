@@ -21,6 +21,9 @@ namespace platform {
 // deactivates. Returns the previously active window.
 Hwnd setActiveWindow(Hwnd);
 Hwnd getActiveWindow();
+// Makes the window's top-level ancestor the foreground and its thread's active window. Another
+// thread's window, and the window of another thread that loses the foreground, get their
+// WM_ACTIVATE through their own queues.
 bool setForegroundWindow(Hwnd);
 Hwnd getForegroundWindow();
 

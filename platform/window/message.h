@@ -7,8 +7,12 @@
 // another thread waits in that thread's queue until the thread calls getMessage or peekMessage (or
 // waits in a send of its own); while the sender waits it still handles messages sent to it.
 //
+// Taking a mouse message outside a capture first sends WM_SETCURSOR (wParam = the window, lParam =
+// HTCLIENT | message << 16) to its window.
+//
 // Retrieval order: sent messages (handled inside the call, never returned), posted messages, WM_QUIT,
-// then the low-priority WM_PAINT and WM_TIMER, which exist only while nothing else is queued.
+// then the low-priority WM_PAINT and WM_TIMER, which exist only while nothing else is queued. WM_PAINT
+// is not removed by taking it; it ends when the window is validated (beginPaint, defWindowProc).
 
 #include "platform/window/constants.h"
 #include "platform/window/types.h"
@@ -37,7 +41,7 @@ bool sendNotifyMessage(Hwnd, std::uint32_t message, WParam, LParam);
 bool peekMessage(Msg*, Hwnd filter, std::uint32_t first, std::uint32_t last, std::uint32_t options);
 // Blocks until a message arrives; 0 for WM_QUIT, -1 for a bad filter window, else 1.
 int getMessage(Msg*, Hwnd filter, std::uint32_t first, std::uint32_t last);
-// Blocks until something new arrives in the queue or a timer is due.
+// Returns at once when a message is waiting; otherwise blocks until one arrives or a timer falls due.
 void waitMessage();
 // A key-down with a character posts WM_CHAR (WM_SYSKEYDOWN: WM_SYSCHAR) ahead of the queued messages.
 bool translateMessage(const Msg&);
@@ -45,8 +49,8 @@ bool translateMessage(const Msg&);
 LResult dispatchMessage(const Msg&);
 LResult callWindowProc(Hwnd, std::uint32_t message, WParam, LParam);
 // WM_CLOSE destroys the window, Alt+F4 (WM_SYSKEYDOWN) sends WM_CLOSE to the top-level window,
-// WM_PAINT validates, an activating WM_ACTIVATE takes the focus, WM_NCCREATE allows creation.
-// Everything else returns 0.
+// WM_PAINT validates, an activating WM_ACTIVATE takes the focus, WM_NCCREATE allows creation,
+// WM_SETCURSOR over the client area applies the class cursor (if any). Everything else returns 0.
 LResult defWindowProc(Hwnd, std::uint32_t message, WParam, LParam);
 
 // A timer of the calling thread. Without window the id names an existing thread timer to replace, and

@@ -51,18 +51,7 @@ bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool
     return true;
 }
 
-std::shared_ptr<ThreadQueue> queueOfWindow(Hwnd hwnd) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findOrFailLocked(hwnd);
-    return window ? window->queue : nullptr;
-}
-
-LParam effectiveLParam(const SentMessage& message) {
-    return message.payload.empty() ? message.lParam : reinterpret_cast<LParam>(message.payload.data());
-}
-
-// Which windows a peek filter accepts: nullopt = all of the thread's.
+// Which windows a peek filter accepts.
 struct Filter {
     Hwnd hwnd = 0;
     std::vector<Hwnd> windows; // the filter window and its descendants
@@ -147,6 +136,19 @@ void waitForChange(ThreadQueue& queue, std::uint64_t seen) {
         queue.wake.wait(lock, changed);
 }
 
+// A window about to get mouse input outside a capture may set the cursor first.
+void offerCursor(const Msg& msg) {
+    if (msg.message < WM_MOUSEMOVE || msg.message > WM_MBUTTONDBLCLK || !msg.hwnd)
+        return;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.capture)
+            return;
+    }
+    sendMessage(msg.hwnd, WM_SETCURSOR, msg.hwnd, static_cast<LParam>(HTCLIENT | (msg.message << 16)));
+}
+
 std::uint64_t changesOf(ThreadQueue& queue) {
     std::lock_guard lock(queue.mutex);
     return queue.changes;
@@ -162,96 +164,6 @@ bool postFront(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
 
 bool postInput(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, const KeyStates& keys) {
     return postTo(hwnd, message, wParam, lParam, false, std::make_shared<const KeyStates>(keys));
-}
-
-bool enqueueSent(const std::shared_ptr<ThreadQueue>& target, std::shared_ptr<SentMessage> message) {
-    std::lock_guard lock(target->mutex);
-    if (!target->alive)
-        return false;
-    target->sent.push_back(std::move(message));
-    target->signalLocked();
-    return true;
-}
-
-void handleSentMessages(ThreadQueue& queue) {
-    for (;;) {
-        std::shared_ptr<SentMessage> message;
-        {
-            std::lock_guard lock(queue.mutex);
-            if (queue.sent.empty())
-                return;
-            message = queue.sent.front();
-            queue.sent.pop_front();
-        }
-        LResult result =
-            callWindowProc(message->hwnd, message->message, message->wParam, effectiveLParam(*message));
-        if (!message->sender)
-            continue;
-        std::lock_guard lock(message->sender->mutex);
-        message->result = result;
-        message->done = true;
-        message->sender->signalLocked();
-    }
-}
-
-bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
-                 std::vector<std::uint8_t> payload, std::uint32_t timeoutMs, LResult* result) {
-    auto self = currentQueue();
-    auto target = queueOfWindow(hwnd);
-    if (!target)
-        return false;
-    auto message = std::make_shared<SentMessage>();
-    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
-    if (target == self) {
-        LResult value = callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
-        if (result)
-            *result = value;
-        return true;
-    }
-    message->sender = self;
-    if (!enqueueSent(target, message)) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::unique_lock lock(self->mutex);
-    while (!message->done) {
-        // Whoever we wait for may be sending to us; serve it so that neither side blocks forever.
-        if (!self->sent.empty()) {
-            lock.unlock();
-            handleSentMessages(*self);
-            lock.lock();
-            continue;
-        }
-        if (timeoutMs == kInfinite) {
-            self->wake.wait(lock);
-        } else if (self->wake.wait_until(lock, deadline) == std::cv_status::timeout && !message->done &&
-                   self->sent.empty()) {
-            setLastError(ERROR_TIMEOUT);
-            return false;
-        }
-    }
-    if (result)
-        *result = message->result;
-    return true;
-}
-
-bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
-                std::vector<std::uint8_t> payload) {
-    auto target = queueOfWindow(hwnd);
-    if (!target)
-        return false;
-    auto message = std::make_shared<SentMessage>();
-    *message = SentMessage{hwnd, msg, wParam, lParam, std::move(payload), nullptr, 0, false};
-    if (target == currentQueue()) {
-        callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
-        return true;
-    }
-    if (!enqueueSent(target, message)) {
-        setLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
-    return true;
 }
 
 void forgetWindowInQueue(ThreadQueue& queue, Hwnd hwnd) {
@@ -306,21 +218,6 @@ void postQuitMessage(int exitCode) {
     queue->signalLocked();
 }
 
-LResult sendMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
-    LResult result = 0;
-    sendAndWait(hwnd, message, wParam, lParam, {}, kInfinite, &result);
-    return result;
-}
-
-bool sendMessageTimeout(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam,
-                        std::uint32_t timeoutMs, LResult* result) {
-    return sendAndWait(hwnd, message, wParam, lParam, {}, timeoutMs, result);
-}
-
-bool sendNotifyMessage(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
-    return sendNotify(hwnd, message, wParam, lParam, {});
-}
-
 bool peekMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t last, std::uint32_t options) {
     if (!out) {
         setLastError(ERROR_INVALID_PARAMETER);
@@ -332,8 +229,11 @@ bool peekMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t l
     if (!filter)
         return false;
     bool remove = options & PM_REMOVE;
-    if (takePostedOrQuit(*queue, *filter, first, last, remove, out))
+    if (takePostedOrQuit(*queue, *filter, first, last, remove, out)) {
+        if (remove)
+            offerCursor(*out);
         return true;
+    }
     if (inRange(WM_PAINT, first, last)) {
         if (Hwnd hwnd = windowNeedingPaint(*queue, filterHwnd)) {
             *out = Msg{hwnd, WM_PAINT, 0, 0, tickCount(), {}};

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct SentMessage {
     LParam lParam = 0;
     std::vector<std::uint8_t> payload;   // when set, lParam points here while the procedure runs
     std::shared_ptr<ThreadQueue> sender; // null: nobody waits for the result
+    std::function<void()> task;          // when set, run on the receiving thread instead of a procedure
     // Written by the receiving thread under sender->mutex.
     LResult result = 0;
     bool done = false;
@@ -128,7 +130,9 @@ struct State {
     Hwnd nextHwnd = 0x10010;
     std::uint16_t nextAtom = 0xC000;
     std::uint32_t nextThreadId = 1;
-    std::uintptr_t nextTimerId = 1;
+    // Thread timer ids stay clear of the small event numbers callers pass to setTimer, so that passing
+    // one never replaces another timer by accident.
+    std::uintptr_t nextTimerId = 0x7FFE0000;
 
     Hwnd foreground = 0;
     Hwnd capture = 0;
@@ -163,6 +167,8 @@ bool sendAndWait(Hwnd, std::uint32_t message, WParam, LParam, std::vector<std::u
                  std::uint32_t timeoutMs, LResult* result);
 // Sends without waiting; payload as for sendAndWait.
 bool sendNotify(Hwnd, std::uint32_t message, WParam, LParam, std::vector<std::uint8_t> payload);
+// Runs `task` on the queue's thread when it next takes messages; at once for the calling thread.
+bool runOnThread(const std::shared_ptr<ThreadQueue>&, std::function<void()> task);
 // Runs every message waiting in the calling thread's sent list.
 void handleSentMessages(ThreadQueue&);
 // Puts a message at the front of the window's queue (translateMessage's characters).

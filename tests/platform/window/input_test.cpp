@@ -238,6 +238,43 @@ TEST_F(InputTest, HidingTheActiveOwnedWindowActivatesItsOwner) {
     destroyWindow(owned);
 }
 
+TEST_F(InputTest, ForegroundMovingToAnotherThreadDeactivatesThisOne) {
+    setActiveWindow(m_a);
+    drain();
+    log().clear();
+    WindowThread other(loggingProc);
+    ASSERT_TRUE(setForegroundWindow(other.hwnd()));
+    EXPECT_EQ(getForegroundWindow(), other.hwnd());
+    EXPECT_EQ(getActiveWindow(), 0u);
+    ASSERT_TRUE(pumpUntil([&] { return log().count(other.hwnd(), WM_SETFOCUS) == 1; }));
+
+    ASSERT_TRUE(setForegroundWindow(m_a));
+    ASSERT_TRUE(pumpUntil([&] { return log().count(other.hwnd(), WM_KILLFOCUS) == 1; }));
+    // lParam names the other window only when it belongs to the same thread.
+    const std::vector<Logged> expected{
+        {m_a, WM_ACTIVATE, WA_INACTIVE, 0},
+        {m_a, WM_KILLFOCUS, 0, 0},
+        {other.hwnd(), WM_ACTIVATE, WA_ACTIVE, 0},
+        {other.hwnd(), WM_SETFOCUS, 0, 0},
+        {other.hwnd(), WM_ACTIVATE, WA_INACTIVE, 0},
+        {other.hwnd(), WM_KILLFOCUS, 0, 0},
+        {m_a, WM_ACTIVATE, WA_ACTIVE, 0},
+        {m_a, WM_SETFOCUS, 0, 0},
+    };
+    auto got = log().only(kFocusMessages);
+    // The two threads' messages interleave freely once both run; compare each thread's own order.
+    auto ofWindow = [](const std::vector<Logged>& entries, Hwnd hwnd) {
+        std::vector<Logged> result;
+        for (const Logged& entry : entries)
+            if (entry.hwnd == hwnd)
+                result.push_back(entry);
+        return result;
+    };
+    EXPECT_EQ(ofWindow(got, m_a), ofWindow(expected, m_a));
+    EXPECT_EQ(ofWindow(got, other.hwnd()), ofWindow(expected, other.hwnd()));
+    EXPECT_EQ(getActiveWindow(), m_a);
+}
+
 TEST_F(InputTest, CursorKinds) {
     const Hcursor kinds[] = {IDC_ARROW, IDC_WAIT, IDC_SIZENWSE, IDC_SIZENS, IDC_SIZENESW, IDC_SIZEWE};
     Hcursor previous = setCursor(loadCursor(IDC_ARROW));
@@ -248,6 +285,30 @@ TEST_F(InputTest, CursorKinds) {
     }
     EXPECT_EQ(loadCursor(12345), 0u);
     setCursor(previous);
+}
+
+TEST_F(InputTest, MouseInputOutsideACaptureAsksForTheCursor) {
+    ASSERT_NE(registerClass(WindowClass{"WaitCursorClass", loggingProc, 0, IDC_WAIT}), 0);
+    Hwnd busy = createWindowEx(0, "WaitCursorClass", "", WS_VISIBLE, 0, 0, 50, 50, 0);
+    setCursor(IDC_ARROW);
+    drain();
+    log().clear();
+    injectMouseMove(busy, 5, 5);
+    drain();
+    EXPECT_EQ(
+        log().only({WM_SETCURSOR, WM_MOUSEMOVE}),
+        (std::vector<Logged>{{busy, WM_SETCURSOR, busy, static_cast<LParam>(HTCLIENT | (WM_MOUSEMOVE << 16))},
+                             {busy, WM_MOUSEMOVE, 0, packed(5, 5)}}));
+    EXPECT_EQ(getCursor(), IDC_WAIT) << "the class cursor, applied by the default procedure";
+
+    setCapture(busy);
+    log().clear();
+    injectMouseMove(busy, 6, 6);
+    drain();
+    EXPECT_TRUE(log().only({WM_SETCURSOR}).empty()) << "the capture holder keeps the cursor it set";
+    releaseCapture();
+    destroyWindow(busy);
+    EXPECT_TRUE(unregisterClass("WaitCursorClass"));
 }
 
 TEST_F(InputTest, StateFunctionsRefuseOtherThreadsWindows) {

@@ -144,6 +144,24 @@ TEST(CrossThreadSend, TimeoutWhenTheTargetThreadDoesNotPump) {
     EXPECT_EQ(result, -5);
 }
 
+TEST(CrossThreadSend, EndsWhenTheTargetThreadEndsWithoutAnswering) {
+    std::promise<Hwnd> created;
+    std::promise<void> leave;
+    std::thread target([&] {
+        created.set_value(makeWindow(doublingProc));
+        leave.get_future().wait();
+    });
+    Hwnd hwnd = created.get_future().get();
+    std::thread releaser([&] {
+        sleepMs(50);
+        leave.set_value();
+    });
+    EXPECT_EQ(sendMessage(hwnd, kDouble, 4, 0), 0);
+    releaser.join();
+    target.join();
+    EXPECT_FALSE(isWindow(hwnd));
+}
+
 TEST(CrossThreadSend, PostToAnotherThreadWakesItsGetMessage) {
     WindowThread target(loggingProc);
     log().clear();
@@ -166,6 +184,17 @@ TEST(DestroyedWindow, EveryCallFailsCleanly) {
         {"postMessage", [&] { return !postMessage(hwnd, WM_USER, 0, 0); }},
         {"sendMessage", [&] { return sendMessage(hwnd, WM_USER, 0, 0) == 0; }},
         {"sendMessageTimeout", [&] { return !sendMessageTimeout(hwnd, WM_USER, 0, 0, 10, nullptr); }},
+        {"sendNotifyMessage", [&] { return !sendNotifyMessage(hwnd, WM_USER, 0, 0); }},
+        {"peekMessage filter",
+         [&] {
+             Msg msg;
+             return !peekMessage(&msg, hwnd, 0, 0, PM_REMOVE);
+         }},
+        {"getMessage filter",
+         [&] {
+             Msg msg;
+             return getMessage(&msg, hwnd, 0, 0) == -1;
+         }},
         {"setWindowText", [&] { return !setWindowText(hwnd, "x"); }},
         {"getWindowText", [&] { return getWindowText(hwnd, text, sizeof text) == 0 && text[0] == 0; }},
         {"getWindowLong", [&] { return getWindowLong(hwnd, GWL_USERDATA) == 0; }},

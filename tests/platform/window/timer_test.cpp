@@ -76,6 +76,16 @@ TEST_F(TimerTest, RetrievedTimerMessageOfAKilledTimerCallsNothing) {
     EXPECT_TRUE(g_callsA.empty());
 }
 
+TEST_F(TimerTest, SmallEventNumbersDoNotReplaceOtherThreadTimers) {
+    // Two timers started with the same event number, as two toolkit timers with one code would.
+    std::uintptr_t a = setTimer(0, 1, 10, timerA);
+    std::uintptr_t b = setTimer(0, 1, 10, timerB);
+    EXPECT_NE(a, b);
+    ASSERT_TRUE(pumpUntil([] { return !g_callsA.empty() && !g_callsB.empty(); }));
+    killTimer(0, a);
+    killTimer(0, b);
+}
+
 TEST_F(TimerTest, SettingAThreadTimerAgainReplacesIt) {
     std::uintptr_t a = setTimer(0, 0, 10, timerA);
     EXPECT_EQ(setTimer(0, a, 10, timerB), a);
