@@ -1,0 +1,135 @@
+#include "platform/devices/devicetree.h"
+
+#include "platform/devices/tree_internal.h"
+
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+namespace platform::devices {
+
+namespace {
+
+struct Node {
+    DeviceRecord record;
+    std::shared_ptr<std::atomic<bool>> present;
+};
+
+struct Tree {
+    std::mutex mutex;
+    std::map<std::uint32_t, Node> nodes;
+    std::uint32_t nextDevInst = 1;
+};
+
+Tree& tree() {
+    static Tree* instance = new Tree; // never destroyed: drivers may unplug during exit
+    return *instance;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Marks the node not present; false when it is unknown or already gone.
+bool takeOut(std::uint32_t devInst, DeviceRecord& removed) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    auto it = t.nodes.find(devInst);
+    if (it == t.nodes.end() || !it->second.record.present)
+        return false;
+    it->second.record.present = false;
+    it->second.present->store(false, std::memory_order_release);
+    removed = it->second.record;
+    return true;
+}
+
+void announce(DeviceChangeKind kind, const DeviceRecord& record) {
+    for (std::size_t i = 0; i < record.interfacePaths.size(); ++i)
+        notifyDeviceChange(
+            {kind, record.devInst, record.description.interfaces[i].classGuid, record.interfacePaths[i]});
+    notifyDeviceChange({DeviceChangeKind::DevNodesChanged, 0, {}, {}});
+}
+
+bool isPresent(std::uint32_t devInst) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    auto it = t.nodes.find(devInst);
+    return it != t.nodes.end() && it->second.record.present;
+}
+
+} // namespace
+
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description) {
+    if (description.hardwareId.empty())
+        return Error("a device needs a hardware id");
+    DeviceRecord record;
+    {
+        auto& t = tree();
+        std::lock_guard lock(t.mutex);
+        if (t.nextDevInst == 0)
+            return Error("no device numbers left");
+        record.devInst = t.nextDevInst++;
+        record.description = description;
+        record.present = true;
+        for (auto& interface : description.interfaces)
+            record.interfacePaths.push_back(
+                buildInterfacePath(description.hardwareId, record.devInst, interface));
+        t.nodes[record.devInst] = Node{record, std::make_shared<std::atomic<bool>>(true)};
+    }
+    announce(DeviceChangeKind::Arrival, record);
+    return record.devInst;
+}
+
+bool surpriseRemove(std::uint32_t devInst) {
+    DeviceRecord removed;
+    if (!takeOut(devInst, removed))
+        return false;
+    notifyDriverDeviceRemoved(removed.description.service, devInst);
+    announce(DeviceChangeKind::RemoveComplete, removed);
+    return true;
+}
+
+bool requestRemoval(std::uint32_t devInst) {
+    if (!isPresent(devInst))
+        return false;
+    if (!notifyDeviceChange({DeviceChangeKind::QueryRemove, devInst, {}, {}})) {
+        notifyDeviceChange({DeviceChangeKind::QueryRemoveFailed, devInst, {}, {}});
+        return false;
+    }
+    return surpriseRemove(devInst);
+}
+
+std::vector<DeviceRecord> listDevices() {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    std::vector<DeviceRecord> records;
+    for (auto& [devInst, node] : t.nodes)
+        records.push_back(node.record);
+    return records;
+}
+
+std::optional<PathMatch> matchDevicePath(const std::string& name) {
+    std::string normalised = name;
+    if (startsWithNoCase(normalised, "\\\\.\\"))
+        normalised[2] = '?';
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    std::optional<PathMatch> best;
+    std::size_t bestLength = 0;
+    for (auto& [devInst, node] : t.nodes) {
+        if (!node.record.present)
+            continue;
+        for (auto& path : node.record.interfacePaths) {
+            if (path.size() <= bestLength || !startsWithNoCase(normalised, path))
+                continue;
+            if (normalised.size() > path.size() && normalised[path.size()] != '\\')
+                continue;
+            best = PathMatch{devInst, node.record.description.service, normalised.substr(path.size()),
+                             node.present};
+            bestLength = path.size();
+        }
+    }
+    return best;
+}
+
+} // namespace platform::devices

@@ -1,0 +1,71 @@
+#pragma once
+
+// The machine's device tree: the device nodes that the simulated world plugs in and pulls out,
+// and the device interfaces through which programs find and open them.
+//
+// A node is plain data (DeviceDescription) plus the device-instance number the tree gives it:
+// non-zero, unique, never given twice in a process. Each interface of a node has a path in the
+// system's form, "\\?\usb#vid_vvvv&pid_pppp#<instance part>#{class guid}", followed by
+// "\<reference>" when the interface has a reference string.
+//
+// A removed node stays in the tree as not present, as a device that was once plugged in does;
+// the installer sees it in listDevices.
+//
+// Threads: any thread. Device-change notifications (devicechange.h) run on the thread that made
+// the change, after the tree is updated and with no lock of the tree held.
+
+#include "platform/base/error.h"
+#include "platform/base/guid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::devices {
+
+struct InterfaceDescription {
+    Guid classGuid;
+    std::string reference; // empty, or e.g. "global"
+};
+
+struct DeviceDescription {
+    std::string hardwareId;   // "USB\VID_vvvv&PID_pppp"
+    std::string friendlyName; // may be empty
+    std::string description;
+    std::string setupClass; // e.g. "MEDIA"
+    Guid setupClassGuid;
+    std::string service; // the driver that serves the device (driver.h)
+    std::vector<InterfaceDescription> interfaces;
+};
+
+struct DeviceRecord {
+    std::uint32_t devInst = 0;
+    DeviceDescription description;
+    std::vector<std::string> interfacePaths; // in the order of description.interfaces
+    bool present = false;
+};
+
+// Plugs a device in: the node is present at once; arrival of each interface, then devnodes
+// changed, are announced. An empty hardware id is refused.
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description);
+
+// Asks every subscriber whether the device may go. When one refuses, the refusal is announced
+// and false returns; otherwise the device is removed as by surpriseRemove and true returns.
+// False also for a device that is unknown or not present.
+bool requestRemoval(std::uint32_t devInst);
+
+// The device is gone without asking (unplugged): its driver is told, its open files fail from now
+// on, removal of each interface and then devnodes changed are announced. False for a device that
+// is unknown or not present.
+bool surpriseRemove(std::uint32_t devInst);
+
+// Every node ever added in this process, present or not, in the order of their numbers.
+std::vector<DeviceRecord> listDevices();
+
+// Loads the simulated kernel (libarcus_sim.so beside libarcus_platform.so) once per process and
+// lets it attach its drivers and devices. Enumeration and createFile call it on first use; a
+// missing library simply means no devices. Safe to call from several threads and from inside
+// the attach call itself.
+void startKernel();
+
+} // namespace platform::devices

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the device tree offers the rest of the device layer.
+
+#include "platform/devices/devicechange.h"
+#include "platform/devices/devicetree.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::devices {
+
+// A present device reached through one of its interface paths.
+struct PathMatch {
+    std::uint32_t devInst = 0;
+    std::string service;
+    std::string subPath; // what followed the interface path, "" or "\..."
+    // Cleared when the device goes; files opened on it watch this.
+    std::shared_ptr<const std::atomic<bool>> present;
+};
+
+// Matches without regard to letter case; "\\.\" works in place of "\\?\". The longest interface
+// path that the name starts with wins, and it must end there or be followed by '\'.
+std::optional<PathMatch> matchDevicePath(const std::string& name);
+
+// The system's interface path of a device.
+std::string buildInterfacePath(const std::string& hardwareId, std::uint32_t devInst,
+                               const InterfaceDescription& interface);
+
+// Tells subscribers; for QueryRemove, false as soon as one refuses (the rest are not asked).
+bool notifyDeviceChange(const DeviceChange& change);
+
+// Tells the driver of `service`, if one is registered, that the device is gone.
+void notifyDriverDeviceRemoved(const std::string& service, std::uint32_t devInst);
+
+} // namespace platform::devices
