@@ -31,6 +31,13 @@ public:
     bool selected() const { return m_select; }
     FailureInjection& failures() { return m_failures; }
 
+    // Device-state restore: registers and bit registers as saved.
+    void restore(const std::array<uint8_t, 256>& registers, const std::array<uint8_t, 2>& bits) {
+        m_registers = registers;
+        m_bitRegisters = bits;
+    }
+    const std::array<uint8_t, 256>& registers() const { return m_registers; }
+
     // What the registers and commands mean on this hardware.
     uint8_t volume(int channel) const { return m_registers[0xA4 + (channel & 3)]; }
 

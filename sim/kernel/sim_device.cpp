@@ -1,0 +1,133 @@
+#include "sim/kernel/sim_device.h"
+
+#include "platform/kernel/event.h"
+#include "sim/kernel/descriptor_block.h"
+#include "sim/usb/descriptor_parser.h"
+
+namespace sim {
+
+using namespace kzaudio;
+
+namespace {
+
+constexpr FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+
+ParsedDevice parseOrEmpty(const Product& product, const Personality& personality) {
+    auto parsed = parseDescriptors(descriptorsOf(product, personality));
+    return parsed.isError() ? ParsedDevice{} : parsed.releaseValue();
+}
+
+DeviceFormat formatOf(const DefaultFormat& d) {
+    return DeviceFormat{d.rate,           d.inputChannels, d.inputBits,
+                        d.outputChannels, d.outputBits,    d.configuration};
+}
+
+} // namespace
+
+SimDevice::SimDevice(const Product& product, const Personality& personality)
+    : m_product(product), m_personality(personality), m_parsed(parseOrEmpty(product, personality)),
+      m_descriptorBlock(std::make_unique<DescriptorBlock>()),
+      m_flash(personality.productId == 0x11FF ? FlashDevice::blank()
+                                              : FlashDevice::withFirmware(kShippedFirmware)),
+      m_engine([](uint32_t event) { platform::setEvent(event); }) {
+    encodeDescriptorBlock(m_parsed, *m_descriptorBlock);
+    m_format = formatOf(defaultFormatOf(personality));
+    bool audioMode = !personality.isFirmwareUpdate();
+    if (product.family == Family::Arcus && audioMode) {
+        m_mixer = std::make_unique<ArcusMixer>(personality.mode);
+        m_properties = std::make_unique<PropertyStore>(*m_mixer);
+    }
+    if (product.family == Family::TarvoUnit4 || product.family == Family::TarvoUnit5)
+        m_tarvo = std::make_unique<TarvoHardware>(product.family == Family::TarvoUnit4 ? 4 : 5);
+    if (product.family == Family::Quillen)
+        m_quillen = std::make_unique<QuillenHardware>();
+}
+
+SimDevice::~SimDevice() {
+    m_pacer.stop();
+    m_engine.stop();
+}
+
+void SimDevice::setDriverVersion(uint32_t version) {
+    std::lock_guard lock(m_mutex);
+    m_driverVersion = version;
+}
+
+DeviceInfo SimDevice::info() const {
+    std::lock_guard lock(m_mutex);
+    const auto& f = m_format;
+    return DeviceInfo{m_transferMs,     f.sampleRate,     f.inputChannels,     f.inputBitDepth,
+                      f.outputChannels, f.outputBitDepth, f.configurationIndex};
+}
+
+bool SimDevice::streaming() const {
+    std::lock_guard lock(m_mutex);
+    return m_streaming;
+}
+
+HardwareBlock SimDevice::hardwareBlock() const {
+    std::lock_guard lock(m_mutex);
+    return m_mixer ? m_mixer->block() : HardwareBlock{};
+}
+
+PropertyValues SimDevice::properties() const {
+    std::lock_guard lock(m_mutex);
+    return m_properties ? m_properties->values() : PropertyValues{};
+}
+
+void SimDevice::stopStreaming() {
+    // The pacer is stopped first so that no tick runs on an area the library may free.
+    m_pacer.stop();
+    m_engine.stop();
+    m_streaming = false;
+}
+
+void SimDevice::streamFileClosed() {
+    std::lock_guard lock(m_mutex);
+    stopStreaming();
+}
+
+void SimDevice::unplug() {
+    std::lock_guard lock(m_mutex);
+    m_present = false;
+    m_pacer.stop();
+    m_engine.unplug();
+    m_streaming = false;
+}
+
+DeviceState SimDevice::saveState() const {
+    std::lock_guard lock(m_mutex);
+    DeviceState s;
+    s.product = m_product.shortName;
+    s.mode = m_personality.mode;
+    s.flash = m_flash.flashBytes();
+    s.eeprom = m_flash.eeprom();
+    if (m_properties)
+        s.properties = m_properties->values();
+    if (m_mixer)
+        s.mixer = m_mixer->block();
+    if (m_quillen)
+        s.quillen = m_quillen->state();
+    if (m_tarvo) {
+        s.tarvoRegisters = m_tarvo->registers();
+        s.tarvoBitRegisters = {m_tarvo->bitRegister(0), m_tarvo->bitRegister(1)};
+    }
+    return s;
+}
+
+void SimDevice::loadState(const DeviceState& s) {
+    std::lock_guard lock(m_mutex);
+    m_flash.restore(s.flash, s.eeprom);
+    if (m_properties)
+        m_properties->restore(s.properties);
+    // A mixer block saved in another mode has other units; only a block of this mode's shape is
+    // taken (apply keeps device-owned names and counts either way).
+    if (m_mixer && s.mode == m_personality.mode)
+        m_mixer->restore(s.mixer);
+    if (m_quillen)
+        m_quillen->setState(s.quillen);
+    if (m_tarvo)
+        m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters);
+}
+
+} // namespace sim
