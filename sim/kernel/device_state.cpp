@@ -1,5 +1,8 @@
 #include "sim/kernel/device_state.h"
 
+#include "sim/catalog/products.h"
+
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -103,6 +106,20 @@ bool readPayload(Reader& r, DeviceState& s) {
     return ok && r.atEnd() && selector <= 0xFF;
 }
 
+// A well-formed blob can still hold values no device has: those are refused too.
+bool plausible(const DeviceState& s) {
+    const Product* product = findProduct(s.product);
+    if (!product || !findPersonality(*product, s.mode))
+        return false;
+    const auto& p = s.properties;
+    auto within = [](const auto& values, uint32_t max) {
+        return std::ranges::all_of(values, [max](uint32_t v) { return v <= max; });
+    };
+    return within(p.monitorRouting, 3) && p.inputLevel <= 63 && within(p.outputVolume, 63) &&
+           within(p.outputMute, 1) && p.panelPresent <= 1 && s.quillen.selector >= 1 &&
+           s.quillen.selector <= 3;
+}
+
 } // namespace
 
 std::vector<uint8_t> serialiseState(const DeviceState& state) {
@@ -137,6 +154,8 @@ ErrorOr<DeviceState> deserialiseState(const std::vector<uint8_t>& blob) {
     Reader r(payload, length);
     if (!readPayload(r, state))
         return Error("device state: payload is malformed");
+    if (!plausible(state))
+        return Error("device state: values out of range for " + state.product);
     return state;
 }
 
