@@ -12,8 +12,8 @@ namespace {
 
 constexpr FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
 
-ParsedDevice parseOrEmpty(const Product& product, const Personality& personality) {
-    auto parsed = parseDescriptors(descriptorsOf(product, personality));
+ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
+    auto parsed = parseDescriptors(raw);
     return parsed.isError() ? ParsedDevice{} : parsed.releaseValue();
 }
 
@@ -25,8 +25,8 @@ DeviceFormat formatOf(const DefaultFormat& d) {
 } // namespace
 
 SimDevice::SimDevice(const Product& product, const Personality& personality)
-    : m_product(product), m_personality(personality), m_parsed(parseOrEmpty(product, personality)),
-      m_descriptorBlock(std::make_unique<DescriptorBlock>()),
+    : m_product(product), m_personality(personality), m_raw(descriptorsOf(product, personality)),
+      m_parsed(parseOrEmpty(m_raw)), m_descriptorBlock(std::make_unique<DescriptorBlock>()),
       m_flash(personality.productId == 0x11FF ? FlashDevice::blank()
                                               : FlashDevice::withFirmware(kShippedFirmware)),
       m_engine([](uint32_t event) { platform::setEvent(event); }) {
@@ -46,6 +46,37 @@ SimDevice::SimDevice(const Product& product, const Personality& personality)
 SimDevice::~SimDevice() {
     m_pacer.stop();
     m_engine.stop();
+}
+
+std::optional<std::vector<uint8_t>> SimDevice::usbStringDescriptor(uint8_t index) const {
+    std::u16string text;
+    if (index == 0)
+        text = u"\u0409"; // English (United States)
+    else if (index == 1)
+        text = m_product.family == Family::Arcus ? u"Veltrona Electronic GmbH" : u"USB Audio";
+    else if (index == 2)
+        text = std::u16string(m_product.productName.begin(), m_product.productName.end());
+    else
+        return std::nullopt;
+    std::vector<uint8_t> d{uint8_t(2 + 2 * text.size()), 3};
+    for (char16_t c : text) {
+        d.push_back(uint8_t(c));
+        d.push_back(uint8_t(c >> 8));
+    }
+    return d;
+}
+
+bool SimDevice::usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data) {
+    std::lock_guard lock(m_mutex);
+    return m_present && m_personality.isFirmwareUpdate() && m_flash.vendorOut(request, value, index, data);
+}
+
+std::optional<size_t> SimDevice::usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
+                                             std::span<uint8_t> out) {
+    std::lock_guard lock(m_mutex);
+    if (!m_present || !m_personality.isFirmwareUpdate())
+        return std::nullopt;
+    return m_flash.vendorIn(request, value, index, out);
 }
 
 void SimDevice::setDriverVersion(uint32_t version) {

@@ -22,6 +22,9 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace sim {
 
@@ -47,6 +50,16 @@ public:
     void streamFileClosed();
     // Unplugged: a running stream sees device state 1 and its event; nothing is served afterwards.
     void unplug();
+
+    // The device as the USB bus shows it to a function driver (the flash-update driver in the
+    // firmware-update mode). Vendor transfers reach the flash only in that mode; elsewhere they stall.
+    std::vector<uint8_t> usbDeviceDescriptor() const { return m_raw.device; }
+    std::vector<uint8_t> usbConfigurationDescriptor() const { return m_raw.configurations.front(); }
+    // Index 0: the language list; 1 manufacturer; 2 product. None for other indexes.
+    std::optional<std::vector<uint8_t>> usbStringDescriptor(uint8_t index) const;
+    bool usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data);
+    std::optional<size_t> usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
+                                      std::span<uint8_t> out);
 
     // Knobs and read-back for tests.
     void setDriverVersion(uint32_t version);
@@ -77,6 +90,7 @@ private:
 
     const Product& m_product;
     const Personality& m_personality;
+    UsbDescriptors m_raw;
     ParsedDevice m_parsed;
     std::unique_ptr<kzaudio::DescriptorBlock> m_descriptorBlock;
 
