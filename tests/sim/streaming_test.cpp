@@ -205,3 +205,13 @@ TEST_F(Streaming, ClosingTheStreamHandleStopsStreaming) {
     TestClock::advance(3);
     EXPECT_EQ(m_area->elapsedMs.load(), 0u);
 }
+
+TEST_F(Streaming, WithoutTheTestClockARealTimeThreadPacesTheDevice) {
+    TestClock::disable();
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    // However slow the machine, the pacing thread eventually reports elapsed time and signals.
+    EXPECT_EQ(waitForSingleObject(m_event, 10000), WAIT_OBJECT_0);
+    EXPECT_GT(m_area->elapsedMs.load(), 0u);
+    EXPECT_GT(m_area->input.fill.load(), 0u);
+}
