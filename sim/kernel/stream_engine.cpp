@@ -53,7 +53,7 @@ void StreamEngine::start(StreamExchangeArea* area, const StreamFormat& format) {
     m_inFrameBytes = format.inputChannels * subframeBytes(uint8_t(format.inputBits));
     m_playing = false;
     m_elapsedMs = m_frames = m_inputFrames = 0;
-    m_delay.assign(size_t(m_latencyFrames) * m_outFrameBytes, 0);
+    m_delay.assign(loopbackActive() ? size_t(m_latencyFrames) * m_outFrameBytes : 0, 0);
     m_captured.clear();
 }
 
@@ -113,27 +113,36 @@ void StreamEngine::playOutput(uint64_t frames) {
             m_captured.insert(m_captured.end(), m_played.begin(), m_played.end());
     }
     m_area->pacing.fetch_add(int32_t(want), std::memory_order_release);
-    m_delay.insert(m_delay.end(), m_played.begin(), m_played.end());
+    // Only what will come back is kept: the delay line never grows without a reader.
+    if (loopbackActive())
+        m_delay.insert(m_delay.end(), m_played.begin(), m_played.end());
 }
 
 void StreamEngine::produceInput(uint64_t frames) {
     if (m_inFrameBytes == 0)
         return;
     m_recorded.assign(size_t(frames) * m_inFrameBytes, 0);
-    bool loopback = m_inputSignal == InputSignal::Loopback && m_outFrameBytes > 0;
-    std::vector<uint8_t> outFrame(m_outFrameBytes);
+    bool loopback = loopbackActive();
+    m_outFrame.resize(m_outFrameBytes);
     for (uint64_t f = 0; f < frames; ++f) {
         uint8_t* in = m_recorded.data() + f * m_inFrameBytes;
         if (!loopback) {
             testSignalFrame(m_inputFrames + f, in);
             continue;
         }
-        std::copy_n(m_delay.begin(), m_outFrameBytes, outFrame.begin());
+        // Switched to loopback mid-stream: the line fills up before anything comes back.
+        if (m_delay.size() < m_outFrameBytes)
+            continue;
+        std::copy_n(m_delay.begin(), m_outFrameBytes, m_outFrame.begin());
         m_delay.erase(m_delay.begin(), m_delay.begin() + m_outFrameBytes);
-        loopbackFrame(outFrame.data(), in);
+        loopbackFrame(m_outFrame.data(), in);
     }
     m_inputFrames += frames;
     ringWrite(m_area->input, m_recorded.data(), uint32_t(m_recorded.size()));
+}
+
+bool StreamEngine::loopbackActive() const {
+    return m_inputSignal == InputSignal::Loopback && m_outFrameBytes > 0 && m_inFrameBytes > 0;
 }
 
 void StreamEngine::loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const {

@@ -45,6 +45,7 @@ public:
 
     explicit StreamEngine(Signal signal) : m_signal(std::move(signal)) {}
 
+    // The latency takes effect from the next start, the signal at once.
     void setLatencyFrames(uint32_t frames);
     void setInputSignal(InputSignal signal);
     void setCapture(bool on);
@@ -60,6 +61,7 @@ public:
 private:
     void playOutput(uint64_t frames);
     void produceInput(uint64_t frames);
+    bool loopbackActive() const;
     void loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const;
     void testSignalFrame(uint64_t n, uint8_t* inFrame) const;
 
@@ -78,6 +80,7 @@ private:
     uint64_t m_inputFrames = 0;
     std::vector<uint8_t> m_played;   // this step's output frames
     std::vector<uint8_t> m_recorded; // this step's input frames
+    std::vector<uint8_t> m_outFrame; // one frame taken off the delay line
     std::deque<uint8_t> m_delay;     // output frames on their way back to the input
     std::vector<uint8_t> m_captured;
 };
