@@ -39,10 +39,10 @@ private:
 class StreamFile final : public devices::DriverFile {
 public:
     explicit StreamFile(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
-    ~StreamFile() override { m_device->streamFileClosed(); }
+    ~StreamFile() override { m_device->streamFileClosed(this); }
     uint32_t ioctl(uint32_t code, const void*, uint32_t inLen, void* out, uint32_t outLen,
                    uint32_t& returned) override {
-        return m_device->streamRequest(code, static_cast<uint8_t*>(out), inLen, outLen, returned);
+        return m_device->streamRequest(code, static_cast<uint8_t*>(out), inLen, outLen, returned, this);
     }
 
 private:
@@ -70,9 +70,20 @@ public:
         return nullptr;
     }
 
-    void deviceRemoved(uint32_t devInst) override {
-        if (auto device = find(devInst))
-            device->unplug();
+    void deviceRemoved(uint32_t devInst) override { remove(devInst); }
+
+    // The device leaves the driver's list; its open files keep it until they close.
+    void remove(uint32_t devInst) {
+        std::shared_ptr<SimDevice> device;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_devices.find(devInst);
+            if (it == m_devices.end())
+                return;
+            device = std::move(it->second);
+            m_devices.erase(it);
+        }
+        device->unplug();
     }
 
     void add(uint32_t devInst, std::shared_ptr<SimDevice> device) {
@@ -154,9 +165,7 @@ ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceSta
 }
 
 bool unplugDevice(uint32_t devInst) {
-    auto device = driver().find(devInst);
-    if (device)
-        device->unplug();
+    driver().remove(devInst); // devices of other services never reach deviceRemoved
     return devices::surpriseRemove(devInst);
 }
 

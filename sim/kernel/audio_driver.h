@@ -32,6 +32,7 @@ void attachAudioDriver();
 platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode);
 platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceState& state);
 bool unplugDevice(uint32_t devInst);
+// Null once the device is unplugged.
 std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst);
 
 } // namespace sim

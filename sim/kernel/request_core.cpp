@@ -172,7 +172,7 @@ uint32_t SimDevice::firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& 
 }
 
 uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
-                                  uint32_t& returned) {
+                                  uint32_t& returned, const void* file) {
     returned = 0;
     std::lock_guard lock(m_mutex);
     if (!m_present)
@@ -181,7 +181,7 @@ uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen
     case IOCTL_KZ_SET_STREAMING:
         if (!holds(inLen, outLen, sizeof(StreamingCommand)))
             return ERROR_INSUFFICIENT_BUFFER;
-        return setStreaming(buffer, std::max(inLen, outLen));
+        return setStreaming(buffer, file);
     case IOCTL_KZ_SET_STREAM_MODE:
         if (!holds(inLen, outLen, 1))
             return ERROR_INSUFFICIENT_BUFFER;
@@ -197,7 +197,7 @@ uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen
     }
 }
 
-uint32_t SimDevice::setStreaming(const uint8_t* buffer, uint32_t) {
+uint32_t SimDevice::setStreaming(const uint8_t* buffer, const void* file) {
     auto command = readValue<StreamingCommand>(buffer);
     if (command.start > 1)
         return ERROR_INVALID_PARAMETER;
@@ -213,6 +213,7 @@ uint32_t SimDevice::setStreaming(const uint8_t* buffer, uint32_t) {
                                       f.outputBitDepth});
     m_pacer.start([this](uint32_t ms) { m_engine.step(ms); }, m_transferMs);
     m_streaming = true;
+    m_streamOwner = file;
     return ERROR_SUCCESS;
 }
 

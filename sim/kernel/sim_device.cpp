@@ -113,9 +113,10 @@ void SimDevice::stopStreaming() {
     m_streaming = false;
 }
 
-void SimDevice::streamFileClosed() {
+void SimDevice::streamFileClosed(const void* file) {
     std::lock_guard lock(m_mutex);
-    stopStreaming();
+    if (m_streaming && m_streamOwner == file)
+        stopStreaming();
 }
 
 void SimDevice::unplug() {

@@ -44,10 +44,11 @@ public:
     // Each returns ERROR_SUCCESS or a Windows error code, and the bytes of output in `returned`.
     uint32_t controlRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                             uint32_t& returned);
+    // `file` tells the stream files apart: closing one ends only the streaming it started.
     uint32_t streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
-                           uint32_t& returned);
+                           uint32_t& returned, const void* file = nullptr);
     // The stream file closed: streaming it started ends.
-    void streamFileClosed();
+    void streamFileClosed(const void* file = nullptr);
     // Unplugged: a running stream sees device state 1 and its event; nothing is served afterwards.
     void unplug();
 
@@ -83,7 +84,7 @@ private:
     uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                              uint32_t& returned);
     uint32_t firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned);
-    uint32_t setStreaming(const uint8_t* buffer, uint32_t size);
+    uint32_t setStreaming(const uint8_t* buffer, const void* file);
     uint32_t hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                   uint32_t& returned);
     void stopStreaming();
@@ -109,6 +110,7 @@ private:
     StreamEngine m_engine;
     StreamPacer m_pacer;
     bool m_streaming = false;
+    const void* m_streamOwner = nullptr; // the stream file that started streaming
 };
 
 } // namespace sim

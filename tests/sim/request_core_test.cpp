@@ -35,8 +35,9 @@ Call request(SimDevice& d, File file, uint32_t code, std::vector<uint8_t> in, ui
     std::fill_n(c.buffer.begin(), size, 0);
     std::copy(in.begin(), in.end(), c.buffer.begin());
     c.returned = 0xDEAD;
-    auto fn = file == File::Control ? &SimDevice::controlRequest : &SimDevice::streamRequest;
-    c.status = (d.*fn)(code, c.buffer.data(), uint32_t(in.size()), outLen, c.returned);
+    uint32_t inLen = uint32_t(in.size());
+    c.status = file == File::Control ? d.controlRequest(code, c.buffer.data(), inLen, outLen, c.returned)
+                                     : d.streamRequest(code, c.buffer.data(), inLen, outLen, c.returned);
     for (size_t i = size; i < c.buffer.size(); ++i)
         c.guardsIntact &= c.buffer[i] == kGuard;
     c.buffer.resize(size);

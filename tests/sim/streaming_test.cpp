@@ -196,9 +196,18 @@ TEST_F(Streaming, UnplugMidStreamSetsDeviceStateOneAndSignals) {
         deviceIoControl(m_control, IOCTL_KZ_GET_INFO, nullptr, 0, &info, sizeof info, &returned, nullptr));
 }
 
-TEST_F(Streaming, ClosingTheStreamHandleStopsStreaming) {
+TEST_F(Streaming, ClosingTheStreamHandleStopsOnlyItsOwnStreaming) {
     plug("arcus12", 3);
     ASSERT_TRUE(start(0, 1));
+    std::string path;
+    for (const auto& record : devices::listDevices())
+        if (record.devInst == m_devInst)
+            path = record.interfacePaths.at(0);
+    Handle other = createFile(path + "\\IO", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              OPEN_EXISTING, 0);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    closeHandle(other);
+    EXPECT_TRUE(m_device->streaming());
     closeHandle(m_stream);
     m_stream = INVALID_HANDLE_VALUE;
     EXPECT_FALSE(m_device->streaming());
