@@ -35,21 +35,21 @@ AudioFormat rangeFmt(uint8_t channels, uint8_t bits, uint32_t low, uint32_t high
     return f;
 }
 
-ConfigurationSpec duplex(std::vector<AudioFormat> out, std::vector<AudioFormat> in) {
-    ConfigurationSpec c;
-    c.streams.push_back(StreamSpec{HostToDevice, std::move(out)});
-    c.streams.push_back(StreamSpec{DeviceToHost, std::move(in)});
+ConfigurationPlan duplex(std::vector<AudioFormat> out, std::vector<AudioFormat> in) {
+    ConfigurationPlan c;
+    c.streams.push_back(StreamPlan{HostToDevice, std::move(out)});
+    c.streams.push_back(StreamPlan{DeviceToHost, std::move(in)});
     return c;
 }
 
 std::vector<Personality> arcusModes() {
-    ConfigurationSpec record;
-    record.streams.push_back(StreamSpec{DeviceToHost, {fmt(2, 24, kRatesTo96k)}});
-    ConfigurationSpec playback;
-    playback.streams.push_back(StreamSpec{HostToDevice, {fmt(2, 24, kRatesTo96k)}});
-    ConfigurationSpec asioLow = duplex({fmt(6, 16, kRatesCd48), fmt(6, 24, kRatesCd48)},
+    ConfigurationPlan record;
+    record.streams.push_back(StreamPlan{DeviceToHost, {fmt(2, 24, kRatesTo96k)}});
+    ConfigurationPlan playback;
+    playback.streams.push_back(StreamPlan{HostToDevice, {fmt(2, 24, kRatesTo96k)}});
+    ConfigurationPlan asioLow = duplex({fmt(6, 16, kRatesCd48), fmt(6, 24, kRatesCd48)},
                                        {fmt(2, 16, kRatesCd48), fmt(2, 24, kRatesCd48)});
-    ConfigurationSpec update;
+    ConfigurationPlan update;
     update.vendorOnly = true;
     return {
         {1, usbid::kArcusMode1, {record}},
@@ -61,18 +61,18 @@ std::vector<Personality> arcusModes() {
     };
 }
 
-Personality single(uint16_t productId, ConfigurationSpec config) {
+Personality single(uint16_t productId, ConfigurationPlan config) {
     return {0, productId, {std::move(config)}};
 }
 
-ConfigurationSpec withUnits(ConfigurationSpec c, std::vector<uint8_t> units, uint8_t selector = 0) {
+ConfigurationPlan withUnits(ConfigurationPlan c, std::vector<uint8_t> units, uint8_t selector = 0) {
     c.featureUnits = std::move(units);
     c.selectorUnit = selector;
     c.selectorInputs = selector ? 3 : 0;
     return c;
 }
 
-ConfigurationSpec stereo(uint8_t bits, const std::vector<uint32_t>& rates) {
+ConfigurationPlan stereo(uint8_t bits, const std::vector<uint32_t>& rates) {
     return duplex({fmt(2, bits, rates)}, {fmt(2, bits, rates)});
 }
 
@@ -100,7 +100,7 @@ std::vector<Product> buildCatalogue() {
         duplex({fmt(2, 24, kRatesCd48), fmt(1, 24, {96000})}, {fmt(2, 24, kRatesCd48), fmt(1, 24, {96000})});
     std::vector<Product> all;
     all.push_back(make("arcus12", Family::Arcus, kArcusVendor, "ARCUS 12 USB", arcusModes()));
-    ConfigurationSpec update;
+    ConfigurationPlan update;
     update.vendorOnly = true;
     all.push_back(
         make("arcus12boot", Family::Arcus, kArcusVendor, "ARCUS 12 USB", {{6, kArcusBootLoader, {update}}}));
@@ -132,7 +132,7 @@ std::vector<Product> buildCatalogue() {
     return all;
 }
 
-const AudioFormat* pickFormat(const ConfigurationSpec& config, Direction direction) {
+const AudioFormat* pickFormat(const ConfigurationPlan& config, Direction direction) {
     const AudioFormat* first = nullptr;
     for (const auto& stream : config.streams) {
         if (stream.direction != direction)

@@ -38,7 +38,7 @@ struct DefaultFormat {
 struct Personality {
     int mode = 0; // the interface's hardware mode 1..6; 0 for products with a single personality
     uint16_t productId = 0;
-    std::vector<ConfigurationSpec> configurations;
+    std::vector<ConfigurationPlan> configurations;
 
     bool isFirmwareUpdate() const { return configurations.size() == 1 && configurations[0].vendorOnly; }
 };

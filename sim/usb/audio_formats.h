@@ -1,6 +1,6 @@
 #pragma once
 
-// What a device offers, in two shapes: the spec a product is built from (what the descriptor
+// What a device offers, in two shapes: the plan a product is built from (what the descriptor
 // writer turns into USB Audio Class descriptor bytes) and the parsed description (what the
 // descriptor parser reads back from those bytes, and what the kernel driver stand-in encodes).
 // Plain values; no thread owns them.
@@ -25,14 +25,14 @@ struct AudioFormat {
 };
 
 // One AudioStreaming interface: alternate setting 0 carries no bandwidth, each format is one more.
-struct StreamSpec {
+struct StreamPlan {
     Direction direction = Direction::HostToDevice;
     std::vector<AudioFormat> formats;
 };
 
 // One USB configuration of a product in one mode.
-struct ConfigurationSpec {
-    std::vector<StreamSpec> streams;
+struct ConfigurationPlan {
+    std::vector<StreamPlan> streams;
     std::vector<uint8_t> featureUnits; // AudioControl feature unit ids (the family mixers' units)
     uint8_t selectorUnit = 0;          // 0: none
     uint8_t selectorInputs = 0;

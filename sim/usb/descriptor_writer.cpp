@@ -53,7 +53,7 @@ uint8_t usbTerminalId(size_t stream) {
     return uint8_t(kFirstTerminalId + 2 * stream);
 }
 
-void writeTerminals(ByteWriter& w, const StreamSpec& s, size_t index) {
+void writeTerminals(ByteWriter& w, const StreamPlan& s, size_t index) {
     uint8_t usbId = usbTerminalId(index);
     uint8_t outsideId = uint8_t(usbId + 1);
     uint8_t channels = s.formats.empty() ? 2 : s.formats.front().channels;
@@ -76,29 +76,29 @@ void writeTerminals(ByteWriter& w, const StreamSpec& s, size_t index) {
     w.u8(0);
 }
 
-void writeUnits(ByteWriter& w, const ConfigurationSpec& spec) {
-    for (uint8_t id : spec.featureUnits) {
+void writeUnits(ByteWriter& w, const ConfigurationPlan& plan) {
+    for (uint8_t id : plan.featureUnits) {
         // Feature unit with master + 2 channels, 1-byte controls: mute and volume on the master.
         for (uint8_t b : {uint8_t(10), kCsInterface, uint8_t(6), id, kFirstTerminalId, uint8_t(1),
                           uint8_t(0x03), uint8_t(0x02), uint8_t(0x02), uint8_t(0)})
             w.u8(b);
     }
-    if (spec.selectorUnit == 0)
+    if (plan.selectorUnit == 0)
         return;
-    w.u8(uint8_t(6 + spec.selectorInputs));
+    w.u8(uint8_t(6 + plan.selectorInputs));
     w.u8(kCsInterface);
     w.u8(5);
-    w.u8(spec.selectorUnit);
-    w.u8(spec.selectorInputs);
-    for (uint8_t i = 0; i < spec.selectorInputs; ++i)
+    w.u8(plan.selectorUnit);
+    w.u8(plan.selectorInputs);
+    for (uint8_t i = 0; i < plan.selectorInputs; ++i)
         w.u8(kFirstTerminalId);
     w.u8(0);
 }
 
-void writeAudioControl(ByteWriter& w, const ConfigurationSpec& spec) {
+void writeAudioControl(ByteWriter& w, const ConfigurationPlan& plan) {
     writeInterface(w, 0, 0, 0, kAudioClass, kAudioControl);
     size_t headerAt = w.size();
-    uint8_t n = uint8_t(spec.streams.size());
+    uint8_t n = uint8_t(plan.streams.size());
     for (uint8_t b : {uint8_t(8 + n), kCsInterface, uint8_t(1)})
         w.u8(b);
     w.u16(0x0100);
@@ -107,9 +107,9 @@ void writeAudioControl(ByteWriter& w, const ConfigurationSpec& spec) {
     w.u8(n);
     for (uint8_t i = 0; i < n; ++i)
         w.u8(uint8_t(i + 1));
-    for (size_t i = 0; i < spec.streams.size(); ++i)
-        writeTerminals(w, spec.streams[i], i);
-    writeUnits(w, spec);
+    for (size_t i = 0; i < plan.streams.size(); ++i)
+        writeTerminals(w, plan.streams[i], i);
+    writeUnits(w, plan);
     w.patch16(totalAt, uint16_t(w.size() - headerAt));
 }
 
@@ -141,7 +141,7 @@ void writeEndpoint(ByteWriter& w, uint8_t address, const AudioFormat& f) {
         w.u8(b);
 }
 
-void writeStream(ByteWriter& w, const StreamSpec& s, size_t index, uint8_t endpointNumber) {
+void writeStream(ByteWriter& w, const StreamPlan& s, size_t index, uint8_t endpointNumber) {
     uint8_t number = uint8_t(index + 1);
     writeInterface(w, number, 0, 0, kAudioClass, kAudioStreaming);
     uint8_t address = uint8_t(endpointNumber | (s.direction == Direction::DeviceToHost ? 0x80 : 0));
@@ -155,20 +155,20 @@ void writeStream(ByteWriter& w, const StreamSpec& s, size_t index, uint8_t endpo
     }
 }
 
-std::vector<uint8_t> buildConfiguration(const ConfigurationSpec& spec, uint8_t value) {
+std::vector<uint8_t> buildConfiguration(const ConfigurationPlan& plan, uint8_t value) {
     ByteWriter w;
     for (uint8_t b : {uint8_t(9), kConfigurationType})
         w.u8(b);
     w.u16(0);
-    uint8_t interfaces = spec.vendorOnly ? 1 : uint8_t(1 + spec.streams.size());
+    uint8_t interfaces = plan.vendorOnly ? 1 : uint8_t(1 + plan.streams.size());
     for (uint8_t b : {interfaces, value, uint8_t(0), uint8_t(0x80), uint8_t(50)})
         w.u8(b);
-    if (spec.vendorOnly) {
+    if (plan.vendorOnly) {
         writeInterface(w, 0, 0, 0, kVendorClass, 0);
     } else {
-        writeAudioControl(w, spec);
-        for (size_t i = 0; i < spec.streams.size(); ++i)
-            writeStream(w, spec.streams[i], i, uint8_t(i + 1));
+        writeAudioControl(w, plan);
+        for (size_t i = 0; i < plan.streams.size(); ++i)
+            writeStream(w, plan.streams[i], i, uint8_t(i + 1));
     }
     w.patch16(2, uint16_t(w.size()));
     return w.take();
@@ -184,7 +184,7 @@ uint16_t isoPacketSize(const AudioFormat& format) {
     return uint16_t(framesPerPacket * format.channels * subframeBytes(format.bitResolution));
 }
 
-UsbDescriptors buildDescriptors(const DeviceIdentity& identity, const std::vector<ConfigurationSpec>& specs) {
+UsbDescriptors buildDescriptors(const DeviceIdentity& identity, const std::vector<ConfigurationPlan>& plans) {
     ByteWriter d;
     for (uint8_t b : {uint8_t(18), kDeviceType})
         d.u8(b);
@@ -194,12 +194,12 @@ UsbDescriptors buildDescriptors(const DeviceIdentity& identity, const std::vecto
     d.u16(identity.vendorId);
     d.u16(identity.productId);
     d.u16(identity.bcdDevice);
-    for (uint8_t b : {uint8_t(1), uint8_t(2), uint8_t(0), uint8_t(specs.size())})
+    for (uint8_t b : {uint8_t(1), uint8_t(2), uint8_t(0), uint8_t(plans.size())})
         d.u8(b);
     UsbDescriptors out;
     out.device = d.take();
-    for (size_t i = 0; i < specs.size(); ++i)
-        out.configurations.push_back(buildConfiguration(specs[i], uint8_t(i + 1)));
+    for (size_t i = 0; i < plans.size(); ++i)
+        out.configurations.push_back(buildConfiguration(plans[i], uint8_t(i + 1)));
     return out;
 }
 

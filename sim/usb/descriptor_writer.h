@@ -23,7 +23,7 @@ struct DeviceIdentity {
     uint8_t maxPacketSize0 = 8;
 };
 
-UsbDescriptors buildDescriptors(const DeviceIdentity& identity, const std::vector<ConfigurationSpec>& specs);
+UsbDescriptors buildDescriptors(const DeviceIdentity& identity, const std::vector<ConfigurationPlan>& plans);
 
 // Largest isochronous packet of a format: one frame (1 ms) at the highest rate, plus one sample.
 uint16_t isoPacketSize(const AudioFormat& format);
