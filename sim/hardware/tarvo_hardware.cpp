@@ -41,6 +41,13 @@ bool TarvoHardware::handle(const ControlSetup& setup, std::span<uint8_t> data) {
     return false;
 }
 
+int TarvoHardware::lastOf(uint8_t first, uint8_t last) const {
+    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
+        if (*it >= first && *it <= last)
+            return *it - first;
+    return -1;
+}
+
 bool TarvoHardware::lineWord(int line, uint16_t word) {
     // Without select the chip ignores its lines; the USB request itself still succeeds.
     if (!m_select)

@@ -40,6 +40,10 @@ public:
 
     // What the registers and commands mean on this hardware.
     uint8_t volume(int channel) const { return m_registers[0xA4 + (channel & 3)]; }
+    // From the last of the simple commands that set each: -1 until one has been received.
+    int frequency() const { return lastOf(8, 10); }         // commands 8, 9, 10: 0, 1, 2
+    int autoFrequency() const { return lastOf(13, 14); }    // commands 13, 14: 0, 1
+    int professionalMode() const { return lastOf(11, 12); } // commands 11 off, 12 on
 
 private:
     struct Item {
@@ -47,6 +51,7 @@ private:
         uint8_t value;
     };
 
+    int lastOf(uint8_t first, uint8_t last) const;
     bool lineWord(int line, uint16_t word);
     void decodeGroup();
     void finishTransaction();

@@ -61,6 +61,13 @@ TEST(TarvoHardware, DecodesRegisterWritesBitRegistersAndSimpleCommands) {
     EXPECT_EQ(hw.bitRegister(0), 0x88);
     EXPECT_EQ(hw.bitRegister(1), 0x02);
     EXPECT_EQ(hw.commandLog(), (std::vector<uint8_t>{13, 9, 12}));
+    EXPECT_EQ(hw.frequency(), 1);
+    EXPECT_EQ(hw.autoFrequency(), 0);
+    EXPECT_EQ(hw.professionalMode(), 1);
+    wire.simple(10);
+    wire.simple(11);
+    EXPECT_EQ(hw.frequency(), 2);
+    EXPECT_EQ(hw.professionalMode(), 0);
     EXPECT_EQ(hw.malformedTransactions(), 0);
     EXPECT_FALSE(hw.selected());
 }
@@ -96,6 +103,7 @@ TEST(TarvoHardware, RefusesForeignRequestsAndCountsBrokenTransactions) {
     EXPECT_EQ(hw.malformedTransactions(), 3);
     EXPECT_EQ(hw.reg(0xA6), 0);
     EXPECT_TRUE(hw.commandLog().empty());
+    EXPECT_EQ(hw.frequency(), -1);
     wire.registerWrite(0xA6, 7); // the chip recovers at the next select
     EXPECT_EQ(hw.reg(0xA6), 7);
 }
