@@ -61,6 +61,11 @@ private:
     };
 
     static bool conflicts(const Slot& open, std::uint32_t access, std::uint32_t share) {
+        // Opens without read or write access neither count nor are counted, as on Windows.
+        if (!wantsRead(access) && !wantsWrite(access))
+            return false;
+        if (!wantsRead(open.access) && !wantsWrite(open.access))
+            return false;
         if (wantsRead(access) && !(open.share & FILE_SHARE_READ))
             return true;
         if (wantsWrite(access) && !(open.share & FILE_SHARE_WRITE))

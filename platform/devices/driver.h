@@ -38,6 +38,8 @@ public:
                                              std::uint32_t& error) = 0;
 
     // The device is gone. Its files get no further requests; they are still destroyed as usual.
+    // Called on the thread that removed the device, which may be the driver's own thread inside
+    // surpriseRemove: hold no lock across that call that this one takes.
     virtual void deviceRemoved(std::uint32_t /*devInst*/) {}
 };
 
