@@ -1,0 +1,56 @@
+#pragma once
+
+// The interface's flash, staging buffer and EEPROM, and the vendor requests that reach them in the
+// firmware-update mode (see flash_layout.h for addresses and the version record). The kernel side
+// calls vendorOut/vendorIn one request at a time; the firmware version is read by the audio
+// personalities through firmwareVersion().
+
+#include "sim/hardware/flash_layout.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace sim {
+
+struct FirmwareVersion {
+    uint16_t version = 0; // high byte major, low byte minor
+    std::u16string name;  // at most 10 code units
+    bool operator==(const FirmwareVersion&) const = default;
+};
+
+class FlashDevice {
+public:
+    using Flash = std::array<uint8_t, flash::kFlashSize>;
+    using Eeprom = std::array<uint16_t, flash::kEepromWords>;
+
+    // Shipped state: boot loader, a firmware image with the given version, default EEPROM.
+    static FlashDevice withFirmware(const FirmwareVersion& version);
+    // A device whose window is erased (0xFF): it enumerates as the boot loader and has no version.
+    static FlashDevice blank();
+
+    // Host-to-device vendor request; false is a stall (nothing changed).
+    bool vendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data);
+    // Device-to-host vendor request; the bytes returned (possibly fewer than asked), or none on a stall.
+    std::optional<size_t> vendorIn(uint8_t request, uint16_t value, uint16_t index, std::span<uint8_t> out);
+
+    std::optional<FirmwareVersion> firmwareVersion() const;
+
+    const Flash& flashBytes() const { return m_flash; }
+    const Eeprom& eeprom() const { return m_eeprom; }
+    void restore(const Flash& flashBytes, const Eeprom& eeprom);
+
+private:
+    bool program(uint16_t address, std::span<const uint8_t> command);
+
+    Flash m_flash{};
+    std::array<uint8_t, flash::kStagingSize> m_staging{};
+    Eeprom m_eeprom{};
+};
+
+// A firmware file image of the whole flash (address 0 on) carrying the given version.
+FlashDevice::Flash makeFirmwareImage(const FirmwareVersion& version, uint8_t seed);
+
+} // namespace sim

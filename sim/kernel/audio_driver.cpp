@@ -1,0 +1,190 @@
+#include "sim/kernel/audio_driver.h"
+
+#include "platform/base/winerror.h"
+#include "platform/devices/devicetree.h"
+#include "platform/devices/driver.h"
+#include "platform/kzaudio/kzaudio.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <strings.h>
+
+namespace sim {
+
+using namespace platform;
+
+namespace {
+
+// The device being plugged on this thread: arrival handlers run on the plugging thread inside
+// addDevice, before its number is known, and may already open the device.
+thread_local std::shared_ptr<SimDevice> t_plugging;
+
+constexpr Guid kMediaClass = {0x4D36E96C, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
+
+class ControlFile final : public devices::DriverFile {
+public:
+    explicit ControlFile(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
+    uint32_t ioctl(uint32_t code, const void*, uint32_t inLen, void* out, uint32_t outLen,
+                   uint32_t& returned) override {
+        return m_device->controlRequest(code, static_cast<uint8_t*>(out), inLen, outLen, returned);
+    }
+
+private:
+    std::shared_ptr<SimDevice> m_device;
+};
+
+class StreamFile final : public devices::DriverFile {
+public:
+    explicit StreamFile(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
+    ~StreamFile() override { m_device->streamFileClosed(this); }
+    uint32_t ioctl(uint32_t code, const void*, uint32_t inLen, void* out, uint32_t outLen,
+                   uint32_t& returned) override {
+        return m_device->streamRequest(code, static_cast<uint8_t*>(out), inLen, outLen, returned, this);
+    }
+
+private:
+    std::shared_ptr<SimDevice> m_device;
+};
+
+class AudioDriver final : public devices::DeviceDriver {
+public:
+    std::unique_ptr<devices::DriverFile> open(uint32_t devInst, const std::string& subPath,
+                                              uint32_t& error) override {
+        auto device = find(devInst);
+        if (!device && t_plugging) {
+            add(devInst, t_plugging);
+            device = t_plugging;
+        }
+        if (!device || device->personality().isFirmwareUpdate()) {
+            error = ERROR_FILE_NOT_FOUND;
+            return nullptr;
+        }
+        if (subPath.empty())
+            return std::make_unique<ControlFile>(device);
+        if (strcasecmp(subPath.c_str(), "\\IO") == 0)
+            return std::make_unique<StreamFile>(device);
+        error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+
+    void deviceRemoved(uint32_t devInst) override { remove(devInst); }
+
+    // The device leaves the driver's list; its open files keep it until they close.
+    void remove(uint32_t devInst) {
+        std::shared_ptr<SimDevice> device;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_devices.find(devInst);
+            if (it == m_devices.end())
+                return;
+            device = std::move(it->second);
+            m_devices.erase(it);
+        }
+        device->unplug();
+    }
+
+    void add(uint32_t devInst, std::shared_ptr<SimDevice> device) {
+        std::lock_guard lock(m_mutex);
+        m_devices[devInst] = std::move(device);
+    }
+
+    std::shared_ptr<SimDevice> find(uint32_t devInst) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_devices.find(devInst);
+        return it == m_devices.end() ? nullptr : it->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<uint32_t, std::shared_ptr<SimDevice>> m_devices;
+};
+
+AudioDriver& driver() {
+    static AudioDriver* instance = new AudioDriver; // lives as long as its registration: the process
+    return *instance;
+}
+
+devices::DeviceDescription describe(const Product& product, const Personality& personality) {
+    char hardwareId[32];
+    std::snprintf(hardwareId, sizeof hardwareId, "USB\\VID_%04X&PID_%04X", product.vendorId,
+                  personality.productId);
+    devices::DeviceDescription d;
+    d.hardwareId = hardwareId;
+    d.friendlyName = product.friendlyName;
+    d.description = product.productName;
+    d.setupClass = "MEDIA";
+    d.setupClassGuid = kMediaClass;
+    if (personality.isFirmwareUpdate()) {
+        d.service = kFlashDriverService;
+        d.interfaces = {{kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+        return d;
+    }
+    d.service = kAudioDriverService;
+    d.interfaces = {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, ""},
+                    {kzaudio::KSCATEGORY_AUDIO, "wave"},
+                    {kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    return d;
+}
+
+ErrorOr<uint32_t> plug(std::string_view productName, int mode, const DeviceState* state) {
+    attachAudioDriver();
+    const Product* product = findProduct(productName);
+    if (!product)
+        return Error("no product named " + std::string(productName));
+    const Personality* personality = findPersonality(*product, mode);
+    if (!personality)
+        return Error(std::string(productName) + " has no mode " + std::to_string(mode));
+    auto device = std::make_shared<SimDevice>(*product, *personality);
+    if (state)
+        device->loadState(*state);
+    t_plugging = device;
+    auto devInst = devices::addDevice(describe(*product, *personality));
+    t_plugging.reset();
+    if (devInst.isError())
+        return devInst.releaseError();
+    driver().add(devInst.value(), device);
+    return devInst.value();
+}
+
+} // namespace
+
+void attachAudioDriver() {
+    static std::once_flag once;
+    std::call_once(once, [] { devices::registerDriver(kAudioDriverService, &driver()); });
+}
+
+ErrorOr<uint32_t> plugDevice(std::string_view product, int mode) {
+    return plug(product, mode, nullptr);
+}
+
+ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceState& state) {
+    return plug(product, mode, &state);
+}
+
+bool unplugDevice(uint32_t devInst) {
+    driver().remove(devInst); // devices of other services never reach deviceRemoved
+    return devices::surpriseRemove(devInst);
+}
+
+std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst) {
+    return driver().find(devInst);
+}
+
+} // namespace sim
+
+extern "C" __attribute__((visibility("default"))) void arcusSimAttach() {
+    sim::attachAudioDriver();
+    const char* list = std::getenv("ARCUS12_SIM_DEVICES");
+    if (!list)
+        return;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        auto colon = item.find(':');
+        int mode = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
+        (void)sim::plugDevice(item.substr(0, colon), mode);
+    }
+}

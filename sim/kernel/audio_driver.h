@@ -1,0 +1,42 @@
+#pragma once
+
+// The kernel audio driver stand-in as a platform driver, and the simulation's plug panel.
+//
+// The driver serves the service "arcus12u": each device it serves has a control file (its
+// interface path) and a stream file (the path followed by "\IO"). Devices in the interface's
+// firmware-update mode belong to the flash-update driver's service "kbx3up" instead.
+// plugDevice adds a device node with the kernel audio driver's interface, the audio interface
+// (KSCATEGORY_AUDIO, under the product's friendly name) and the USB device interface; the
+// firmware-update mode has only the USB device interface. unplugDevice pulls it out (streams see
+// device state 1).
+//
+// Threads: any thread. The returned SimDevice is shared with the driver's open files.
+
+#include "platform/base/error.h"
+#include "sim/kernel/device_state.h"
+#include "sim/kernel/sim_device.h"
+
+#include <memory>
+#include <string_view>
+
+namespace sim {
+
+inline constexpr const char* kAudioDriverService = "arcus12u";
+inline constexpr const char* kFlashDriverService = "kbx3up";
+
+// Registers the driver once; plugDevice does it itself.
+void attachAudioDriver();
+
+// Returns the device-instance number. A state blob's contents (flash, EEPROM, values, mixers) are
+// loaded into the new device.
+platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode);
+platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceState& state);
+bool unplugDevice(uint32_t devInst);
+// Null once the device is unplugged.
+std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst);
+
+} // namespace sim
+
+// Called by the platform when it loads the simulation. Registers the driver and plugs the devices
+// named in ARCUS12_SIM_DEVICES ("product:mode" items separated by commas, e.g. "arcus12:5,tarvo4").
+extern "C" void arcusSimAttach();

@@ -1,0 +1,35 @@
+#pragma once
+
+// What a device keeps across plugs and program runs: its mode, flash and EEPROM, the property
+// values, and its mixer state. A snapshot is a byte blob:
+//   "ASDS", u32 format version, u32 payload length, payload, u32 FNV-1a checksum of the payload
+// all little-endian. A blob that fails any check is refused whole; nothing of it is loaded.
+
+#include "platform/base/error.h"
+#include "platform/kzaudio/kzaudio.h"
+#include "sim/arcus/property_store.h"
+#include "sim/hardware/flash_device.h"
+#include "sim/hardware/quillen_hardware.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct DeviceState {
+    std::string product;
+    int32_t mode = 0;
+    FlashDevice::Flash flash{};
+    FlashDevice::Eeprom eeprom{};
+    PropertyValues properties;
+    kzaudio::HardwareBlock mixer{}; // zero for devices without the interface's mixer
+    QuillenHardware::State quillen;
+    std::array<uint8_t, 256> tarvoRegisters{};
+    std::array<uint8_t, 2> tarvoBitRegisters{};
+};
+
+std::vector<uint8_t> serialiseState(const DeviceState& state);
+platform::ErrorOr<DeviceState> deserialiseState(const std::vector<uint8_t>& blob);
+
+} // namespace sim

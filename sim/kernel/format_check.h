@@ -1,0 +1,15 @@
+#pragma once
+
+// Whether a device's descriptors offer a stream format: in the chosen configuration, each
+// direction with channels needs an alternate setting with that bit depth and channel count, the
+// rate among its rates (or inside its range), and a streaming endpoint of that direction. A
+// direction with 0 channels is not streamed, but at least one direction must be.
+
+#include "platform/kzaudio/kzaudio.h"
+#include "sim/usb/audio_formats.h"
+
+namespace sim {
+
+bool offersFormat(const ParsedDevice& device, const kzaudio::DeviceFormat& format);
+
+} // namespace sim

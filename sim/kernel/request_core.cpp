@@ -1,0 +1,235 @@
+// The requests of the control file and the stream file, with their buffer checks. A request whose
+// buffer is too small for its record, an unknown code, or a value the device does not take fails
+// with nothing returned.
+
+#include "platform/base/winerror.h"
+#include "platform/kernel/addresstoken.h"
+#include "sim/kernel/format_check.h"
+#include "sim/kernel/sim_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+using namespace kzaudio;
+using namespace platform;
+
+namespace {
+
+template <typename T> T readValue(const uint8_t* buffer) {
+    T value;
+    std::memcpy(&value, buffer, sizeof value);
+    return value;
+}
+
+template <typename T>
+uint32_t writeValue(uint8_t* buffer, uint32_t outLen, const T& value, uint32_t& returned) {
+    if (outLen < sizeof value)
+        return ERROR_INSUFFICIENT_BUFFER;
+    std::memcpy(buffer, &value, sizeof value);
+    returned = sizeof value;
+    return ERROR_SUCCESS;
+}
+
+uint32_t writeName(uint8_t* buffer, uint32_t outLen, const std::string& name, uint32_t& returned) {
+    if (outLen == 0)
+        return ERROR_INSUFFICIENT_BUFFER;
+    uint32_t room = std::min(outLen, kNameBufferSize) - 1;
+    uint32_t n = std::min<uint32_t>(uint32_t(name.size()), room);
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = 0;
+    returned = n + 1;
+    return ERROR_SUCCESS;
+}
+
+// The value a "set" request carries: the start of the system buffer, which must hold it.
+bool holds(uint32_t inLen, uint32_t outLen, size_t size) {
+    return std::max(inLen, outLen) >= size;
+}
+
+} // namespace
+
+uint32_t SimDevice::controlRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                   uint32_t& returned) {
+    returned = 0;
+    std::lock_guard lock(m_mutex);
+    if (!m_present)
+        return ERROR_DEVICE_NOT_CONNECTED;
+    switch (code) {
+    case IOCTL_KZ_GET_DEVICE_NAME:
+        return writeName(buffer, outLen, m_product.deviceName, returned);
+    case IOCTL_KZ_GET_PRODUCT_NAME:
+        return writeName(buffer, outLen, m_product.productName, returned);
+    case IOCTL_KZ_CONTROL_REQUEST:
+        return controlClassRequest(buffer, inLen, outLen, returned);
+    case IOCTL_KZ_GET_DESCRIPTORS:
+        return writeValue(buffer, outLen, *m_descriptorBlock, returned);
+    case IOCTL_KZ_GET_INFO: {
+        const auto& f = m_format;
+        DeviceInfo info{m_transferMs,     f.sampleRate,     f.inputChannels,     f.inputBitDepth,
+                        f.outputChannels, f.outputBitDepth, f.configurationIndex};
+        return writeValue(buffer, outLen, info, returned);
+    }
+    case IOCTL_KZ_SET_TRANSFER_LENGTH: {
+        if (!holds(inLen, outLen, 4))
+            return ERROR_INSUFFICIENT_BUFFER;
+        uint32_t ms = readValue<uint32_t>(buffer);
+        if (ms == 0 || ms > kMaxTransferMs)
+            return ERROR_INVALID_PARAMETER;
+        m_transferMs = ms; // used from the next streaming start on
+        return ERROR_SUCCESS;
+    }
+    case IOCTL_KZ_SET_FORMAT:
+        return setFormat(buffer, std::max(inLen, outLen));
+    case IOCTL_KZ_GET_VERSION:
+        return writeValue(buffer, outLen, m_driverVersion, returned);
+    case IOCTL_KZ_GET_CLOCK_SOURCE: {
+        uint32_t source = m_mixer ? (m_mixer->internalClock() ? 1 : 0) : m_clockSource;
+        return writeValue(buffer, outLen, source, returned);
+    }
+    case IOCTL_KZ_SET_CLOCK_SOURCE: {
+        if (!holds(inLen, outLen, 4))
+            return ERROR_INSUFFICIENT_BUFFER;
+        uint32_t source = readValue<uint32_t>(buffer);
+        if (source > 1)
+            return ERROR_INVALID_PARAMETER;
+        m_clockSource = source;
+        if (m_mixer)
+            m_mixer->setInternalClock(source == 1);
+        return ERROR_SUCCESS;
+    }
+    case IOCTL_CPL_FIRMWARE_VERSION:
+        return firmwareVersion(buffer, outLen, returned);
+    case IOCTL_CPL_MONITOR_ROUTING:
+    case IOCTL_CPL_DIRECT_MONITOR:
+    case IOCTL_CPL_INPUT_LEVEL:
+    case IOCTL_CPL_OUTPUT_VOLUME:
+    case IOCTL_CPL_OUTPUT_MUTE:
+    case IOCTL_CPL_SYNC_SOURCE:
+    case IOCTL_CPL_INPUT_SELECT:
+    case IOCTL_CPL_PANEL_PRESENT:
+    case IOCTL_CPL_SETTINGS_SYNC:
+        return propertyRequest(code, buffer, inLen, outLen, returned);
+    default:
+        return ERROR_INVALID_FUNCTION;
+    }
+}
+
+uint32_t SimDevice::setFormat(const uint8_t* buffer, uint32_t size) {
+    if (size < sizeof(DeviceFormat))
+        return ERROR_INSUFFICIENT_BUFFER;
+    if (m_streaming)
+        return ERROR_BAD_COMMAND; // the library stops streaming before it changes the format
+    auto format = readValue<DeviceFormat>(buffer);
+    if (!offersFormat(m_parsed, format))
+        return ERROR_INVALID_PARAMETER;
+    m_format = format;
+    return ERROR_SUCCESS;
+}
+
+uint32_t SimDevice::controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                        uint32_t& returned) {
+    if (inLen < sizeof(ControlRequest))
+        return ERROR_INSUFFICIENT_BUFFER;
+    auto setup = readValue<ControlRequest>(buffer);
+    bool deviceToHost = setup.requestType & kRequestDeviceToHost;
+    uint32_t total = uint32_t(sizeof setup) + setup.length;
+    if (inLen < total || (deviceToHost && outLen < total))
+        return ERROR_INSUFFICIENT_BUFFER;
+    if ((setup.requestType & 0x7F) != (kRequestTypeClass | kRequestRecipientInterface))
+        return ERROR_INVALID_PARAMETER;
+    ClassControlTarget* target = m_tarvo ? static_cast<ClassControlTarget*>(m_tarvo.get()) : m_quillen.get();
+    if (!target)
+        return ERROR_GEN_FAILURE; // no such unit: the device stalls
+    ControlSetup s{setup.requestType, setup.request, setup.value, setup.index, setup.length};
+    if (!target->handle(s, std::span<uint8_t>(buffer + sizeof setup, setup.length)))
+        return ERROR_GEN_FAILURE;
+    returned = deviceToHost ? total : 0;
+    return ERROR_SUCCESS;
+}
+
+uint32_t SimDevice::propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                    uint32_t& returned) {
+    if (!m_properties)
+        return ERROR_INVALID_FUNCTION;
+    if (inLen < sizeof(CplPropertyRequest) || outLen < sizeof(CplPropertyRequest))
+        return ERROR_INSUFFICIENT_BUFFER;
+    auto request = readValue<CplPropertyRequest>(buffer);
+    if (request.set > 1 || !m_properties->handle(code, request))
+        return ERROR_INVALID_PARAMETER;
+    return writeValue(buffer, outLen, request, returned);
+}
+
+uint32_t SimDevice::firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned) {
+    auto version = m_flash.firmwareVersion();
+    if (m_product.family != Family::Arcus || !version)
+        return ERROR_NOT_SUPPORTED;
+    FirmwareVersionBlock block{};
+    block.version = version->version;
+    std::copy_n(version->name.begin(), std::min<size_t>(version->name.size(), 10), block.text);
+    return writeValue(buffer, outLen, block, returned);
+}
+
+uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                  uint32_t& returned, const void* file) {
+    returned = 0;
+    std::lock_guard lock(m_mutex);
+    if (!m_present)
+        return ERROR_DEVICE_NOT_CONNECTED;
+    switch (code) {
+    case IOCTL_KZ_SET_STREAMING:
+        if (!holds(inLen, outLen, sizeof(StreamingCommand)))
+            return ERROR_INSUFFICIENT_BUFFER;
+        return setStreaming(buffer, file);
+    case IOCTL_KZ_SET_STREAM_MODE:
+        if (!holds(inLen, outLen, 1))
+            return ERROR_INSUFFICIENT_BUFFER;
+        if (buffer[0] != 0)
+            return ERROR_INVALID_PARAMETER; // 0 is the only stream mode this device knows
+        m_streamMode = buffer[0];
+        return ERROR_SUCCESS;
+    case IOCTL_KZ_SET_HARDWARE_BLOCK:
+    case IOCTL_KZ_GET_HARDWARE_BLOCK:
+        return hardwareBlockRequest(code, buffer, inLen, outLen, returned);
+    default:
+        return ERROR_INVALID_FUNCTION;
+    }
+}
+
+uint32_t SimDevice::setStreaming(const uint8_t* buffer, const void* file) {
+    auto command = readValue<StreamingCommand>(buffer);
+    if (command.start > 1)
+        return ERROR_INVALID_PARAMETER;
+    stopStreaming();
+    if (!command.start)
+        return ERROR_SUCCESS;
+    auto* area =
+        static_cast<StreamExchangeArea*>(resolveAddressToken(command.area, sizeof(StreamExchangeArea)));
+    if (!area || m_format.sampleRate == 0)
+        return ERROR_INVALID_PARAMETER;
+    const auto& f = m_format;
+    m_engine.start(area, StreamFormat{f.sampleRate, f.inputChannels, f.inputBitDepth, f.outputChannels,
+                                      f.outputBitDepth});
+    m_pacer.start([this](uint32_t ms) { m_engine.step(ms); }, m_transferMs);
+    m_streaming = true;
+    m_streamOwner = file;
+    return ERROR_SUCCESS;
+}
+
+uint32_t SimDevice::hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                         uint32_t& returned) {
+    if (!m_mixer)
+        return ERROR_NOT_SUPPORTED;
+    if (code == IOCTL_KZ_GET_HARDWARE_BLOCK)
+        return writeValue(buffer, outLen, m_mixer->block(), returned);
+    if (!holds(inLen, outLen, sizeof(HardwareBlock)))
+        return ERROR_INSUFFICIENT_BUFFER;
+    m_mixer->apply(readValue<HardwareBlock>(buffer));
+    // The applied block goes back with the device's restart byte, where the caller gave room.
+    if (outLen >= sizeof(HardwareBlock))
+        return writeValue(buffer, outLen, m_mixer->block(), returned);
+    return ERROR_SUCCESS;
+}
+
+} // namespace sim

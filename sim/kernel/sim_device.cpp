@@ -1,0 +1,165 @@
+#include "sim/kernel/sim_device.h"
+
+#include "platform/kernel/event.h"
+#include "sim/kernel/descriptor_block.h"
+#include "sim/usb/descriptor_parser.h"
+
+namespace sim {
+
+using namespace kzaudio;
+
+namespace {
+
+constexpr FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+
+ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
+    auto parsed = parseDescriptors(raw);
+    return parsed.isError() ? ParsedDevice{} : parsed.releaseValue();
+}
+
+DeviceFormat formatOf(const DefaultFormat& d) {
+    return DeviceFormat{d.rate,           d.inputChannels, d.inputBits,
+                        d.outputChannels, d.outputBits,    d.configuration};
+}
+
+} // namespace
+
+SimDevice::SimDevice(const Product& product, const Personality& personality)
+    : m_product(product), m_personality(personality), m_raw(descriptorsOf(product, personality)),
+      m_parsed(parseOrEmpty(m_raw)), m_descriptorBlock(std::make_unique<DescriptorBlock>()),
+      m_flash(personality.productId == 0x11FF ? FlashDevice::blank()
+                                              : FlashDevice::withFirmware(kShippedFirmware)),
+      m_engine([](uint32_t event) { platform::setEvent(event); }) {
+    encodeDescriptorBlock(m_parsed, *m_descriptorBlock);
+    m_format = formatOf(defaultFormatOf(personality));
+    bool audioMode = !personality.isFirmwareUpdate();
+    if (product.family == Family::Arcus && audioMode) {
+        m_mixer = std::make_unique<ArcusMixer>(personality.mode);
+        m_properties = std::make_unique<PropertyStore>(*m_mixer);
+    }
+    if (product.family == Family::TarvoUnit4 || product.family == Family::TarvoUnit5)
+        m_tarvo = std::make_unique<TarvoHardware>(product.family == Family::TarvoUnit4 ? 4 : 5);
+    if (product.family == Family::Quillen)
+        m_quillen = std::make_unique<QuillenHardware>();
+}
+
+SimDevice::~SimDevice() {
+    m_pacer.stop();
+    m_engine.stop();
+}
+
+std::optional<std::vector<uint8_t>> SimDevice::usbStringDescriptor(uint8_t index) const {
+    std::u16string text;
+    if (index == 0)
+        text = u"\u0409"; // English (United States)
+    else if (index == 1)
+        text = m_product.family == Family::Arcus ? u"Veltrona Electronic GmbH" : u"USB Audio";
+    else if (index == 2)
+        text = std::u16string(m_product.productName.begin(), m_product.productName.end());
+    else
+        return std::nullopt;
+    std::vector<uint8_t> d{uint8_t(2 + 2 * text.size()), 3};
+    for (char16_t c : text) {
+        d.push_back(uint8_t(c));
+        d.push_back(uint8_t(c >> 8));
+    }
+    return d;
+}
+
+bool SimDevice::usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data) {
+    std::lock_guard lock(m_mutex);
+    return m_present && m_personality.isFirmwareUpdate() && m_flash.vendorOut(request, value, index, data);
+}
+
+std::optional<size_t> SimDevice::usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
+                                             std::span<uint8_t> out) {
+    std::lock_guard lock(m_mutex);
+    if (!m_present || !m_personality.isFirmwareUpdate())
+        return std::nullopt;
+    return m_flash.vendorIn(request, value, index, out);
+}
+
+void SimDevice::setDriverVersion(uint32_t version) {
+    std::lock_guard lock(m_mutex);
+    m_driverVersion = version;
+}
+
+DeviceInfo SimDevice::info() const {
+    std::lock_guard lock(m_mutex);
+    const auto& f = m_format;
+    return DeviceInfo{m_transferMs,     f.sampleRate,     f.inputChannels,     f.inputBitDepth,
+                      f.outputChannels, f.outputBitDepth, f.configurationIndex};
+}
+
+bool SimDevice::streaming() const {
+    std::lock_guard lock(m_mutex);
+    return m_streaming;
+}
+
+HardwareBlock SimDevice::hardwareBlock() const {
+    std::lock_guard lock(m_mutex);
+    return m_mixer ? m_mixer->block() : HardwareBlock{};
+}
+
+PropertyValues SimDevice::properties() const {
+    std::lock_guard lock(m_mutex);
+    return m_properties ? m_properties->values() : PropertyValues{};
+}
+
+void SimDevice::stopStreaming() {
+    // The pacer is stopped first so that no tick runs on an area the library may free.
+    m_pacer.stop();
+    m_engine.stop();
+    m_streaming = false;
+}
+
+void SimDevice::streamFileClosed(const void* file) {
+    std::lock_guard lock(m_mutex);
+    if (m_streaming && m_streamOwner == file)
+        stopStreaming();
+}
+
+void SimDevice::unplug() {
+    std::lock_guard lock(m_mutex);
+    m_present = false;
+    m_pacer.stop();
+    m_engine.unplug();
+    m_streaming = false;
+}
+
+DeviceState SimDevice::saveState() const {
+    std::lock_guard lock(m_mutex);
+    DeviceState s;
+    s.product = m_product.shortName;
+    s.mode = m_personality.mode;
+    s.flash = m_flash.flashBytes();
+    s.eeprom = m_flash.eeprom();
+    if (m_properties)
+        s.properties = m_properties->values();
+    if (m_mixer)
+        s.mixer = m_mixer->block();
+    if (m_quillen)
+        s.quillen = m_quillen->state();
+    if (m_tarvo) {
+        s.tarvoRegisters = m_tarvo->registers();
+        s.tarvoBitRegisters = {m_tarvo->bitRegister(0), m_tarvo->bitRegister(1)};
+    }
+    return s;
+}
+
+void SimDevice::loadState(const DeviceState& s) {
+    std::lock_guard lock(m_mutex);
+    m_flash.restore(s.flash, s.eeprom);
+    if (m_properties)
+        m_properties->restore(s.properties);
+    // A mixer block saved in another mode has other units; only a block of this mode's shape is
+    // taken (apply keeps device-owned names and counts either way).
+    if (m_mixer && s.mode == m_personality.mode)
+        m_mixer->restore(s.mixer);
+    if (m_quillen)
+        m_quillen->setState(s.quillen);
+    if (m_tarvo)
+        m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters);
+}
+
+} // namespace sim

@@ -1,0 +1,116 @@
+#pragma once
+
+// One plugged device as the kernel driver stand-in serves it: its identity and descriptors, the
+// current format and transfer length, clock source, stream mode, its hardware (the interface's
+// mixer, flash and property values, or a family's mixer hardware) and its streaming engine.
+//
+// Requests arrive on the control file and the stream file (request_core.cpp) from any thread;
+// each takes the device lock. `buffer` is the request's system buffer of max(inLen, outLen)
+// bytes: values sent are read from its start, results written to it, and nothing beyond it.
+// Accessors for tests read state under the lock and return copies.
+
+#include "platform/kzaudio/kzaudio.h"
+#include "sim/arcus/arcus_mixer.h"
+#include "sim/arcus/property_store.h"
+#include "sim/catalog/products.h"
+#include "sim/hardware/flash_device.h"
+#include "sim/hardware/quillen_hardware.h"
+#include "sim/hardware/tarvo_hardware.h"
+#include "sim/kernel/device_state.h"
+#include "sim/kernel/stream_engine.h"
+#include "sim/kernel/stream_pacer.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+class SimDevice {
+public:
+    static constexpr uint32_t kDefaultTransferMs = 10;
+    static constexpr uint32_t kMaxTransferMs = 100;
+
+    SimDevice(const Product& product, const Personality& personality);
+    ~SimDevice();
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    const Product& product() const { return m_product; }
+    const Personality& personality() const { return m_personality; }
+
+    // Each returns ERROR_SUCCESS or a Windows error code, and the bytes of output in `returned`.
+    uint32_t controlRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                            uint32_t& returned);
+    // `file` tells the stream files apart: closing one ends only the streaming it started.
+    uint32_t streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                           uint32_t& returned, const void* file = nullptr);
+    // The stream file closed: streaming it started ends.
+    void streamFileClosed(const void* file = nullptr);
+    // Unplugged: a running stream sees device state 1 and its event; nothing is served afterwards.
+    void unplug();
+
+    // The device as the USB bus shows it to a function driver (the flash-update driver in the
+    // firmware-update mode). Vendor transfers reach the flash only in that mode; elsewhere they stall.
+    std::vector<uint8_t> usbDeviceDescriptor() const { return m_raw.device; }
+    std::vector<uint8_t> usbConfigurationDescriptor() const { return m_raw.configurations.front(); }
+    // Index 0: the language list; 1 manufacturer; 2 product. None for other indexes.
+    std::optional<std::vector<uint8_t>> usbStringDescriptor(uint8_t index) const;
+    bool usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data);
+    std::optional<size_t> usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
+                                      std::span<uint8_t> out);
+
+    // Knobs and read-back for tests.
+    void setDriverVersion(uint32_t version);
+    StreamEngine& engine() { return m_engine; }
+    kzaudio::DeviceInfo info() const;
+    bool streaming() const;
+    bool hasMixer() const { return m_mixer != nullptr; }
+    kzaudio::HardwareBlock hardwareBlock() const;
+    PropertyValues properties() const;
+    TarvoHardware* tarvo() { return m_tarvo.get(); }
+    QuillenHardware* quillen() { return m_quillen.get(); }
+    FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
+
+    // Device state that outlives a plug (device_state.h). Loading keeps the device's own mode.
+    DeviceState saveState() const;
+    void loadState(const DeviceState& state);
+
+private:
+    uint32_t setFormat(const uint8_t* buffer, uint32_t size);
+    uint32_t controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
+    uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                             uint32_t& returned);
+    uint32_t firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned);
+    uint32_t setStreaming(const uint8_t* buffer, const void* file);
+    uint32_t hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                  uint32_t& returned);
+    void stopStreaming();
+
+    const Product& m_product;
+    const Personality& m_personality;
+    UsbDescriptors m_raw;
+    ParsedDevice m_parsed;
+    std::unique_ptr<kzaudio::DescriptorBlock> m_descriptorBlock;
+
+    mutable std::mutex m_mutex;
+    bool m_present = true;
+    uint32_t m_driverVersion = kzaudio::kDriverVersion;
+    uint32_t m_transferMs = kDefaultTransferMs;
+    kzaudio::DeviceFormat m_format{};
+    uint32_t m_clockSource = 1; // internal, for devices without the interface's mixer
+    uint8_t m_streamMode = 0;
+    std::unique_ptr<ArcusMixer> m_mixer;
+    std::unique_ptr<PropertyStore> m_properties;
+    std::unique_ptr<TarvoHardware> m_tarvo;
+    std::unique_ptr<QuillenHardware> m_quillen;
+    FlashDevice m_flash;
+    StreamEngine m_engine;
+    StreamPacer m_pacer;
+    bool m_streaming = false;
+    const void* m_streamOwner = nullptr; // the stream file that started streaming
+};
+
+} // namespace sim

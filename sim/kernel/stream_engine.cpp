@@ -1,0 +1,164 @@
+#include "sim/kernel/stream_engine.h"
+
+#include "sim/kernel/ring.h"
+#include "sim/usb/audio_formats.h"
+
+#include <algorithm>
+
+namespace sim {
+
+using namespace kzaudio;
+
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// One little-endian sample of `from` bytes into `to` bytes, keeping its most significant bytes.
+void convertSample(const uint8_t* in, uint32_t from, uint8_t* out, uint32_t to) {
+    for (uint32_t i = 0; i < to; ++i) {
+        int32_t src = int32_t(from) - int32_t(to) + int32_t(i);
+        out[i] = src >= 0 ? in[src] : 0;
+    }
+}
+
+} // namespace
+
+void StreamEngine::setLatencyFrames(uint32_t frames) {
+    std::lock_guard lock(m_mutex);
+    m_latencyFrames = frames;
+}
+
+void StreamEngine::setInputSignal(InputSignal signal) {
+    std::lock_guard lock(m_mutex);
+    m_inputSignal = signal;
+}
+
+void StreamEngine::setCapture(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_capture = on;
+    if (!on)
+        m_captured.clear();
+}
+
+std::vector<uint8_t> StreamEngine::captured() const {
+    std::lock_guard lock(m_mutex);
+    return m_captured;
+}
+
+void StreamEngine::start(StreamExchangeArea* area, const StreamFormat& format) {
+    std::lock_guard lock(m_mutex);
+    m_area = area;
+    m_format = format;
+    m_outFrameBytes = format.outputChannels * subframeBytes(uint8_t(format.outputBits));
+    m_inFrameBytes = format.inputChannels * subframeBytes(uint8_t(format.inputBits));
+    m_playing = false;
+    m_elapsedMs = m_frames = m_inputFrames = 0;
+    m_delay.assign(loopbackActive() ? size_t(m_latencyFrames) * m_outFrameBytes : 0, 0);
+    m_captured.clear();
+}
+
+void StreamEngine::stop() {
+    std::lock_guard lock(m_mutex);
+    m_area = nullptr;
+}
+
+bool StreamEngine::running() const {
+    std::lock_guard lock(m_mutex);
+    return m_area != nullptr;
+}
+
+void StreamEngine::unplug() {
+    std::lock_guard lock(m_mutex);
+    if (!m_area)
+        return;
+    m_area->deviceState.store(kDeviceStateGone, std::memory_order_release);
+    m_signal(m_area->event.load(relaxed));
+    m_area = nullptr;
+}
+
+void StreamEngine::step(uint32_t ms) {
+    std::lock_guard lock(m_mutex);
+    if (!m_area || ms == 0)
+        return;
+    m_elapsedMs += ms;
+    uint64_t target = m_elapsedMs * m_format.rate / 1000;
+    uint64_t frames = target - m_frames;
+    m_frames = target;
+    playOutput(frames);
+    produceInput(frames);
+    m_area->elapsedMs.fetch_add(ms, relaxed);
+    m_signal(m_area->event.load(relaxed));
+}
+
+void StreamEngine::playOutput(uint64_t frames) {
+    if (m_outFrameBytes == 0)
+        return;
+    auto& ring = m_area->output;
+    uint32_t want = uint32_t(frames * m_outFrameBytes);
+    m_played.assign(want, 0);
+    uint32_t held = ring.fill.load(std::memory_order_acquire);
+    int32_t startLevel = std::max(0, m_area->startLevel.load(relaxed));
+    if (!m_playing && held >= uint64_t(startLevel) * m_outFrameBytes)
+        m_playing = true;
+    if (m_playing) {
+        uint32_t take = std::min(want, held - held % m_outFrameBytes);
+        ringRead(ring, m_played.data(), take);
+        if (take < want) {
+            m_area->discardCount.fetch_add(int32_t(want - take), relaxed);
+            m_area->discardFlag.store(1, relaxed);
+        } else if (m_area->discardCount.load(relaxed) <= 0) {
+            m_area->discardFlag.store(0, relaxed);
+        }
+        if (m_capture)
+            m_captured.insert(m_captured.end(), m_played.begin(), m_played.end());
+    }
+    m_area->pacing.fetch_add(int32_t(want), std::memory_order_release);
+    // Only what will come back is kept: the delay line never grows without a reader.
+    if (loopbackActive())
+        m_delay.insert(m_delay.end(), m_played.begin(), m_played.end());
+}
+
+void StreamEngine::produceInput(uint64_t frames) {
+    if (m_inFrameBytes == 0)
+        return;
+    m_recorded.assign(size_t(frames) * m_inFrameBytes, 0);
+    bool loopback = loopbackActive();
+    m_outFrame.resize(m_outFrameBytes);
+    for (uint64_t f = 0; f < frames; ++f) {
+        uint8_t* in = m_recorded.data() + f * m_inFrameBytes;
+        if (!loopback) {
+            testSignalFrame(m_inputFrames + f, in);
+            continue;
+        }
+        // Switched to loopback mid-stream: the line fills up before anything comes back.
+        if (m_delay.size() < m_outFrameBytes)
+            continue;
+        std::copy_n(m_delay.begin(), m_outFrameBytes, m_outFrame.begin());
+        m_delay.erase(m_delay.begin(), m_delay.begin() + m_outFrameBytes);
+        loopbackFrame(m_outFrame.data(), in);
+    }
+    m_inputFrames += frames;
+    ringWrite(m_area->input, m_recorded.data(), uint32_t(m_recorded.size()));
+}
+
+bool StreamEngine::loopbackActive() const {
+    return m_inputSignal == InputSignal::Loopback && m_outFrameBytes > 0 && m_inFrameBytes > 0;
+}
+
+void StreamEngine::loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const {
+    uint32_t outBytes = subframeBytes(uint8_t(m_format.outputBits));
+    uint32_t inBytes = subframeBytes(uint8_t(m_format.inputBits));
+    for (uint32_t c = 0; c < m_format.inputChannels && c < m_format.outputChannels; ++c)
+        convertSample(outFrame + c * outBytes, outBytes, inFrame + c * inBytes, inBytes);
+}
+
+void StreamEngine::testSignalFrame(uint64_t n, uint8_t* inFrame) const {
+    uint32_t bytes = subframeBytes(uint8_t(m_format.inputBits));
+    for (uint32_t c = 0; c < m_format.inputChannels; ++c) {
+        uint64_t v = n + 1000 * c;
+        for (uint32_t i = 0; i < bytes; ++i)
+            inFrame[c * bytes + i] = uint8_t(v >> (8 * i));
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,88 @@
+#pragma once
+
+// The device side of streaming over one StreamExchangeArea. Each step of n milliseconds the
+// device clock advances by rate × n / 1000 frames (fractions carried), and the engine:
+//  - output: waits until the output ring holds at least the area's start level in frames, then
+//    plays whole frames from it. A ring that runs short while playing is an underrun: the missing
+//    frames play as silence, and the engine sets the discard flag and adds the missing bytes to
+//    the discard count, so that the late output the library sends next is dropped and the
+//    latency returns to what it was. The flag is cleared once the library has counted down to 0.
+//  - pacing: the counter rises by the bytes the device clock consumed (played or silence), also
+//    before the start level is reached, so an output-only host keeps writing at the device rate;
+//  - input: writes the same number of frames into the input ring: the played output after a fixed
+//    latency (loopback, channel k from output channel k, zero where there is none), or a test
+//    signal: sample of frame n in channel c = (n + 1000·c) modulo 2^(8·bytes), little-endian;
+//  - adds n to the elapsed milliseconds and signals the area's event.
+// A device without outputs always records the test signal.
+//
+// Threads: step runs on the pacing thread or a test-clock listener; start, stop and unplug run on
+// request threads. One lock guards everything. The area belongs to the library; the engine
+// touches it only between start and stop/unplug.
+
+#include "platform/kzaudio/kzaudio.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace sim {
+
+struct StreamFormat {
+    uint32_t rate = 0;
+    uint32_t inputChannels = 0;
+    uint32_t inputBits = 0;
+    uint32_t outputChannels = 0;
+    uint32_t outputBits = 0;
+};
+
+enum class InputSignal { Loopback, TestSignal };
+
+class StreamEngine {
+public:
+    using Signal = std::function<void(uint32_t eventHandle)>;
+
+    explicit StreamEngine(Signal signal) : m_signal(std::move(signal)) {}
+
+    // The latency takes effect from the next start, the signal at once.
+    void setLatencyFrames(uint32_t frames);
+    void setInputSignal(InputSignal signal);
+    void setCapture(bool on);
+    std::vector<uint8_t> captured() const;
+
+    void start(kzaudio::StreamExchangeArea* area, const StreamFormat& format);
+    void stop();
+    bool running() const;
+    void step(uint32_t ms);
+    // The device is gone: device state 1, the event signalled, the area no longer touched.
+    void unplug();
+
+private:
+    void playOutput(uint64_t frames);
+    void produceInput(uint64_t frames);
+    bool loopbackActive() const;
+    void loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const;
+    void testSignalFrame(uint64_t n, uint8_t* inFrame) const;
+
+    Signal m_signal;
+    mutable std::mutex m_mutex;
+    kzaudio::StreamExchangeArea* m_area = nullptr;
+    StreamFormat m_format;
+    uint32_t m_outFrameBytes = 0;
+    uint32_t m_inFrameBytes = 0;
+    uint32_t m_latencyFrames = 0;
+    InputSignal m_inputSignal = InputSignal::Loopback;
+    bool m_capture = false;
+    bool m_playing = false;
+    uint64_t m_elapsedMs = 0;
+    uint64_t m_frames = 0;
+    uint64_t m_inputFrames = 0;
+    std::vector<uint8_t> m_played;   // this step's output frames
+    std::vector<uint8_t> m_recorded; // this step's input frames
+    std::vector<uint8_t> m_outFrame; // one frame taken off the delay line
+    std::deque<uint8_t> m_delay;     // output frames on their way back to the input
+    std::vector<uint8_t> m_captured;
+};
+
+} // namespace sim

@@ -1,0 +1,226 @@
+#include "platform/devices/deviceio.h"
+#include "platform/devices/devicetree.h"
+#include "platform/kernel/addresstoken.h"
+#include "platform/kernel/event.h"
+#include "platform/kzaudio/kzaudio.h"
+#include "platform/time/testclock.h"
+#include "sim/kernel/audio_driver.h"
+#include "sim/kernel/ring.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace sim;
+using namespace kzaudio;
+using namespace platform;
+
+namespace {
+
+// A device plugged in, opened as the driver library opens it, with an exchange area and event.
+class Streaming : public ::testing::Test {
+protected:
+    void SetUp() override { TestClock::enable(1000); }
+    void TearDown() override {
+        if (m_stream != INVALID_HANDLE_VALUE)
+            closeHandle(m_stream);
+        if (m_control != INVALID_HANDLE_VALUE)
+            closeHandle(m_control);
+        if (m_token)
+            releaseAddressToken(m_token);
+        if (m_devInst)
+            unplugDevice(m_devInst);
+        TestClock::disable();
+    }
+
+    void plug(const char* product, int mode) {
+        auto devInst = plugDevice(product, mode);
+        ASSERT_FALSE(devInst.isError());
+        m_devInst = devInst.value();
+        m_device = pluggedDevice(m_devInst);
+        std::string path;
+        for (const auto& record : devices::listDevices())
+            if (record.devInst == m_devInst)
+                path = record.interfacePaths.at(0);
+        uint32_t access = GENERIC_READ | GENERIC_WRITE, share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        m_control = createFile(path, access, share, OPEN_EXISTING, 0);
+        m_stream = createFile(path + "\\IO", access, share, OPEN_EXISTING, 0);
+        ASSERT_NE(m_control, INVALID_HANDLE_VALUE);
+        ASSERT_NE(m_stream, INVALID_HANDLE_VALUE);
+    }
+
+    // The library's part of a start: a fresh area, its event, then the request.
+    bool start(int32_t startLevel, uint32_t transferMs) {
+        uint32_t returned = 0;
+        if (!deviceIoControl(m_control, IOCTL_KZ_SET_TRANSFER_LENGTH, &transferMs, 4, nullptr, 0, &returned,
+                             nullptr))
+            return false;
+        m_area = std::make_unique<StreamExchangeArea>();
+        ringReset(m_area->output);
+        ringReset(m_area->input);
+        m_event = createEvent(true, false);
+        m_area->event = m_event;
+        m_area->startLevel = startLevel;
+        m_token = registerAddressToken(m_area.get(), sizeof(StreamExchangeArea));
+        StreamingCommand command{1, {}, m_token};
+        return deviceIoControl(m_stream, IOCTL_KZ_SET_STREAMING, &command, sizeof command, nullptr, 0,
+                               &returned, nullptr);
+    }
+
+    bool signalled() { return waitForSingleObject(m_event, 0) == WAIT_OBJECT_0; }
+
+    uint32_t m_devInst = 0;
+    std::shared_ptr<SimDevice> m_device;
+    Handle m_control = INVALID_HANDLE_VALUE;
+    Handle m_stream = INVALID_HANDLE_VALUE;
+    std::unique_ptr<StreamExchangeArea> m_area;
+    Handle m_event = 0;
+    uint32_t m_token = 0;
+};
+
+std::vector<uint8_t> pattern(size_t n) {
+    std::vector<uint8_t> p(n);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = uint8_t(i * 7 + i / 251 + 1);
+    return p;
+}
+
+std::vector<uint8_t> drain(KzRingBuffer& ring) {
+    std::vector<uint8_t> out(ring.fill.load());
+    out.resize(ringRead(ring, out.data(), uint32_t(out.size())));
+    return out;
+}
+
+constexpr uint32_t kFrame = 6; // mode 3: 2 channels of 24 bit
+
+} // namespace
+
+TEST_F(Streaming, LoopsTheOutputBackAfterTheLatencyAndPacesByTheDeviceClock) {
+    plug("arcus12", 3);
+    m_device->engine().setLatencyFrames(100);
+    m_device->engine().setCapture(true);
+    ASSERT_TRUE(start(96, 1));
+    std::vector<uint8_t> played = pattern(480 * kFrame);
+    ringWrite(m_area->output, played.data(), uint32_t(played.size()));
+    m_area->pacing -= int32_t(played.size());
+
+    TestClock::advance(10); // 480 frames at 48 kHz
+    EXPECT_TRUE(signalled());
+    EXPECT_EQ(m_area->elapsedMs.load(), 10u);
+    EXPECT_EQ(m_area->output.fill.load(), 0u);
+    EXPECT_EQ(m_area->pacing.load(), 0);
+    EXPECT_EQ(m_area->discardFlag.load(), 0);
+    EXPECT_EQ(m_device->engine().captured(), played);
+    std::vector<uint8_t> expected(100 * kFrame, 0);
+    expected.insert(expected.end(), played.begin(), played.end() - 100 * kFrame);
+    EXPECT_EQ(drain(m_area->input), expected);
+
+    // Nothing left to play: an underrun of one millisecond asks the library to drop as much.
+    resetEvent(m_event);
+    TestClock::advance(1);
+    EXPECT_TRUE(signalled());
+    EXPECT_EQ(m_area->discardFlag.load(), 1);
+    EXPECT_EQ(m_area->discardCount.load(), int32_t(48 * kFrame));
+    EXPECT_EQ(m_area->pacing.load(), int32_t(48 * kFrame));
+    EXPECT_EQ(drain(m_area->input),
+              std::vector<uint8_t>(played.end() - 100 * kFrame, played.end() - 52 * kFrame));
+}
+
+TEST_F(Streaming, WaitsForTheStartLevelButKeepsPacing) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(96, 2));
+    std::vector<uint8_t> early = pattern(95 * kFrame);
+    ringWrite(m_area->output, early.data(), uint32_t(early.size()));
+    TestClock::advance(3); // one transfer of 2 ms; 1 ms carried
+    EXPECT_EQ(m_area->elapsedMs.load(), 2u);
+    EXPECT_EQ(m_area->output.fill.load(), 95 * kFrame);
+    EXPECT_EQ(m_area->pacing.load(), int32_t(96 * kFrame));
+    EXPECT_EQ(m_area->input.fill.load(), 96 * kFrame);
+    std::vector<uint8_t> one = pattern(kFrame);
+    ringWrite(m_area->output, one.data(), kFrame);
+    TestClock::advance(1); // the carried millisecond completes a transfer
+    EXPECT_EQ(m_area->elapsedMs.load(), 4u);
+    EXPECT_EQ(m_area->output.fill.load(), 0u);
+}
+
+TEST_F(Streaming, RecordOnlyModeDeliversTheTestSignal) {
+    plug("arcus12", 1);
+    uint32_t returned = 0;
+    DeviceFormat format{44100, 2, 24, 0, 0, 0};
+    ASSERT_TRUE(deviceIoControl(m_control, IOCTL_KZ_SET_FORMAT, &format, sizeof format, nullptr, 0, &returned,
+                                nullptr));
+    ASSERT_TRUE(start(0, 10));
+    TestClock::advance(30); // 1323 frames: 441 per transfer
+    std::vector<uint8_t> in = drain(m_area->input);
+    ASSERT_EQ(in.size(), 1323u * 6);
+    for (uint32_t n : {0u, 1u, 440u, 441u, 1322u}) {
+        const uint8_t* f = in.data() + n * 6;
+        EXPECT_EQ(f[0] | f[1] << 8 | f[2] << 16, int(n));
+        EXPECT_EQ(f[3] | f[4] << 8 | f[5] << 16, int(n + 1000));
+    }
+    EXPECT_EQ(m_area->pacing.load(), 0); // no outputs, nothing consumed
+}
+
+TEST_F(Streaming, FormatCannotChangeWhileStreamingAndStopEndsTheSteps) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    uint32_t returned = 0;
+    DeviceFormat format{48000, 2, 24, 2, 24, 0};
+    EXPECT_FALSE(deviceIoControl(m_control, IOCTL_KZ_SET_FORMAT, &format, sizeof format, nullptr, 0,
+                                 &returned, nullptr));
+    StreamingCommand stop{0, {}, 0};
+    ASSERT_TRUE(deviceIoControl(m_stream, IOCTL_KZ_SET_STREAMING, &stop, sizeof stop, nullptr, 0, &returned,
+                                nullptr));
+    TestClock::advance(5);
+    EXPECT_EQ(m_area->elapsedMs.load(), 0u);
+    EXPECT_TRUE(deviceIoControl(m_control, IOCTL_KZ_SET_FORMAT, &format, sizeof format, nullptr, 0, &returned,
+                                nullptr));
+}
+
+TEST_F(Streaming, UnplugMidStreamSetsDeviceStateOneAndSignals) {
+    plug("arcus12", 5);
+    ASSERT_TRUE(start(0, 1));
+    TestClock::advance(2);
+    resetEvent(m_event);
+    ASSERT_TRUE(unplugDevice(m_devInst));
+    m_devInst = 0;
+    EXPECT_EQ(m_area->deviceState.load(), kDeviceStateGone);
+    EXPECT_TRUE(signalled());
+    uint32_t elapsed = m_area->elapsedMs.load();
+    TestClock::advance(5);
+    EXPECT_EQ(m_area->elapsedMs.load(), elapsed);
+    DeviceInfo info{};
+    uint32_t returned = 0;
+    EXPECT_FALSE(
+        deviceIoControl(m_control, IOCTL_KZ_GET_INFO, nullptr, 0, &info, sizeof info, &returned, nullptr));
+}
+
+TEST_F(Streaming, ClosingTheStreamHandleStopsOnlyItsOwnStreaming) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    std::string path;
+    for (const auto& record : devices::listDevices())
+        if (record.devInst == m_devInst)
+            path = record.interfacePaths.at(0);
+    Handle other = createFile(path + "\\IO", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              OPEN_EXISTING, 0);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    closeHandle(other);
+    EXPECT_TRUE(m_device->streaming());
+    closeHandle(m_stream);
+    m_stream = INVALID_HANDLE_VALUE;
+    EXPECT_FALSE(m_device->streaming());
+    TestClock::advance(3);
+    EXPECT_EQ(m_area->elapsedMs.load(), 0u);
+}
+
+TEST_F(Streaming, WithoutTheTestClockARealTimeThreadPacesTheDevice) {
+    TestClock::disable();
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    // However slow the machine, the pacing thread eventually reports elapsed time and signals.
+    EXPECT_EQ(waitForSingleObject(m_event, 10000), WAIT_OBJECT_0);
+    EXPECT_GT(m_area->elapsedMs.load(), 0u);
+    EXPECT_GT(m_area->input.fill.load(), 0u);
+}
