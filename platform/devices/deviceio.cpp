@@ -160,8 +160,12 @@ bool deviceIoControl(Handle device, std::uint32_t code, const void* in, std::uin
         return failRequest(ERROR_DEVICE_NOT_CONNECTED);
 
     // One system buffer for both directions, as buffered I/O has it: the driver can neither see
-    // past the caller's buffers nor write past them.
+    // past the caller's buffers nor write past them. The kernel audio driver's callers send their
+    // values in the output buffer with an empty input buffer, so the driver sees the output
+    // buffer's contents too, with the input laid over them.
     std::vector<std::uint8_t> buffer(std::max(inLen, outLen));
+    if (outLen)
+        std::memcpy(buffer.data(), out, outLen);
     if (inLen)
         std::memcpy(buffer.data(), in, inLen);
     std::uint32_t produced = 0;

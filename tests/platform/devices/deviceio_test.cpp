@@ -182,6 +182,12 @@ TEST_F(DeviceIoTest, RequestsReturnWhatTheDriverGivesAndNeverWritePastTheBuffer)
     EXPECT_EQ(returned, 8u);
     EXPECT_EQ(both, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, kSentinel, kSentinel}));
 
+    // Values sent in the output buffer with an empty input buffer reach the driver.
+    std::vector<std::uint8_t> sent = {9, 8, 7, 6, kSentinel};
+    ASSERT_TRUE(deviceIoControl(file, fake::kEcho, nullptr, 0, sent.data(), 4, &returned, nullptr));
+    EXPECT_EQ(returned, 4u);
+    EXPECT_EQ(sent, (std::vector<std::uint8_t>{9, 8, 7, 6, kSentinel}));
+
     // A driver that claims more than the buffer holds is cut to the buffer.
     out.assign(64, kSentinel);
     ASSERT_TRUE(deviceIoControl(file, fake::kOverclaim, nullptr, 0, out.data(), 10, &returned, nullptr));

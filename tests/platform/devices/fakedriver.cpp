@@ -29,7 +29,8 @@ public:
         case kEcho:
             // Buffered I/O: the input already sits in the output buffer.
             EXPECT_EQ(in, out);
-            returned = std::min(inLen, outLen);
+            // With no input the caller's output buffer is what the driver gets to read.
+            returned = inLen ? std::min(inLen, outLen) : outLen;
             return platform::ERROR_SUCCESS;
         case kGetSubPath:
             if (outLen < m_subPath.size() + 1)
