@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 
 using namespace platform;
@@ -100,6 +101,21 @@ TEST_F(Activation, LoadLibraryCountsReferencesAcrossSpellings) {
     EXPECT_EQ(getModuleHandle("TESTSRV.dll"), nullptr);
     EXPECT_FALSE(freeLibrary(second.value()));
     EXPECT_TRUE(loadLibrary("C:\\Program Files\\Test\\absent.dll").isError());
+}
+
+TEST_F(Activation, LibraryMappedByTheProcessItselfIsFoundUnderItsZPath) {
+    void* mapped = dlopen(TEST_SERVER_LIBRARY, RTLD_NOW);
+    ASSERT_NE(mapped, nullptr);
+    Module module = getModuleHandle("TestSrv.dll");
+    ASSERT_NE(module, nullptr);
+    auto expected = m_machine.machine().windowsPath(std::filesystem::canonical(TEST_SERVER_LIBRARY));
+    EXPECT_EQ(getModuleFileName(module), expected);
+    EXPECT_EQ(expected.substr(0, 3), "Z:\\");
+    EXPECT_NE(getProcAddress(module, "DllGetClassObject"), nullptr);
+    // Not ours to unload: it stays for the process.
+    EXPECT_TRUE(freeLibrary(module));
+    EXPECT_EQ(getModuleHandle("TESTSRV.dll"), module);
+    dlclose(mapped);
 }
 
 TEST(ClsidText, IsBracedUpperCase) {
