@@ -26,5 +26,7 @@ int runStatus(const Args& args);
 int runReg(const Args& args);
 int runMessages(const Args& args);
 int runDebugLog(const Args& args);
+// Loads a library and calls its registration export.
+int runRegsvr32(const Args& args);
 
 } // namespace machine_tool

@@ -34,6 +34,9 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   messages [--clear] [--answer ok|cancel|yes|no|abort|retry|ignore]...
                              list the message boxes shown, or clear them, or queue answers
   debuglog                   print the debug log
+  regsvr32 [/u] [/s] PATH    load the library PATH (a Windows path in the machine, or a Linux
+                             path) and call its DllRegisterServer, or DllUnregisterServer with /u;
+                             the outcome is shown in a message box unless /s
 
 KEY is HKLM\..., HKCU\... or HKCR\... (HKEY_LOCAL_MACHINE\... and so on also work).
 )USAGE";
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
                               : command == "reg"      ? runReg
                               : command == "messages" ? runMessages
                               : command == "debuglog" ? runDebugLog
+                              : command == "regsvr32" ? runRegsvr32
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

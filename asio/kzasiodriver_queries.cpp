@@ -1,0 +1,135 @@
+// KzAsioDriver: the operations that describe the driver, its rate and its clocks.
+
+#include "asio/kzasiodriver.h"
+
+#include "asio/kzdriverid.h"
+
+#include <cstring>
+
+namespace {
+
+// The integer part of a rate; false for rates no device could run at (negative, huge, not a number).
+bool integerPart(ASIOSampleRate rate, uint32_t* hertz) {
+    if (!(rate >= 0.0 && rate < 4294967296.0))
+        return false;
+    *hertz = static_cast<uint32_t>(rate);
+    return true;
+}
+
+} // namespace
+
+void KzAsioDriver::getDriverName(char* name) {
+    if (name)
+        std::strcpy(name, kArcusDriverName);
+}
+
+int32_t KzAsioDriver::getDriverVersion() {
+    return kVersion;
+}
+
+void KzAsioDriver::getErrorMessage(char* text) {
+    if (text)
+        std::strcpy(text, m_errorText);
+}
+
+ASIOError KzAsioDriver::getChannels(int32_t* inputs, int32_t* outputs) {
+    if (!inputs || !outputs)
+        return ASE_InvalidParameter;
+    *inputs = m_inputs;
+    *outputs = m_outputs;
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::getLatencies(int32_t* input, int32_t* output) {
+    if (!input || !output)
+        return ASE_InvalidParameter;
+    *input = m_inputLatency.load(std::memory_order_relaxed);
+    *output = m_outputLatency.load(std::memory_order_relaxed);
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::getBufferSize(int32_t* minimum, int32_t* maximum, int32_t* preferred,
+                                      int32_t* granularity) {
+    if (!minimum || !maximum || !preferred || !granularity)
+        return ASE_InvalidParameter;
+    // One size only: the performance mode sets it.
+    *minimum = *maximum = *preferred = m_mode.bufferSize;
+    *granularity = -1;
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::canSampleRate(ASIOSampleRate rate) {
+    // The device manager is created by init; before it there is no clock to ask.
+    if (!m_initialised)
+        return ASE_NoClock;
+    uint32_t hertz = 0;
+    if (!integerPart(rate, &hertz))
+        return ASE_NoClock;
+    // A current device would answer from its rate table; without one only the default rate runs.
+    return hertz == 44100 ? ASE_OK : ASE_NoClock;
+}
+
+ASIOError KzAsioDriver::getSampleRate(ASIOSampleRate* rate) {
+    if (!rate)
+        return ASE_InvalidParameter;
+    *rate = m_sampleRate;
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::setSampleRate(ASIOSampleRate rate) {
+    if (canSampleRate(rate) != ASE_OK)
+        return ASE_NoClock;
+    if (rate == m_sampleRate)
+        return ASE_OK;
+    // Only a current device can change its rate.
+    return ASE_NoClock;
+}
+
+ASIOError KzAsioDriver::getClockSources(ASIOClockSource* clocks, int32_t* count) {
+    if (!clocks || !count || *count < 1)
+        return ASE_InvalidParameter;
+    clocks[0] = m_clockSources[0];
+    if (*count > 1) {
+        clocks[1] = m_clockSources[1];
+        *count = 2;
+    } else {
+        *count = 1;
+    }
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::setClockSource(int32_t) {
+    // The clock belongs to the device; without a current device there is nothing to switch.
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::getSamplePosition(ASIOSamples* position, ASIOTimeStamp* stamp) {
+    if (!position || !stamp)
+        return ASE_InvalidParameter;
+    auto samples = static_cast<uint64_t>(m_clock.position());
+    auto nanoseconds = static_cast<uint64_t>(m_clock.timeStamp());
+    position->hi = static_cast<uint32_t>(samples >> 32);
+    position->lo = static_cast<uint32_t>(samples);
+    stamp->hi = static_cast<uint32_t>(nanoseconds >> 32);
+    stamp->lo = static_cast<uint32_t>(nanoseconds);
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::future(int32_t selector, void*) {
+    switch (selector) {
+    case kAsioEnableTimeCodeRead:
+        m_timeCodeEnabled = true;
+        return ASE_SUCCESS;
+    case kAsioDisableTimeCodeRead:
+        m_timeCodeEnabled = false;
+        return ASE_SUCCESS;
+    case kAsioCanTimeInfo:
+    case kAsioCanTimeCode:
+        return ASE_SUCCESS;
+    case kAsioSetInputMonitor:
+    case kAsioCanInputMonitor:
+        // Input monitoring is a feature of a current device.
+    default:
+        return ASE_NotPresent;
+    }
+}

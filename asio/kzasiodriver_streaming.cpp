@@ -1,0 +1,68 @@
+// KzAsioDriver: start and stop, the output-ready handshake, the settings panel and reset requests.
+
+#include "asio/kzasiodriver.h"
+
+#include "kztools/inc/kzmessagebox.h"
+
+namespace {
+
+constexpr const char* kRestartText = "You must restart the application to activate the changes.";
+constexpr const char* kRestartCaption = "ASIO Driver";
+
+} // namespace
+
+ASIOError KzAsioDriver::start() {
+    if (!m_callbacks.load())
+        return ASE_NotPresent;
+    // The worker tests started before each switch: everything it reads is set up first.
+    m_started.store(false);
+    m_outputReady.store(true);
+    m_bufferIndex.store(0);
+    resetClock();
+    m_started.store(true, std::memory_order_release);
+    // With a current device the worker thread starts here, waiting on the device's status.
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::stop() {
+    m_started.store(false);
+    // A running worker thread is stopped here and the device stops streaming.
+    return ASE_OK;
+}
+
+ASIOError KzAsioDriver::outputReady() {
+    if (m_hostUsesOutputReady.load()) {
+        m_outputReady.store(true);
+        return ASE_OK;
+    }
+    // The first call only shows that the host knows the call; a second call while a switch waits
+    // for it makes the driver wait for the host from then on.
+    if (!m_outputReady.load() && m_outputReadySeen.load()) {
+        m_outputReady.store(true);
+        m_hostUsesOutputReady.store(true);
+        return ASE_OK;
+    }
+    m_outputReadySeen.store(true);
+    m_outputReady.store(true);
+    return ASE_NotPresent;
+}
+
+ASIOError KzAsioDriver::controlPanel() {
+    // The device manager is created by init; the panel needs it.
+    if (!m_initialised)
+        return ASE_InvalidMode;
+    if (m_restartNeeded) {
+        KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);
+        return ASE_NotPresent;
+    }
+    // The settings panel is not part of the library yet.
+    return ASE_NotPresent;
+}
+
+void KzAsioDriver::requestReset() {
+    ASIOCallbacks* callbacks = m_callbacks.load();
+    bool asked = !m_openPanel && callbacks && callbacks->asioMessage &&
+                 callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr) != 0;
+    if (!asked)
+        KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);
+}

@@ -1,0 +1,71 @@
+// asiohost: a small ASIO host. It finds drivers the way hosts do, creates one, asks it what hosts
+// ask at start, and streams with it for a while.
+
+#include "platform/debuglog/debuglog.h"
+#include "platform/machine/machine.h"
+#include "tools/asiohost/commands.h"
+#include "tools/asiohost/hostdriver.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace asiohost {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "asiohost: %s\n", message.c_str());
+    return status;
+}
+
+int runList(const Args& args) {
+    if (!args.empty())
+        return fail(kUsage, "usage: asiohost list");
+    auto drivers = registeredDrivers();
+    if (drivers.empty())
+        return fail(kNoDriver, "no ASIO driver is registered (HKLM\\SOFTWARE\\ASIO has no entries)");
+    for (const auto& driver : drivers)
+        std::printf("%s\t%s\t%s\n", driver.keyName.c_str(), driver.clsidText.c_str(),
+                    driver.description.c_str());
+    return kDone;
+}
+
+} // namespace asiohost
+
+namespace {
+
+constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--debug] COMMAND ...
+
+  list                       the registered ASIO drivers: key name, CLSID, description
+  info [--driver NAME] [--json]
+                             create and initialise a driver and show what it reports
+  run [--driver NAME] [--seconds S] [--output-ready] [--json]
+                             stream with every channel for S seconds (default 1) and report the
+                             buffer switches; --output-ready signals outputReady in each switch
+
+Without --driver the first registered driver is used. Errors are ASIOError numbers.
+)USAGE";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace asiohost;
+    platform::Machine::boot(argc, argv);
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--debug") == 0)
+            platform::setDebugEcho(true);
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::fputs(kUsageText, args.empty() ? stderr : stdout);
+        return args.empty() ? kUsage : kDone;
+    }
+    Args rest(args.begin() + 1, args.end());
+    int (*run)(const Args&) = args[0] == "list"   ? runList
+                              : args[0] == "info" ? runInfo
+                              : args[0] == "run"  ? runRun
+                                                  : nullptr;
+    int status = run ? run(rest) : fail(kUsage, "unknown command \"" + args[0] + "\"; see asiohost --help");
+    platform::Machine::setCurrent(nullptr);
+    return status;
+}
