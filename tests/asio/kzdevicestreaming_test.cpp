@@ -67,8 +67,9 @@ int16_t pattern(int channel, int frame) { return int16_t((frame + 1) * 37 + chan
 void run(KzUsbAudioDevice& device, const Layout& layout, int hostBits, sim::SimDevice& sim) {
     SCOPED_TRACE(::testing::Message() << layout.product << ":" << layout.mode << " host " << hostBits);
     ASSERT_TRUE(device.setTransferLength(1));
-    if (layout.format)
+    if (layout.format) {
         ASSERT_TRUE(device.setFormat(*layout.format));
+    }
     sim.engine().setInputSignal(sim::InputSignal::Loopback);
     sim.engine().setLatencyFrames(10);
     device.prepareStreams(B);
