@@ -47,7 +47,8 @@ protected:
             endpoint(s, address, packet);
     }
 
-    KzAlternateSetting find(uint32_t c, uint32_t rate, uint32_t bits, uint32_t ch, bool refuse, KzDirection d) {
+    KzAlternateSetting find(uint32_t c, uint32_t rate, uint32_t bits, uint32_t ch, bool refuse,
+                            KzDirection d) {
         return kzFindAlternateSetting(*block, c, rate, bits, ch, refuse, d);
     }
 

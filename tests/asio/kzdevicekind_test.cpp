@@ -16,20 +16,13 @@ struct Expected {
 };
 
 const Expected kProducts[] = {
-    {"arcus12", 5, 4, false, false, false, nullptr},
-    {"arcus12", 3, -1, false, false, false, nullptr},
-    {"tarvo4", 0, 0, false, false, false, nullptr},
-    {"tarvo5", 0, 1, false, false, false, nullptr},
-    {"quillen", 0, 2, false, false, false, nullptr},
-    {"quillen_c1", 0, 2, false, false, false, nullptr},
-    {"quillen_c2", 0, 2, false, false, false, nullptr},
-    {"short1", 0, 3, false, false, false, nullptr},
-    {"short2", 0, 3, false, false, false, nullptr},
-    {"short3", 0, 3, true, false, false, nullptr},
-    {"short4", 0, 3, true, false, false, nullptr},
-    {"vantrel", 0, -1, false, false, false, "Vantrel"},
-    {"orsalin", 0, -1, false, false, false, "Orsalin"},
-    {"bigendian", 0, -1, false, true, false, nullptr},
+    {"arcus12", 5, 4, false, false, false, nullptr},    {"arcus12", 3, -1, false, false, false, nullptr},
+    {"tarvo4", 0, 0, false, false, false, nullptr},     {"tarvo5", 0, 1, false, false, false, nullptr},
+    {"quillen", 0, 2, false, false, false, nullptr},    {"quillen_c1", 0, 2, false, false, false, nullptr},
+    {"quillen_c2", 0, 2, false, false, false, nullptr}, {"short1", 0, 3, false, false, false, nullptr},
+    {"short2", 0, 3, false, false, false, nullptr},     {"short3", 0, 3, true, false, false, nullptr},
+    {"short4", 0, 3, true, false, false, nullptr},      {"vantrel", 0, -1, false, false, false, "Vantrel"},
+    {"orsalin", 0, -1, false, false, false, "Orsalin"}, {"bigendian", 0, -1, false, true, false, nullptr},
     {"splitorder", 0, -1, false, false, true, nullptr},
 };
 

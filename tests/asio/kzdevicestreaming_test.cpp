@@ -31,11 +31,11 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"arcus12", 3, std::nullopt, {0, 1}},                  // 24-bit little-endian
-    {"arcus12", 4, std::nullopt, {0, 1}},                  // 16-bit, 6 out and 2 in
-    {"bigendian", 0, std::nullopt, {0, 1}},                // 24-bit big-endian
+    {"arcus12", 3, std::nullopt, {0, 1}},                             // 24-bit little-endian
+    {"arcus12", 4, std::nullopt, {0, 1}},                             // 16-bit, 6 out and 2 in
+    {"bigendian", 0, std::nullopt, {0, 1}},                           // 24-bit big-endian
     {"splitorder", 0, DeviceFormat{96000, 1, 24, 1, 24, 0}, {0, -1}}, // split byte order
-    {"short3", 0, std::nullopt, {0, 2}},                   // 8 reordered output slots
+    {"short3", 0, std::nullopt, {0, 2}},                              // 8 reordered output slots
 };
 
 constexpr int B = 32;
@@ -62,7 +62,9 @@ struct Host {
     std::array<KzHostBuffer*, 8> list{};
 };
 
-int16_t pattern(int channel, int frame) { return int16_t((frame + 1) * 37 + channel * 1000 + 1); }
+int16_t pattern(int channel, int frame) {
+    return int16_t((frame + 1) * 37 + channel * 1000 + 1);
+}
 
 void run(KzUsbAudioDevice& device, const Layout& layout, int hostBits, sim::SimDevice& sim) {
     SCOPED_TRACE(::testing::Message() << layout.product << ":" << layout.mode << " host " << hostBits);
@@ -106,7 +108,8 @@ void run(KzUsbAudioDevice& device, const Layout& layout, int hostBits, sim::SimD
             ++start;
         ASSERT_LT(start + 10 * B, heard[c].size()) << "channel " << c << " stayed silent";
         for (size_t i = start; i < heard[c].size(); ++i)
-            ASSERT_EQ(heard[c][i], pattern(from, int(i - start))) << "channel " << c << " sample " << i - start;
+            ASSERT_EQ(heard[c][i], pattern(from, int(i - start)))
+                << "channel " << c << " sample " << i - start;
     }
     device.setStreaming(false, 0, 0);
 }

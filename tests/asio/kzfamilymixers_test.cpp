@@ -45,9 +45,17 @@ TEST_F(Mixers, TarvoSendsItsWholePresetWhenMade) {
 }
 
 TEST_F(Mixers, TarvoPresetValuesOutOfRangeLoadAsDefaults) {
-    store("TarvoSettings", {{"Volume0", 200}, {"Volume1", 175}, {"Volume2", 128}, {"Volume3", 0x133},
-                            {"Freq", 5}, {"AutoFreq", 0}, {"AnalogMx0", 7}, {"Outmix", 1},
-                            {"ProfessionalMode", 1}, {"GangMode", 0}, {"ClockSrc", 1}});
+    store("TarvoSettings", {{"Volume0", 200},
+                            {"Volume1", 175},
+                            {"Volume2", 128},
+                            {"Volume3", 0x133},
+                            {"Freq", 5},
+                            {"AutoFreq", 0},
+                            {"AnalogMx0", 7},
+                            {"Outmix", 1},
+                            {"ProfessionalMode", 1},
+                            {"GangMode", 0},
+                            {"ClockSrc", 1}});
     plugAndIdentify("tarvo4");
     const TarvoPreset& p = device->tarvoMixer()->preset();
     EXPECT_EQ(p.volume[0], 127);
@@ -143,10 +151,16 @@ TEST_F(Mixers, TarvoSavesItsPresetAndLetsGoWhenTheDeviceGoes) {
 
 // --- Quillen ---
 
-const Values kQuillenBlock = {{"InputSelector", 3}, {"VolInL", uint32_t(-512)}, {"VolInR", 256},
-                              {"MuteIn_1", 1},      {"MuteIn_2", 0},            {"MuteIn_3", 1},
-                              {"VolOutL", uint32_t(-2560)}, {"VolOutR", uint32_t(-5120)},
-                              {"MuteOut", 1},       {"GangMode", 0}};
+const Values kQuillenBlock = {{"InputSelector", 3},
+                              {"VolInL", uint32_t(-512)},
+                              {"VolInR", 256},
+                              {"MuteIn_1", 1},
+                              {"MuteIn_2", 0},
+                              {"MuteIn_3", 1},
+                              {"VolOutL", uint32_t(-2560)},
+                              {"VolOutR", uint32_t(-5120)},
+                              {"MuteOut", 1},
+                              {"GangMode", 0}};
 
 sim::QuillenHardware::State deviceState() {
     sim::QuillenHardware::State s;
@@ -208,7 +222,8 @@ TEST_F(Mixers, QuillenSelectorPicksTheMuteUnit) {
         mixer.setInputMute(1);
         EXPECT_EQ(mixer.inputMute(), 1u);
         for (uint8_t unit : units)
-            EXPECT_EQ(hw.muted(unit), unit == units[selector - 1]) << "selector " << selector << " unit " << int(unit);
+            EXPECT_EQ(hw.muted(unit), unit == units[selector - 1])
+                << "selector " << selector << " unit " << int(unit);
         mixer.setInputMute(0);
         EXPECT_FALSE(hw.muted(units[selector - 1]));
     }
