@@ -36,6 +36,9 @@ public:
         if (focusable)
             setTabStop(true);
     }
+    // From a stream record, for the record tests.
+    TestControl(KzResourceStore* store, KzByteBuffer& record, uintptr_t owner)
+        : KzControl(record, store, owner), m_log(nullptr), m_focusable(tabStop()) {}
     ~TestControl() override { note("deleted"); }
 
     int32_t typeCode() const override { return 99; }
