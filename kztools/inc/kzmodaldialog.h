@@ -48,6 +48,9 @@ public:
     KzModalDialog(KzResourceStore* store, uintptr_t ownerWindow, KzByteBuffer& record);
     ~KzModalDialog() override;
 
+    // Shows the window, disables the owner and handles the thread's messages (sleeping 20 ms while
+    // there are none) until endModal; then hides, re-enables and raises the owner. 0 at once
+    // without a window.
     int32_t doModal();
     void endModal(int32_t code);
     void setCursor(int32_t kind);
@@ -60,7 +63,7 @@ public:
     void setFocus(KzControl* control);
     // Takes the control out of the tree, moving the focus on and releasing its capture.
     void removeControl(KzControl* control);
-    // Forgets the control as focused control (a control going away calls this).
+    // Forgets the focus when it is on the control or below it (a control going away calls this).
     void forgetControl(KzControl* control);
 
     // --- KzControl ---
