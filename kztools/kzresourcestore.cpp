@@ -103,6 +103,10 @@ void KzResourceStore::setControlFactory(KzControlFactory factory) {
     g_controlFactory = factory;
 }
 
+KzControlFactory KzResourceStore::controlFactory() {
+    return g_controlFactory;
+}
+
 KzControl* KzResourceStore::createControl(int32_t id, uintptr_t ownerWindow) {
     for (int32_t i = 0; i < m_records.count(); ++i) {
         auto* record = static_cast<KzResourceRecord*>(m_records.at(i));

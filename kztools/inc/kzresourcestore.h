@@ -68,6 +68,8 @@ public:
     int32_t recordKind(int32_t index) const;
     KzControl* createControl(int32_t id, uintptr_t ownerWindow);
     static void setControlFactory(KzControlFactory factory);
+    // The registered factory, null before the controls code registers one.
+    static KzControlFactory controlFactory();
 
     // A new item under the next free id (which then advances), named by the item name rules.
     KzStringResource* addString(const char* name);
