@@ -56,7 +56,9 @@ bool KzButton::onMouseDown(int32_t, int32_t, bool, bool, bool, bool) {
         return true;
     if (!setCapture(this))
         return false;
-    focusSelf();
+    // Arrow buttons never take the focus: an open list keeps it while its scroll bar is used.
+    if (canFocus())
+        focusSelf();
     invertLook();
     return true;
 }

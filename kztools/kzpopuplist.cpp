@@ -43,12 +43,18 @@ int32_t KzPopupList::fitRows(const KzRect& innerRect) {
         inner.inflate(2);
         setRect(inner);
         dropScrollBar();
-    } else if (count > rows && !m_scrollBar) {
+    } else if (count == rows) {
+        // Items that fit exactly need no scroll bar either, even one left from an earlier opening.
+        dropScrollBar();
+    } else if (!m_scrollBar) {
         const KzRect& r = rect();
         m_scrollBar =
             new KzScrollBar(KzRect(r.x + r.width - kScrollBarWidth, r.y, kScrollBarWidth, r.height), true);
         m_scrollBar->setRange(0, count - 1, 0, rows);
         addChild(m_scrollBar);
+    } else if (m_scrollBar->maximum() != count - 1 || m_scrollBar->pageSize() != rows) {
+        // A scroll bar kept from an earlier opening follows the items as they are now.
+        m_scrollBar->setRange(0, count - 1, m_scrollBar->position(), rows);
     }
     return rows;
 }
