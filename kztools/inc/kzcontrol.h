@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+struct KzDispatchEvent;
 class KzModalDialog;
 class KzPainter;
 class KzResourceStore;
@@ -143,7 +144,9 @@ public:
     int32_t childCount() const { return m_children.count(); }
     KzControl* child(int32_t index) const;
 
-    // --- Dispatch and painting (called on the root by the dialog) ---
+    // --- Dispatch over this node's subtree and painting (the dialog calls them) ---
+    // Children first, in order, those effectively visible and enabled (for mouse events only those
+    // whose rect holds the point); the first that handles the event ends it. Then the node itself.
     bool dispatchKeyDown(int32_t key, bool shift, bool ctrl, bool alt);
     bool dispatchKeyUp(int32_t virtualKey, bool shift, bool ctrl, bool alt);
     bool dispatchChar(int32_t character, bool shift, bool ctrl, bool alt);
@@ -194,13 +197,14 @@ protected:
     const KzString& storedText() const { return m_text; }
     void resolveText();
     void setTabIndex(int32_t index) { m_tabIndex = index; }
+    // Stores the rect without invalidating or notifying.
+    void storeRect(const KzRect& rect) { m_rect = rect; }
     // The topmost ancestor (the node itself without parent): where tab order is numbered.
     KzControl* topmost();
 
 private:
-    bool dispatchKeys(int32_t kind, int32_t key, bool shift, bool ctrl, bool alt);
-    bool dispatchInto(const struct KzDispatchEvent& event);
-    bool handle(const struct KzDispatchEvent& event);
+    bool dispatchInto(const KzDispatchEvent& event);
+    bool handle(const KzDispatchEvent& event);
     int32_t numberTabStops(int32_t next);
     void renumberRootTabOrder();
     void shiftTree(int32_t dx, int32_t dy);

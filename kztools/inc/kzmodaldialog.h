@@ -96,15 +96,22 @@ public:
     void handleChar(int32_t character, bool shift, bool ctrl, bool alt);
 
 private:
+    using KeyDispatch = bool (KzControl::*)(int32_t, bool, bool, bool);
+
     static intptr_t windowProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     intptr_t handleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void handleKey(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void handleMouse(KzMouseEvent event, uintptr_t wParam, intptr_t lParam);
+    // The focused control's subtree first, then the whole tree.
+    bool dispatchToFocus(KeyDispatch dispatch, int32_t key, bool shift, bool ctrl, bool alt);
     void createWindow(uintptr_t ownerWindow);
+    void runLoop();
     void moveFocus(bool backward);
     KzControl* focusableAt(int32_t index) const;
     void paintWindow();
     void eraseWindow(uintptr_t dc);
+    // The captured control gets onCancelMode, then the capture is released.
     void cancelCapture();
-    void runLoop();
 
     KzString m_className;
     KzString m_headerName;

@@ -81,7 +81,6 @@ private:
     // Selects a new object of the painter's own, keeping the context's original the first time.
     void replace(platform::GdiHandle object, platform::GdiHandle& original, platform::GdiHandle& own);
     void selectBrush(int32_t index);
-    void pathAround(const KzRect& rect, int32_t first, int32_t second);
 
     KzResourceStore* m_store = nullptr;
     platform::DcHandle m_dc = nullptr;
