@@ -182,14 +182,24 @@ TEST_F(ListBoxTest, ScrollBarArrowStepsOnClickAndRepeatsWhileHeld) {
     EXPECT_TRUE(popup()->isOpen());
 }
 
-TEST_F(ListBoxTest, ClosingWhileAnArrowIsHeldStopsTheRepeat) {
+TEST_F(ListBoxTest, HeldArrowLetsGoOnEscapeAndStopsWhenTheListCloses) {
     build(100);
     open();
     KzScrollBar* bar = popup()->scrollBar();
     ASSERT_NE(bar, nullptr);
     const KzRect down = bar->secondArrow()->rect();
     press(down.x + 4, down.y + 4);
+    EXPECT_TRUE(bar->isTimerRunning());
+    // The held arrow takes the key first, like any pressed button: it only lets go.
     key(platform::VK_ESCAPE);
+    EXPECT_FALSE(bar->isTimerRunning());
+    EXPECT_TRUE(popup()->isOpen());
+    release(down.x + 4, down.y + 4);
+    press(down.x + 4, down.y + 4);
+    EXPECT_TRUE(bar->isTimerRunning());
+    // Losing activation closes the list, and the arrow held inside it stops repeating.
+    platform::setActiveWindow(0);
+    pump();
     EXPECT_FALSE(popup()->isOpen());
     EXPECT_FALSE(bar->isTimerRunning());
 }
