@@ -1,0 +1,54 @@
+#pragma once
+
+// The gallery's script: one command a line, played from a timer inside the dialog's modal loop, so
+// that every injected event is handled (and painted) before the next step runs.
+//
+//   click X Y | press X Y | move X Y | release X Y | dblclick X Y     (client coordinates)
+//   key NAME [shift] [ctrl] [alt]     NAME: Left Right Up Down PageUp PageDown Home End Delete
+//                                     Backspace Enter Escape Tab Space F4
+//   char C | wait MS | screenshot FILE.png | close
+//
+// Blank lines and lines starting with # are skipped.
+
+#include "kztools/inc/kztimer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class KzModalDialog;
+
+struct ScriptStep {
+    std::string command;
+    std::vector<std::string> arguments;
+    int line = 0;
+};
+
+// Reads and checks the whole script; false with a message naming the line on the first error.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+
+class ScriptPlayer : public KzTimerListener {
+public:
+    ScriptPlayer(KzModalDialog& dialog, std::vector<ScriptStep> steps, std::FILE* errors);
+    ~ScriptPlayer();
+    ScriptPlayer(const ScriptPlayer&) = delete;
+    ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+    // Plays the first step as soon as the loop is idle.
+    void start();
+    void onTimer(int32_t code) override;
+    bool failed() const { return m_failed; }
+
+private:
+    // Runs one step; returns the milliseconds to wait before the next.
+    uint32_t play(const ScriptStep& step);
+    void key(const ScriptStep& step);
+
+    KzModalDialog& m_dialog;
+    std::vector<ScriptStep> m_steps;
+    std::size_t m_next = 0;
+    KzTimer* m_timer;
+    std::FILE* m_errors;
+    bool m_failed = false;
+};
