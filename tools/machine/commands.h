@@ -26,5 +26,9 @@ int runStatus(const Args& args);
 int runReg(const Args& args);
 int runMessages(const Args& args);
 int runDebugLog(const Args& args);
+int runPlug(const Args& args);
+int runUnplug(const Args& args);
+int runDevices(const Args& args);
+int runDevice(const Args& args);
 
 } // namespace machine_tool
