@@ -48,6 +48,8 @@ private:
     void startWatcher();
     void stopWatcher();
     void watch();
+    void pollFailed(const Error& error);
+    void follow(const std::vector<AttachedDevice>& rows);
     void plug(const AttachedDevice& row);
     void unplugAll();
 
@@ -134,43 +136,46 @@ void World::sync() {
     if (!machine)
         return;
     auto revision = attachedDevicesRevision(*machine);
-    auto rows = revision.isError() || revision.value() == m_seen
-                    ? ErrorOr<std::vector<AttachedDevice>>(std::vector<AttachedDevice>{})
-                    : listAttachedDevices(*machine, true);
-    if (revision.isError() || rows.isError()) {
-        if (!m_pollFailed)
-            report("cannot read the machine's devices: " +
-                   (revision.isError() ? revision.error() : rows.error()).message());
-        m_pollFailed = true;
-        return;
-    }
+    if (revision.isError())
+        return pollFailed(revision.error());
     m_pollFailed = false;
     if (revision.value() == m_seen)
         return;
+    auto rows = listAttachedDevices(*machine, true);
+    if (rows.isError())
+        return pollFailed(rows.error());
     m_seen = revision.value();
-    auto& list = rows.value();
+    follow(rows.value());
+}
+
+void World::pollFailed(const Error& error) {
+    if (!m_pollFailed)
+        report("cannot read the machine's devices: " + error.message());
+    m_pollFailed = true;
+}
+
+void World::follow(const std::vector<AttachedDevice>& rows) {
+    auto rowOf = [&](uint32_t instance) {
+        return std::ranges::find(rows, instance, &AttachedDevice::instance);
+    };
     // Gone from the machine, or back in another mode: pulled out here.
     for (auto it = m_plugged.begin(); it != m_plugged.end();) {
-        auto row = std::ranges::find(list, it->first, &AttachedDevice::instance);
-        if (row != list.end() && row->mode == it->second.mode && row->product == it->second.product) {
+        auto row = rowOf(it->first);
+        if (row != rows.end() && row->mode == it->second.mode && row->product == it->second.product) {
             ++it;
             continue;
         }
         unplugDevice(it->second.devInst);
         it = m_plugged.erase(it);
     }
-    for (const auto& row : list) {
+    for (const auto& row : rows) {
         auto it = m_plugged.find(row.instance);
-        if (it == m_plugged.end()) {
+        if (it == m_plugged.end())
             plug(row);
-            continue;
-        }
-        if (auto device = pluggedDevice(it->second.devInst))
+        else if (auto device = pluggedDevice(it->second.devInst))
             it->second.link->follow(*device, row);
     }
-    std::erase_if(m_refused, [&](const auto& entry) {
-        return std::ranges::find(list, entry.first, &AttachedDevice::instance) == list.end();
-    });
+    std::erase_if(m_refused, [&](const auto& entry) { return rowOf(entry.first) == rows.end(); });
 }
 
 void World::plug(const AttachedDevice& row) {
