@@ -57,18 +57,30 @@ bool isPresent(std::uint32_t devInst) {
     return it != t.nodes.end() && it->second.record.present;
 }
 
+// A number no node has had; the caller holds the tree lock.
+std::uint32_t freshNumber(Tree& t) {
+    while (t.nextDevInst != 0 && t.nodes.contains(t.nextDevInst))
+        ++t.nextDevInst;
+    return t.nextDevInst == 0 ? 0 : t.nextDevInst++;
+}
+
 } // namespace
 
-ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description) {
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint32_t devInst) {
     if (description.hardwareId.empty())
         return Error("a device needs a hardware id");
     DeviceRecord record;
     {
         auto& t = tree();
         std::lock_guard lock(t.mutex);
-        if (t.nextDevInst == 0)
+        if (devInst != 0) {
+            auto it = t.nodes.find(devInst);
+            if (it != t.nodes.end() && it->second.record.present)
+                return Error("device number " + std::to_string(devInst) + " is in use");
+        } else if ((devInst = freshNumber(t)) == 0) {
             return Error("no device numbers left");
-        record.devInst = t.nextDevInst++;
+        }
+        record.devInst = devInst;
         record.description = description;
         record.present = true;
         for (auto& interface : description.interfaces)

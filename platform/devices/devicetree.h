@@ -3,8 +3,9 @@
 // The machine's device tree: the device nodes that the simulated world plugs in and pulls out,
 // and the device interfaces through which programs find and open them.
 //
-// A node is plain data (DeviceDescription) plus the device-instance number the tree gives it:
-// non-zero, unique, never given twice in a process. Each interface of a node has a path in the
+// A node is plain data (DeviceDescription) plus its device-instance number: non-zero and unique.
+// The tree gives numbers not yet used in the process; a caller whose devices are numbered across
+// programs (the machine's attached devices) asks for its own. Each interface of a node has a path in the
 // system's form, "\\?\usb#vid_vvvv&pid_pppp#<instance part>#{class guid}", followed by
 // "\<reference>" when the interface has a reference string.
 //
@@ -46,8 +47,14 @@ struct DeviceRecord {
 };
 
 // Plugs a device in: the node is present at once; arrival of each interface, then devnodes
-// changed, are announced. An empty hardware id is refused.
-ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description);
+// changed, are announced. An empty hardware id is refused. With `devInst` non-zero the device gets
+// that number; a number held by a present device is refused, one of a device that is gone is
+// taken over (the same device back, or another machine's device in a test).
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint32_t devInst = 0);
+
+// The system's interface path of a device, as addDevice gives it.
+std::string buildInterfacePath(const std::string& hardwareId, std::uint32_t devInst,
+                               const InterfaceDescription& interface);
 
 // Asks every subscriber whether the device may go. When one refuses, the refusal is announced
 // and false returns; otherwise the device is removed as by surpriseRemove and true returns.

@@ -25,10 +25,6 @@ struct PathMatch {
 // path that the name starts with wins, and it must end there or be followed by '\'.
 std::optional<PathMatch> matchDevicePath(const std::string& name);
 
-// The system's interface path of a device.
-std::string buildInterfacePath(const std::string& hardwareId, std::uint32_t devInst,
-                               const InterfaceDescription& interface);
-
 // Tells subscribers; for QueryRemove, false as soon as one refuses (the rest are not asked).
 bool notifyDeviceChange(const DeviceChange& change);
 

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -132,6 +134,7 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
     if (tx.begun() != 0)
         return Error(db.describeFailure(tx.begun()));
     TRY(db.execute(schema::kCreateTables));
+    TRY(db.execute(schema::kCreateDeviceTables));
     TRY(writeOsVersion(db, os));
     TRY(addStandardKeys(db));
     TRY(writeSetting(db, schema::kFormatName, schema::kFormatValue));
@@ -161,6 +164,25 @@ ErrorOr<void> clearMachine(const fs::path& folder) {
             return Error("cannot remove " + (folder / name).string() + ": " + ec.message());
     }
     return {};
+}
+
+// Adds the device tables to a machine made before they existed.
+ErrorOr<void> addMissingTables(Database& db) {
+    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    st.bind(1, std::string_view(schema::kDeviceTablesName));
+    if (st.step())
+        return {};
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return db.execute(schema::kCreateDeviceTables);
+}
+
+std::mutex g_listenerMutex;
+std::vector<Machine::CurrentMachineListener> g_listeners;
+
+std::vector<Machine::CurrentMachineListener> listeners() {
+    std::lock_guard lock(g_listenerMutex);
+    return g_listeners;
 }
 
 } // namespace
@@ -203,6 +225,7 @@ ErrorOr<std::unique_ptr<Machine>> Machine::open(const fs::path& folder) {
             return Error(notAMachine(folder, file.string() + " is not a machine's registry"));
     }
     TRY(db->shareWithOtherPrograms());
+    TRY(addMissingTables(*db));
     auto impl = std::make_unique<Impl>();
     impl->folder = fs::absolute(folder).lexically_normal();
     impl->os = TRY(readOsVersion(*db));
@@ -260,7 +283,16 @@ Machine* Machine::current() {
 }
 
 void Machine::setCurrent(std::unique_ptr<Machine> machine) {
+    for (auto listener : listeners())
+        listener(g_current.get(), false);
     g_current = std::move(machine);
+    for (auto listener : listeners())
+        listener(g_current.get(), true);
+}
+
+void Machine::addCurrentMachineListener(CurrentMachineListener listener) {
+    std::lock_guard lock(g_listenerMutex);
+    g_listeners.push_back(listener);
 }
 
 Machine& Machine::boot(int& argc, char** argv) {

@@ -47,6 +47,12 @@ public:
     // The process-wide machine that the rest of the platform layer works in.
     static Machine* current();
     static void setCurrent(std::unique_ptr<Machine>);
+    // For services that work in the current machine from threads of their own (the simulated
+    // kernel's device watcher): called on the thread of setCurrent with the old machine and
+    // `arrived` false before it goes, then with the new one and `arrived` true. Either may be null.
+    // Programs choose their machine once; tests change it. Add listeners before machines change.
+    using CurrentMachineListener = void (*)(Machine* machine, bool arrived);
+    static void addCurrentMachineListener(CurrentMachineListener);
     // Convenience for programs: folderFromCommandLine, open, setCurrent; prints the error and
     // exits with status 2 when the folder is not a machine.
     static Machine& boot(int& argc, char** argv);

@@ -38,6 +38,21 @@ INSERT INTO reg_keys(id, parent, name, lname) VALUES (1, NULL, 'HKEY_LOCAL_MACHI
 INSERT INTO reg_keys(id, parent, name, lname) VALUES (2, NULL, 'HKEY_CURRENT_USER', 'hkey_current_user');
 )";
 
+// Devices attached to the machine (attached_devices.h). Instance numbers are never reused
+// (AUTOINCREMENT); the single revision row is the change counter every program polls. Machines
+// made before these tables existed get them when opened.
+constexpr const char* kDeviceTablesName = "attached_devices";
+constexpr const char* kCreateDeviceTables = R"(
+CREATE TABLE IF NOT EXISTS attached_devices(
+    instance INTEGER PRIMARY KEY AUTOINCREMENT,
+    product TEXT NOT NULL,
+    mode INTEGER NOT NULL,
+    state BLOB NOT NULL,
+    revision INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS device_revision(id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);
+INSERT OR IGNORE INTO device_revision(id, revision) VALUES (1, 0);
+)";
+
 constexpr long long kLocalMachineId = 1;
 constexpr long long kCurrentUserId = 2;
 

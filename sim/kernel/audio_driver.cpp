@@ -4,6 +4,7 @@
 #include "platform/devices/devicetree.h"
 #include "platform/devices/driver.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "sim/world/world_link.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,7 +108,9 @@ AudioDriver& driver() {
     return *instance;
 }
 
-devices::DeviceDescription describe(const Product& product, const Personality& personality) {
+} // namespace
+
+devices::DeviceDescription describeDevice(const Product& product, const Personality& personality) {
     char hardwareId[32];
     std::snprintf(hardwareId, sizeof hardwareId, "USB\\VID_%04X&PID_%04X", product.vendorId,
                   personality.productId);
@@ -129,7 +132,9 @@ devices::DeviceDescription describe(const Product& product, const Personality& p
     return d;
 }
 
-ErrorOr<uint32_t> plug(std::string_view productName, int mode, const DeviceState* state) {
+namespace {
+
+ErrorOr<uint32_t> plug(std::string_view productName, int mode, const PlugOptions& options) {
     attachAudioDriver();
     const Product* product = findProduct(productName);
     if (!product)
@@ -138,10 +143,11 @@ ErrorOr<uint32_t> plug(std::string_view productName, int mode, const DeviceState
     if (!personality)
         return Error(std::string(productName) + " has no mode " + std::to_string(mode));
     auto device = std::make_shared<SimDevice>(*product, *personality);
-    if (state)
-        device->loadState(*state);
+    if (options.state)
+        device->loadState(*options.state);
+    device->setStateLink(options.link);
     t_plugging = device;
-    auto devInst = devices::addDevice(describe(*product, *personality));
+    auto devInst = devices::addDevice(describeDevice(*product, *personality), options.devInst);
     t_plugging.reset();
     if (devInst.isError())
         return devInst.releaseError();
@@ -157,11 +163,15 @@ void attachAudioDriver() {
 }
 
 ErrorOr<uint32_t> plugDevice(std::string_view product, int mode) {
-    return plug(product, mode, nullptr);
+    return plug(product, mode, PlugOptions{});
 }
 
 ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceState& state) {
-    return plug(product, mode, &state);
+    return plug(product, mode, PlugOptions{&state, 0, nullptr});
+}
+
+ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const PlugOptions& options) {
+    return plug(product, mode, options);
 }
 
 bool unplugDevice(uint32_t devInst) {
@@ -175,8 +185,9 @@ std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst) {
 
 } // namespace sim
 
-extern "C" __attribute__((visibility("default"))) void arcusSimAttach() {
-    sim::attachAudioDriver();
+namespace {
+
+void plugDevicesFromEnvironment() {
     const char* list = std::getenv("ARCUS12_SIM_DEVICES");
     if (!list)
         return;
@@ -187,4 +198,12 @@ extern "C" __attribute__((visibility("default"))) void arcusSimAttach() {
         int mode = colon == std::string::npos ? 0 : std::atoi(item.c_str() + colon + 1);
         (void)sim::plugDevice(item.substr(0, colon), mode);
     }
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void arcusSimAttach() {
+    sim::attachAudioDriver();
+    if (!sim::world::start())
+        plugDevicesFromEnvironment();
 }

@@ -13,6 +13,7 @@
 // Threads: any thread. The returned SimDevice is shared with the driver's open files.
 
 #include "platform/base/error.h"
+#include "platform/devices/devicetree.h"
 #include "sim/kernel/device_state.h"
 #include "sim/kernel/sim_device.h"
 
@@ -31,6 +32,18 @@ void attachAudioDriver();
 // loaded into the new device.
 platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode);
 platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const DeviceState& state);
+
+// For devices that live in the machine (sim/world/): their number in every program, their state,
+// and the link that keeps that state in step with the machine.
+struct PlugOptions {
+    const DeviceState* state = nullptr;
+    uint32_t devInst = 0; // 0: the device tree picks one
+    std::shared_ptr<StateLink> link;
+};
+platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const PlugOptions& options);
+
+// The device node a product in a personality shows: hardware id, names, service, interfaces.
+platform::devices::DeviceDescription describeDevice(const Product& product, const Personality& personality);
 bool unplugDevice(uint32_t devInst);
 // Null once the device is unplugged.
 std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst);
@@ -38,5 +51,7 @@ std::shared_ptr<SimDevice> pluggedDevice(uint32_t devInst);
 } // namespace sim
 
 // Called by the platform when it loads the simulation. Registers the driver and plugs the devices
-// named in ARCUS12_SIM_DEVICES ("product:mode" items separated by commas, e.g. "arcus12:5,tarvo4").
+// attached to the current machine, then follows the machine (sim/world/world_link.h). Without a
+// machine it plugs the devices named in ARCUS12_SIM_DEVICES instead ("product:mode" items
+// separated by commas, e.g. "arcus12:5,tarvo4").
 extern "C" void arcusSimAttach();

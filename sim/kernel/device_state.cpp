@@ -14,7 +14,7 @@ using platform::ErrorOr;
 namespace {
 
 constexpr uint8_t kMagic[4] = {'A', 'S', 'D', 'S'};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderSize = 12;
 constexpr size_t kMaxProductName = 64;
 
@@ -87,6 +87,9 @@ std::vector<uint8_t> payloadOf(const DeviceState& s) {
     w.array(s.quillen.volumes);
     w.array(s.tarvoRegisters);
     w.array(s.tarvoBitRegisters);
+    w.u32(s.driverVersion);
+    w.u32(s.latencyFrames);
+    w.u32(s.inputSignal);
     return std::move(w.bytes);
 }
 
@@ -100,7 +103,8 @@ bool readPayload(Reader& r, DeviceState& s) {
               r.array(s.properties.outputVolume) && r.array(s.properties.outputMute) &&
               r.u32(s.properties.panelPresent) && r.u32(s.properties.settingsSync) && r.array(s.mixer) &&
               r.u32(selector) && r.array(s.quillen.mutes) && r.array(s.quillen.volumes) &&
-              r.array(s.tarvoRegisters) && r.array(s.tarvoBitRegisters);
+              r.array(s.tarvoRegisters) && r.array(s.tarvoBitRegisters) && r.u32(s.driverVersion) &&
+              r.u32(s.latencyFrames) && r.u32(s.inputSignal);
     s.mode = int32_t(mode);
     s.quillen.selector = uint8_t(selector);
     return ok && r.atEnd() && selector <= 0xFF;
@@ -117,7 +121,7 @@ bool plausible(const DeviceState& s) {
     };
     return within(p.monitorRouting, 3) && p.inputLevel <= 63 && within(p.outputVolume, 63) &&
            within(p.outputMute, 1) && p.panelPresent <= 1 && s.quillen.selector >= 1 &&
-           s.quillen.selector <= 3;
+           s.quillen.selector <= 3 && s.latencyFrames <= kMaxLatencyFrames && s.inputSignal <= 1;
 }
 
 } // namespace

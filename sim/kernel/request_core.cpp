@@ -48,11 +48,55 @@ bool holds(uint32_t inLen, uint32_t outLen, size_t size) {
     return std::max(inLen, outLen) >= size;
 }
 
+enum class Lasting { No, Reads, Changes };
+
+// Whether a request touches state that outlives the process (device_state.h), and whether it may
+// change it.
+Lasting lastingOf(uint32_t code, const uint8_t* buffer, uint32_t inLen, uint32_t outLen) {
+    uint32_t size = std::max(inLen, outLen);
+    switch (code) {
+    case IOCTL_KZ_CONTROL_REQUEST:
+        if (inLen < sizeof(ControlRequest))
+            return Lasting::No;
+        return readValue<ControlRequest>(buffer).requestType & kRequestDeviceToHost ? Lasting::Reads
+                                                                                    : Lasting::Changes;
+    case IOCTL_KZ_GET_VERSION:
+    case IOCTL_KZ_GET_CLOCK_SOURCE:
+    case IOCTL_CPL_FIRMWARE_VERSION:
+    case IOCTL_KZ_GET_HARDWARE_BLOCK:
+        return Lasting::Reads;
+    case IOCTL_KZ_SET_CLOCK_SOURCE:
+    case IOCTL_KZ_SET_HARDWARE_BLOCK:
+        return Lasting::Changes;
+    case IOCTL_CPL_MONITOR_ROUTING:
+    case IOCTL_CPL_DIRECT_MONITOR:
+    case IOCTL_CPL_INPUT_LEVEL:
+    case IOCTL_CPL_OUTPUT_VOLUME:
+    case IOCTL_CPL_OUTPUT_MUTE:
+    case IOCTL_CPL_SYNC_SOURCE:
+    case IOCTL_CPL_INPUT_SELECT:
+    case IOCTL_CPL_PANEL_PRESENT:
+    case IOCTL_CPL_SETTINGS_SYNC:
+        return size >= 1 && buffer[0] == 1 ? Lasting::Changes : Lasting::Reads;
+    default:
+        return Lasting::No;
+    }
+}
+
 } // namespace
 
 uint32_t SimDevice::controlRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                    uint32_t& returned) {
     returned = 0;
+    Lasting lasting = m_link ? lastingOf(code, buffer, inLen, outLen) : Lasting::No;
+    if (lasting == Lasting::No)
+        return serveControl(code, buffer, inLen, outLen, returned);
+    return m_link->serve(*this, lasting == Lasting::Changes,
+                         [&] { return serveControl(code, buffer, inLen, outLen, returned); });
+}
+
+uint32_t SimDevice::serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                 uint32_t& returned) {
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return ERROR_DEVICE_NOT_CONNECTED;
@@ -174,6 +218,15 @@ uint32_t SimDevice::firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& 
 uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                   uint32_t& returned, const void* file) {
     returned = 0;
+    Lasting lasting = m_link ? lastingOf(code, buffer, inLen, outLen) : Lasting::No;
+    if (lasting == Lasting::No)
+        return serveStream(code, buffer, inLen, outLen, returned, file);
+    return m_link->serve(*this, lasting == Lasting::Changes,
+                         [&] { return serveStream(code, buffer, inLen, outLen, returned, file); });
+}
+
+uint32_t SimDevice::serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                uint32_t& returned, const void* file) {
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return ERROR_DEVICE_NOT_CONNECTED;

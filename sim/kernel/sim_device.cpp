@@ -67,21 +67,43 @@ std::optional<std::vector<uint8_t>> SimDevice::usbStringDescriptor(uint8_t index
 }
 
 bool SimDevice::usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data) {
-    std::lock_guard lock(m_mutex);
-    return m_present && m_personality.isFirmwareUpdate() && m_flash.vendorOut(request, value, index, data);
+    auto serve = [&]() -> uint32_t {
+        std::lock_guard lock(m_mutex);
+        bool done =
+            m_present && m_personality.isFirmwareUpdate() && m_flash.vendorOut(request, value, index, data);
+        return done ? 0 : 1;
+    };
+    return (m_link ? m_link->serve(*this, true, serve) : serve()) == 0;
 }
 
 std::optional<size_t> SimDevice::usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
                                              std::span<uint8_t> out) {
-    std::lock_guard lock(m_mutex);
-    if (!m_present || !m_personality.isFirmwareUpdate())
-        return std::nullopt;
-    return m_flash.vendorIn(request, value, index, out);
+    std::optional<size_t> result;
+    auto serve = [&]() -> uint32_t {
+        std::lock_guard lock(m_mutex);
+        if (m_present && m_personality.isFirmwareUpdate())
+            result = m_flash.vendorIn(request, value, index, out);
+        return result ? 0 : 1;
+    };
+    m_link ? m_link->serve(*this, false, serve) : serve();
+    return result;
 }
 
 void SimDevice::setDriverVersion(uint32_t version) {
     std::lock_guard lock(m_mutex);
     m_driverVersion = version;
+}
+
+void SimDevice::setLatencyFrames(uint32_t frames) {
+    std::lock_guard lock(m_mutex);
+    m_latencyFrames = frames;
+    m_engine.setLatencyFrames(frames);
+}
+
+void SimDevice::setInputSignal(InputSignal signal) {
+    std::lock_guard lock(m_mutex);
+    m_inputSignal = signal;
+    m_engine.setInputSignal(signal);
 }
 
 DeviceInfo SimDevice::info() const {
@@ -144,6 +166,9 @@ DeviceState SimDevice::saveState() const {
         s.tarvoRegisters = m_tarvo->registers();
         s.tarvoBitRegisters = {m_tarvo->bitRegister(0), m_tarvo->bitRegister(1)};
     }
+    s.driverVersion = m_driverVersion;
+    s.latencyFrames = m_latencyFrames;
+    s.inputSignal = m_inputSignal == InputSignal::TestSignal ? 1 : 0;
     return s;
 }
 
@@ -160,6 +185,11 @@ void SimDevice::loadState(const DeviceState& s) {
         m_quillen->setState(s.quillen);
     if (m_tarvo)
         m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters);
+    m_driverVersion = s.driverVersion;
+    m_latencyFrames = s.latencyFrames;
+    m_inputSignal = s.inputSignal == 1 ? InputSignal::TestSignal : InputSignal::Loopback;
+    m_engine.setLatencyFrames(m_latencyFrames);
+    m_engine.setInputSignal(m_inputSignal);
 }
 
 } // namespace sim

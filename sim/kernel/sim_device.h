@@ -17,6 +17,7 @@
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
+#include "sim/kernel/state_link.h"
 #include "sim/kernel/stream_engine.h"
 #include "sim/kernel/stream_pacer.h"
 
@@ -62,8 +63,11 @@ public:
     std::optional<size_t> usbVendorIn(uint8_t request, uint16_t value, uint16_t index,
                                       std::span<uint8_t> out);
 
-    // Knobs and read-back for tests.
+    // Knobs and read-back for tests. The driver version, latency and input signal are lasting
+    // state; streaming picks up the latency at its next start.
     void setDriverVersion(uint32_t version);
+    void setLatencyFrames(uint32_t frames);
+    void setInputSignal(InputSignal signal);
     StreamEngine& engine() { return m_engine; }
     kzaudio::DeviceInfo info() const;
     bool streaming() const;
@@ -77,8 +81,15 @@ public:
     // Device state that outlives a plug (device_state.h). Loading keeps the device's own mode.
     DeviceState saveState() const;
     void loadState(const DeviceState& state);
+    // Requests that touch lasting state go through the link. Set before the device is plugged,
+    // never changed afterwards; the device shares ownership.
+    void setStateLink(std::shared_ptr<StateLink> link) { m_link = std::move(link); }
 
 private:
+    uint32_t serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                          uint32_t& returned);
+    uint32_t serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned,
+                         const void* file);
     uint32_t setFormat(const uint8_t* buffer, uint32_t size);
     uint32_t controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
     uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
@@ -97,7 +108,10 @@ private:
 
     mutable std::mutex m_mutex;
     bool m_present = true;
+    std::shared_ptr<StateLink> m_link;
     uint32_t m_driverVersion = kzaudio::kDriverVersion;
+    uint32_t m_latencyFrames = 0;
+    InputSignal m_inputSignal = InputSignal::Loopback;
     uint32_t m_transferMs = kDefaultTransferMs;
     kzaudio::DeviceFormat m_format{};
     uint32_t m_clockSource = 1; // internal, for devices without the interface's mixer

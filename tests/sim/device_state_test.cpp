@@ -68,7 +68,7 @@ TEST(DeviceState, DamagedBlobsAreRefusedWhole) {
     } damages[] = {
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
         {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
-        {"format version", [](std::vector<uint8_t>& b) { b[4] = 2; }},
+        {"format version", [](std::vector<uint8_t>& b) { b[4] ^= 0x40; }},
         {"truncated", [](std::vector<uint8_t>& b) { b.pop_back(); }},
         {"trailing byte", [](std::vector<uint8_t>& b) { b.push_back(0); }},
         {"flipped payload bit", [](std::vector<uint8_t>& b) { b[12 + 5000] ^= 0x10; }},
@@ -94,6 +94,8 @@ TEST(DeviceState, WellFormedButImpossibleValuesAreRefused) {
         {"mode the product lacks", [](DeviceState& s) { s.mode = 7; }},
         {"volume beyond 63 dB", [](DeviceState& s) { s.properties.outputVolume[0] = 64; }},
         {"selector 0", [](DeviceState& s) { s.quillen.selector = 0; }},
+        {"unknown input signal", [](DeviceState& s) { s.inputSignal = 2; }},
+        {"latency beyond two seconds", [](DeviceState& s) { s.latencyFrames = kMaxLatencyFrames + 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

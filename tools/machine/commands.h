@@ -28,5 +28,9 @@ int runMessages(const Args& args);
 int runDebugLog(const Args& args);
 // Loads a library and calls its registration export.
 int runRegsvr32(const Args& args);
+int runPlug(const Args& args);
+int runUnplug(const Args& args);
+int runDevices(const Args& args);
+int runDevice(const Args& args);
 
 } // namespace machine_tool

@@ -1,4 +1,5 @@
 #include "platform/debuglog/debuglog.h"
+#include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
 #include "platform/messagebox/messagebox.h"
 #include "tools/machine/commands.h"
@@ -83,7 +84,14 @@ int runStatus(const Args& args) {
                 counts.values);
     std::printf("Message boxes:    %zu shown\n", platform::recordedMessageBoxes().size());
     std::printf("Debug log:        %s\n", machine.debugLogFile().c_str());
-    std::printf("Devices:          none\n");
+    auto devices = platform::listAttachedDevices(machine, false);
+    if (devices.isError())
+        return fail(devices.error().message());
+    std::string list;
+    for (const auto& d : devices.value())
+        list += (list.empty() ? "" : ", ") + std::to_string(d.instance) + " " + d.product + " (mode " +
+                std::to_string(d.mode) + ")";
+    std::printf("Devices:          %s\n", list.empty() ? "none" : list.c_str());
     return kDone;
 }
 

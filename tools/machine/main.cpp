@@ -1,7 +1,9 @@
-// machine: creates a machine and shows or changes what is in it (registry, message boxes, debug log).
+// machine: creates a machine and shows or changes what is in it (registry, message boxes, debug
+// log, attached devices).
 
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
+#include "sim/world/world_store.h"
 #include "tools/machine/commands.h"
 
 #include <cstdio>
@@ -37,6 +39,18 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   regsvr32 [/u] [/s] PATH    load the library PATH (a Windows path in the machine, or a Linux
                              path) and call its DllRegisterServer, or DllUnregisterServer with /u;
                              the outcome is shown in a message box unless /s
+  plug [--product NAME] [--mode N]
+                             plug a device in (default: arcus12 in mode 5, its ASIO mode);
+                             running programs see it arrive
+  unplug [INSTANCE]          pull a device out (default: the one plugged in last)
+  devices [--json]           list the devices: instance, product, mode, hardware id, driver,
+                             interface paths
+  device INSTANCE [--set NAME=VALUE]...
+                             show a device, or set its test hooks: version=N (the kernel
+                             driver's version answer), latency=FRAMES (loopback latency),
+                             signal=loopback|test (what the inputs record)
+
+arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
 KEY is HKLM\..., HKCU\... or HKCR\... (HKEY_LOCAL_MACHINE\... and so on also work).
 )USAGE";
@@ -54,7 +68,9 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::fputs(kUsage, args.empty() ? stderr : stdout);
+        FILE* out = args.empty() ? stderr : stdout;
+        std::fputs(kUsage, out);
+        std::fprintf(out, "Products: %s\n", sim::world::productNames().c_str());
         return args.empty() ? kFailed : kDone;
     }
     std::string command = args[0];
@@ -66,6 +82,10 @@ int main(int argc, char** argv) {
                               : command == "messages" ? runMessages
                               : command == "debuglog" ? runDebugLog
                               : command == "regsvr32" ? runRegsvr32
+                              : command == "plug"     ? runPlug
+                              : command == "unplug"   ? runUnplug
+                              : command == "devices"  ? runDevices
+                              : command == "device"   ? runDevice
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

@@ -141,3 +141,29 @@ TEST_F(DeviceChangeTest, CallbacksSeeTheTreeAlreadyChangedAndUnsubscribedOnesAre
     devices::surpriseRemove(devInst);
     devices::surpriseRemove(later);
 }
+
+// Devices numbered across programs ask for their number; the tree's own numbers step around them.
+TEST_F(DeviceChangeTest, AskedForNumbersAreRefusedWhileInUseAndSkippedByTheTree) {
+    devices::DeviceDescription d;
+    d.hardwareId = "USB\\VID_0000&PID_0001";
+    d.service = "fake-numbered";
+    auto picked = devices::addDevice(d);
+    ASSERT_FALSE(picked.isError());
+    std::uint32_t asked = picked.value() + 1;
+    auto given = devices::addDevice(d, asked);
+    ASSERT_FALSE(given.isError());
+    EXPECT_EQ(given.value(), asked);
+    EXPECT_TRUE(devices::addDevice(d, asked).isError());
+    auto next = devices::addDevice(d);
+    ASSERT_FALSE(next.isError());
+    EXPECT_EQ(next.value(), asked + 1);
+
+    ASSERT_TRUE(devices::surpriseRemove(asked));
+    auto back = devices::addDevice(d, asked); // the same device again
+    ASSERT_FALSE(back.isError());
+    EXPECT_EQ(back.value(), asked);
+    bool present = false;
+    for (const auto& record : devices::listDevices())
+        present |= record.devInst == asked && record.present;
+    EXPECT_TRUE(present);
+}

@@ -1,0 +1,155 @@
+#include "platform/machine/attached_devices.h"
+
+#include "platform/machine/database.h"
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kColumns = "instance, product, mode, revision";
+constexpr const char* kColumnsWithState = "instance, product, mode, revision, state";
+
+AttachedDevice rowOf(const Statement& st, bool withState) {
+    AttachedDevice d;
+    d.instance = static_cast<std::uint32_t>(st.integer(0));
+    d.product = st.text(1);
+    d.mode = static_cast<std::int32_t>(st.integer(2));
+    d.revision = st.integer(3);
+    if (withState)
+        d.state = st.blob(4);
+    return d;
+}
+
+ErrorOr<std::int64_t> readRevision(Database& db) {
+    Statement st(db, "SELECT revision FROM device_revision WHERE id = 1");
+    if (st.step())
+        return st.integer(0);
+    return Error(db.describeFailure(st.ok() ? 1 : st.code()));
+}
+
+// Raises the machine's revision inside the caller's transaction and returns the new value.
+ErrorOr<std::int64_t> raiseRevision(Database& db) {
+    Statement st(db, "UPDATE device_revision SET revision = revision + 1 WHERE id = 1");
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return readRevision(db);
+}
+
+ErrorOr<std::optional<AttachedDevice>> findLocked(Database& db, std::uint32_t instance, bool withState) {
+    std::string sql = std::string("SELECT ") + (withState ? kColumnsWithState : kColumns) +
+                      " FROM attached_devices WHERE instance = ?";
+    Statement st(db, sql.c_str());
+    st.bind(1, static_cast<std::int64_t>(instance));
+    if (st.step())
+        return std::optional(rowOf(st, withState));
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return std::optional<AttachedDevice>();
+}
+
+ErrorOr<void> commit(Database& db, Transaction& tx) {
+    if (int rc = tx.commit(); rc != 0)
+        return Error(db.describeFailure(rc));
+    return {};
+}
+
+} // namespace
+
+ErrorOr<std::int64_t> attachedDevicesRevision(Machine& machine) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    return readRevision(db);
+}
+
+ErrorOr<std::vector<AttachedDevice>> listAttachedDevices(Machine& machine, bool withState) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    std::string sql = std::string("SELECT ") + (withState ? kColumnsWithState : kColumns) +
+                      " FROM attached_devices ORDER BY instance";
+    Statement st(db, sql.c_str());
+    std::vector<AttachedDevice> devices;
+    while (st.step())
+        devices.push_back(rowOf(st, withState));
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return devices;
+}
+
+ErrorOr<std::optional<AttachedDevice>> findAttachedDevice(Machine& machine, std::uint32_t instance,
+                                                          bool withState) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    return findLocked(db, instance, withState);
+}
+
+ErrorOr<AttachedDevice> attachDevice(Machine& machine, const std::string& product, std::int32_t mode,
+                                     const std::string& state) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    AttachedDevice d{0, product, mode, state, TRY(raiseRevision(db))};
+    Statement st(db, "INSERT INTO attached_devices(product, mode, state, revision) VALUES (?, ?, ?, ?)");
+    st.bind(1, product)
+        .bind(2, std::int64_t(mode))
+        .bindBlob(3, state.data(), state.size())
+        .bind(4, d.revision);
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    std::int64_t instance = db.lastInsertId();
+    if (instance <= 0 || instance > 0xFFFFFFFFll)
+        return Error("no device numbers left in " + machine.folder().string());
+    d.instance = static_cast<std::uint32_t>(instance);
+    TRY(commit(db, tx));
+    return d;
+}
+
+ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    Statement st(db, "DELETE FROM attached_devices WHERE instance = ?");
+    st.bind(1, static_cast<std::int64_t>(instance));
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    if (db.changes() == 0)
+        return false;
+    TRY(raiseRevision(db));
+    TRY(commit(db, tx));
+    return true;
+}
+
+ErrorOr<AttachedDevice> updateAttachedDevice(Machine& machine, std::uint32_t instance,
+                                             const AttachedDeviceChange& change) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    auto found = TRY(findLocked(db, instance, true));
+    if (!found)
+        return Error("no device " + std::to_string(instance) + " is attached to " +
+                     machine.folder().string());
+    AttachedDevice row = std::move(*found);
+    if (!change(row))
+        return row;
+    row.revision = TRY(raiseRevision(db));
+    Statement st(db, "UPDATE attached_devices SET mode = ?, state = ?, revision = ? WHERE instance = ?");
+    st.bind(1, std::int64_t(row.mode)).bindBlob(2, row.state.data(), row.state.size());
+    st.bind(3, row.revision).bind(4, static_cast<std::int64_t>(instance));
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    TRY(commit(db, tx));
+    row.instance = instance;
+    return row;
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#include "sim/world/machine_link.h"
+
+#include "platform/debuglog/debuglog.h"
+#include "platform/machine/machine.h"
+#include "sim/kernel/sim_device.h"
+#include "sim/world/state_bytes.h"
+
+namespace sim::world {
+
+using namespace platform;
+
+uint32_t MachineLink::serve(SimDevice& device, bool mayChange, const std::function<uint32_t()>& request) {
+    std::lock_guard guard(m_mutex);
+    Machine* machine = Machine::current();
+    if (!machine)
+        return request();
+    if (!mayChange) {
+        refresh(device);
+        return request();
+    }
+    uint32_t result = 0;
+    bool ran = false;
+    auto row = updateAttachedDevice(*machine, m_instance, [&](AttachedDevice& row) {
+        loadIfNewer(device, row);
+        result = request();
+        ran = true;
+        if (result != 0)
+            return false;
+        std::string state = stateBytes(device.saveState());
+        if (state == row.state)
+            return false;
+        row.state = std::move(state);
+        return true;
+    });
+    // A device another program has just detached still answers until the watcher pulls it.
+    if (row.isError())
+        return ran ? result : request();
+    m_loaded = std::max(m_loaded, row.value().revision);
+    return result;
+}
+
+void MachineLink::follow(SimDevice& device, const AttachedDevice& row) {
+    std::lock_guard guard(m_mutex);
+    loadIfNewer(device, row);
+}
+
+void MachineLink::refresh(SimDevice& device) {
+    Machine& machine = *Machine::current();
+    auto row = findAttachedDevice(machine, m_instance, false);
+    if (row.isError() || !row.value() || row.value()->revision <= m_loaded)
+        return;
+    auto full = findAttachedDevice(machine, m_instance, true);
+    if (!full.isError() && full.value())
+        loadIfNewer(device, *full.value());
+}
+
+void MachineLink::loadIfNewer(SimDevice& device, const AttachedDevice& row) {
+    if (row.revision <= m_loaded)
+        return;
+    m_loaded = row.revision; // a damaged row is reported once, not at every request
+    auto state = stateFromBytes(row.state);
+    if (state.isError()) {
+        outputDebugString("arcus12 sim: device " + std::to_string(m_instance) +
+                          " keeps its state: " + state.error().message());
+        return;
+    }
+    if (state.value().product != device.product().shortName) {
+        outputDebugString("arcus12 sim: device " + std::to_string(m_instance) +
+                          " keeps its state: the machine holds the state of a " + state.value().product);
+        return;
+    }
+    device.loadState(state.value());
+}
+
+} // namespace sim::world

@@ -1,0 +1,34 @@
+#pragma once
+
+// Keeps one plugged device's lasting state in step with its row in the current machine.
+//
+// Threads: request threads (serve) and the world's watcher (follow); one lock serialises them.
+// Lock order: this link, then the machine's database, then the device.
+
+#include "platform/machine/attached_devices.h"
+#include "sim/kernel/state_link.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace sim::world {
+
+class MachineLink final : public StateLink {
+public:
+    // `revision` is that of the row the device was plugged from.
+    MachineLink(uint32_t instance, int64_t revision) : m_instance(instance), m_loaded(revision) {}
+
+    uint32_t serve(SimDevice& device, bool mayChange, const std::function<uint32_t()>& request) override;
+    // The watcher saw the row (with its state); loads it when it is newer than the device's.
+    void follow(SimDevice& device, const platform::AttachedDevice& row);
+
+private:
+    void refresh(SimDevice& device);
+    void loadIfNewer(SimDevice& device, const platform::AttachedDevice& row);
+
+    std::mutex m_mutex;
+    const uint32_t m_instance;
+    int64_t m_loaded; // revision of the row the device holds
+};
+
+} // namespace sim::world

@@ -1,0 +1,131 @@
+#include "sim/world/world_store.h"
+
+#include "platform/devices/devicetree.h"
+#include "sim/kernel/audio_driver.h"
+#include "sim/kernel/sim_device.h"
+#include "sim/world/state_bytes.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace sim::world {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kAsioMode = 5;
+
+ErrorOr<uint32_t> number(const std::string& name, const std::string& text, uint32_t maximum) {
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || n > maximum)
+        return Error(name + " takes a number from 0 to " + std::to_string(maximum) + ", not \"" + text +
+                     "\"");
+    return static_cast<uint32_t>(n);
+}
+
+ErrorOr<void> applyHook(DeviceState& state, const std::string& name, const std::string& value) {
+    if (name == "version") {
+        state.driverVersion = TRY(number(name, value, 0xFFFFFFFFu));
+        return {};
+    }
+    if (name == "latency") {
+        state.latencyFrames = TRY(number(name, value, kMaxLatencyFrames));
+        return {};
+    }
+    if (name == "signal") {
+        if (value != "loopback" && value != "test")
+            return Error("signal is loopback or test, not \"" + value + "\"");
+        state.inputSignal = value == "test" ? 1 : 0;
+        return {};
+    }
+    return Error("no hook named \"" + name + "\"; the hooks are " + kHookNames);
+}
+
+} // namespace
+
+std::string productNames() {
+    std::string names;
+    for (const auto& product : productCatalogue())
+        names += (names.empty() ? "" : ", ") + product.shortName;
+    return names;
+}
+
+int defaultMode(const Product& product) {
+    for (const auto& personality : product.personalities)
+        if (personality.mode == kAsioMode)
+            return kAsioMode;
+    return product.personalities.front().mode;
+}
+
+ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName, std::optional<int> mode) {
+    const Product* product = findProduct(productName);
+    if (!product)
+        return Error("no product named \"" + productName + "\"; the products are " + productNames());
+    int chosen = mode.value_or(defaultMode(*product));
+    const Personality* personality = findPersonality(*product, chosen);
+    if (!personality || (chosen == 0 && product->personalities.size() > 1)) {
+        std::string modes;
+        for (const auto& p : product->personalities)
+            modes += (modes.empty() ? "" : ", ") + std::to_string(p.mode);
+        return Error(productName + " has no mode " + std::to_string(chosen) + "; its modes are " + modes);
+    }
+    // The state a new device leaves the factory with.
+    SimDevice fresh(*product, *personality);
+    return attachDevice(machine, product->shortName, personality->mode, stateBytes(fresh.saveState()));
+}
+
+ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& name,
+                      const std::string& value) {
+    std::optional<Error> failure;
+    auto row = updateAttachedDevice(machine, instance, [&](AttachedDevice& row) {
+        auto state = stateFromBytes(row.state);
+        if (state.isError()) {
+            failure = Error("device " + std::to_string(instance) + " is damaged: " + state.error().message());
+            return false;
+        }
+        if (auto applied = applyHook(state.value(), name, value); applied.isError()) {
+            failure = applied.releaseError();
+            return false;
+        }
+        row.state = stateBytes(state.value());
+        return true;
+    });
+    if (row.isError())
+        return row.releaseError();
+    if (failure)
+        return *failure;
+    return {};
+}
+
+ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
+    auto rows = TRY(listAttachedDevices(machine, true));
+    std::vector<DeviceView> views;
+    for (auto& row : rows) {
+        DeviceView view;
+        if (auto state = stateFromBytes(row.state); state.isError())
+            view.problem = state.error().message();
+        else
+            view.state = state.releaseValue();
+        const Product* product = findProduct(row.product);
+        const Personality* personality = product ? findPersonality(*product, row.mode) : nullptr;
+        if (personality) {
+            auto description = describeDevice(*product, *personality);
+            view.hardwareId = description.hardwareId;
+            view.driver = description.service;
+            for (const auto& interface : description.interfaces)
+                view.interfacePaths.push_back(
+                    devices::buildInterfacePath(description.hardwareId, row.instance, interface));
+        } else if (view.problem.empty()) {
+            view.problem = "no product " + row.product + " in mode " + std::to_string(row.mode);
+        }
+        row.state.clear();
+        view.row = std::move(row);
+        views.push_back(std::move(view));
+    }
+    return views;
+}
+
+} // namespace sim::world

@@ -1,0 +1,51 @@
+#pragma once
+
+// The machine's devices as the `machine` program changes and shows them. These change only the
+// machine; running programs pick the changes up through their watchers (world_link.h).
+//
+// Threads: any thread; each call is one transaction on the machine's database.
+
+#include "platform/base/error.h"
+#include "platform/machine/attached_devices.h"
+#include "sim/catalog/products.h"
+#include "sim/kernel/device_state.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Machine;
+}
+
+namespace sim::world {
+
+// "arcus12, arcus12boot, tarvo4, ..." in catalogue order.
+std::string productNames();
+// The interface's ASIO mode for a product that has it, else the product's first mode.
+int defaultMode(const Product& product);
+
+// Attaches a fresh device. An unknown product or a mode the product lacks is an error that names
+// what there is.
+platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std::string& product,
+                                                   std::optional<int> mode);
+
+// Test hooks kept with the device: "version" (the kernel driver's version answer), "latency"
+// (loopback latency in frames), "signal" ("loopback" or "test"). A device whose state is damaged
+// is left alone.
+platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
+                                const std::string& value);
+inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test";
+
+// One attached device as a program would see it.
+struct DeviceView {
+    platform::AttachedDevice row; // without its state bytes
+    std::string hardwareId;
+    std::vector<std::string> interfacePaths;
+    std::string driver;
+    std::optional<DeviceState> state; // none when damaged
+    std::string problem;              // why the state cannot be loaded
+};
+platform::ErrorOr<std::vector<DeviceView>> viewDevices(platform::Machine&);
+
+} // namespace sim::world

@@ -1,0 +1,203 @@
+#include "platform/debuglog/debuglog.h"
+#include "platform/devices/devicechange.h"
+#include "platform/devices/deviceio.h"
+#include "platform/devices/devicetree.h"
+#include "platform/kernel/handle.h"
+#include "platform/kzaudio/kzaudio.h"
+#include "platform/machine/attached_devices.h"
+#include "sim/hardware/flash_layout.h"
+#include "sim/kernel/audio_driver.h"
+#include "sim/world/world_link.h"
+#include "sim/world/world_store.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace platform;
+using namespace kzaudio;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+// The device changes this process hears, for a test thread to wait on.
+class ChangeLog {
+public:
+    ChangeLog() {
+        m_id = devices::subscribeDeviceChanges([this](const devices::DeviceChange& c) {
+            std::lock_guard lock(m_mutex);
+            m_changes.push_back(c);
+            m_changed.notify_all();
+            return true;
+        });
+    }
+    ~ChangeLog() { devices::unsubscribeDeviceChanges(m_id); }
+
+    // Generous: the watcher polls several times a second, but the machine may be busy.
+    bool waitFor(devices::DeviceChangeKind kind, uint32_t devInst) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] {
+            for (const auto& c : m_changes)
+                if (c.kind == kind && c.devInst == devInst)
+                    return true;
+            return false;
+        });
+    }
+
+private:
+    int m_id = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<devices::DeviceChange> m_changes;
+};
+
+class World : public ::testing::Test {
+protected:
+    void SetUp() override { devices::startKernel(); }
+
+    Outcome run(const char* program, const std::vector<std::string>& args) {
+        std::string command = std::string(program) + " --machine '" + m_machine.folder().string() + "'";
+        for (const auto& a : args)
+            command += " '" + a + "'";
+        FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        int status = ::pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    uint32_t attach(const std::string& product, int mode) {
+        auto device = sim::world::attach(m_machine.machine(), product, mode);
+        EXPECT_FALSE(device.isError());
+        sim::world::syncNow();
+        return device.isError() ? 0 : device.value().instance;
+    }
+
+    // The kernel audio driver's interface of a present device.
+    static Handle openControl(uint32_t devInst) {
+        for (const auto& record : devices::listDevices())
+            if (record.devInst == devInst && record.present && !record.interfacePaths.empty())
+                return createFile(record.interfacePaths[0], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                  OPEN_EXISTING, 0);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    static bool property(Handle h, uint32_t code, uint32_t index, bool set, uint32_t& value) {
+        CplPropertyRequest r{uint8_t(set), {}, index, value};
+        uint32_t returned = 0;
+        bool ok = deviceIoControl(h, code, &r, sizeof r, &r, sizeof r, &returned, nullptr);
+        value = r.value;
+        return ok;
+    }
+
+    static bool isPresent(uint32_t devInst) {
+        for (const auto& record : devices::listDevices())
+            if (record.devInst == devInst)
+                return record.present;
+        return false;
+    }
+
+    arcus_test::TempMachine m_machine;
+};
+
+} // namespace
+
+TEST_F(World, PlugAndUnplugWithTheMachineProgramReachARunningProgram) {
+    ChangeLog log;
+    Outcome plug = run(ARCUS_MACHINE_PROGRAM, {"plug", "--product", "arcus12", "--mode", "5"});
+    ASSERT_EQ(plug.status, 0);
+    ASSERT_TRUE(log.waitFor(devices::DeviceChangeKind::Arrival, 1));
+    // A hook set by another program answers the next request here.
+    ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--set", "version=3100"}).status, 0);
+    Handle h = openControl(1);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    uint32_t version = 0, returned = 0;
+    EXPECT_TRUE(deviceIoControl(h, IOCTL_KZ_GET_VERSION, nullptr, 0, &version, 4, &returned, nullptr));
+    EXPECT_EQ(version, 3100u);
+    closeHandle(h);
+    ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, {"unplug"}).status, 0);
+    EXPECT_TRUE(log.waitFor(devices::DeviceChangeKind::RemoveComplete, 1));
+    EXPECT_FALSE(isPresent(1));
+}
+
+// The helper is a fresh process each time it runs, so what it reads has survived a restart.
+TEST_F(World, PropertiesWrittenInOneProgramAreReadInAnotherAndSurviveRestarts) {
+    uint32_t instance = attach("arcus12", 5);
+    ASSERT_EQ(instance, 1u);
+    Handle h = openControl(instance);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+    ASSERT_EQ(run(ARCUS_WORLD_HELPER, {"2", "17"}).out, "17\n");
+    uint32_t value = 0;
+    EXPECT_TRUE(property(h, IOCTL_CPL_OUTPUT_VOLUME, 2, false, value));
+    EXPECT_EQ(value, 17u);
+
+    value = 9;
+    EXPECT_TRUE(property(h, IOCTL_CPL_OUTPUT_VOLUME, 3, true, value));
+    EXPECT_EQ(run(ARCUS_WORLD_HELPER, {"3"}).out, "9\n");
+    EXPECT_EQ(run(ARCUS_WORLD_HELPER, {"2"}).out, "17\n"); // neither write lost the other
+    closeHandle(h);
+}
+
+TEST_F(World, FlashAndEepromSurviveARestart) {
+    using namespace sim::flash;
+    uint32_t instance = attach("arcus12", 6);
+    auto device = sim::pluggedDevice(instance);
+    ASSERT_NE(device, nullptr);
+    uint8_t word[2] = {0x34, 0x12};
+    ASSERT_TRUE(device->usbVendorOut(kProgramRequest, kEepromGuardWord, kDefaultsWord, word));
+    uint8_t block[16];
+    for (uint8_t i = 0; i < 16; ++i)
+        block[i] = uint8_t(0xA0 + i);
+    uint8_t command[6] = {12, 9, 1, 0x00, 0x10, 16}; // program 0x1000
+    ASSERT_TRUE(device->usbVendorOut(kLoadRequest, kFlashGuardWord, 0x100, std::span(block, 8)));
+    ASSERT_TRUE(device->usbVendorOut(kLoadRequest, kFlashGuardWord, 0x108, std::span(block + 8, 8)));
+    ASSERT_TRUE(device->usbVendorOut(kProgramRequest, kFlashGuardWord, 0x1000, command));
+    device.reset();
+
+    // The program ends and starts again in the same machine: its devices come from the machine.
+    auto again = Machine::open(m_machine.folder());
+    ASSERT_FALSE(again.isError());
+    Machine::setCurrent(again.releaseValue());
+    auto restarted = sim::pluggedDevice(instance);
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_EQ(restarted->flash().eeprom()[kDefaultsWord], 0x1234);
+    EXPECT_TRUE(std::equal(block, block + 16, restarted->flash().flashBytes().begin() + 0x1000));
+}
+
+TEST_F(World, ADamagedStateIsReportedAndNotPlugged) {
+    auto damaged = attachDevice(m_machine.machine(), "arcus12", 5, "ASDS not really");
+    ASSERT_FALSE(damaged.isError());
+    uint32_t good = attach("tarvo4", 0);
+    EXPECT_FALSE(isPresent(damaged.value().instance));
+    EXPECT_EQ(sim::pluggedDevice(damaged.value().instance), nullptr);
+    EXPECT_TRUE(isPresent(good));
+    EXPECT_NE(readDebugLog().find("device 1 (arcus12) is not plugged: device state:"), std::string::npos);
+
+    // State damaged after the device was plugged is not loaded either: the device keeps its own.
+    Handle h = openControl(good);
+    auto changed = updateAttachedDevice(m_machine.machine(), good, [](AttachedDevice& row) {
+        row.state[row.state.size() / 2] ^= 0x55;
+        return true;
+    });
+    ASSERT_FALSE(changed.isError());
+    uint32_t version = 0, returned = 0;
+    EXPECT_TRUE(deviceIoControl(h, IOCTL_KZ_GET_VERSION, nullptr, 0, &version, 4, &returned, nullptr));
+    EXPECT_EQ(version, kDriverVersion);
+    EXPECT_NE(readDebugLog().find("device 2 keeps its state: device state: checksum mismatch"),
+              std::string::npos);
+    closeHandle(h);
+}

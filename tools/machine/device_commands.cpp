@@ -1,0 +1,199 @@
+// plug, unplug, devices, device: the devices attached to the machine, which every program working
+// in it sees.
+
+#include "platform/machine/attached_devices.h"
+#include "platform/machine/machine.h"
+#include "sim/world/world_store.h"
+#include "tools/machine/commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+using platform::Machine;
+using sim::world::DeviceView;
+
+namespace machine_tool {
+
+namespace {
+
+std::optional<long long> parseNumber(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<uint32_t> parseInstance(const std::string& text) {
+    auto n = parseNumber(text);
+    if (!n || *n <= 0 || *n > 0xFFFFFFFFll)
+        return std::nullopt;
+    return static_cast<uint32_t>(*n);
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* signalName(uint32_t signal) {
+    return signal == 1 ? "test" : "loopback";
+}
+
+std::string json(const DeviceView& v) {
+    std::string paths;
+    for (const auto& path : v.interfacePaths)
+        paths += (paths.empty() ? "" : ", ") + jsonString(path);
+    std::string out =
+        "{\"instance\": " + std::to_string(v.row.instance) + ", \"product\": " + jsonString(v.row.product) +
+        ", \"mode\": " + std::to_string(v.row.mode) + ", \"hardwareId\": " + jsonString(v.hardwareId) +
+        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver);
+    if (!v.state)
+        return out + ", \"state\": \"damaged\", \"problem\": " + jsonString(v.problem) + "}";
+    return out + ", \"state\": \"ok\", \"version\": " + std::to_string(v.state->driverVersion) +
+           ", \"latency\": " + std::to_string(v.state->latencyFrames) + ", \"signal\": \"" +
+           signalName(v.state->inputSignal) + "\"}";
+}
+
+void printText(const DeviceView& v) {
+    std::printf("%u  %s  mode %d  %s  driver %s", v.row.instance, v.row.product.c_str(), v.row.mode,
+                v.hardwareId.c_str(), v.driver.c_str());
+    if (v.state)
+        std::printf("  version %u  latency %u  signal %s\n", v.state->driverVersion, v.state->latencyFrames,
+                    signalName(v.state->inputSignal));
+    else
+        std::printf("  DAMAGED: %s\n", v.problem.c_str());
+    for (const auto& path : v.interfacePaths)
+        std::printf("    %s\n", path.c_str());
+}
+
+} // namespace
+
+int runPlug(const Args& args) {
+    std::string product = "arcus12";
+    std::optional<int> mode;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--product" && i + 1 < args.size()) {
+            product = args[++i];
+        } else if (args[i] == "--mode" && i + 1 < args.size()) {
+            auto n = parseNumber(args[++i]);
+            if (!n || *n < 0 || *n > 255)
+                return fail("--mode takes a mode number, not \"" + args[i] + "\"");
+            mode = static_cast<int>(*n);
+        } else {
+            return fail("usage: machine plug [--product NAME] [--mode N]; the products are " +
+                        sim::world::productNames());
+        }
+    }
+    auto device = sim::world::attach(*Machine::current(), product, mode);
+    if (device.isError())
+        return fail(device.error().message());
+    std::printf("Plugged in %s in mode %d as device %u\n", device.value().product.c_str(),
+                device.value().mode, device.value().instance);
+    return kDone;
+}
+
+int runUnplug(const Args& args) {
+    if (args.size() > 1)
+        return fail("usage: machine unplug [INSTANCE]");
+    Machine& machine = *Machine::current();
+    std::optional<uint32_t> instance;
+    if (!args.empty()) {
+        instance = parseInstance(args[0]);
+        if (!instance)
+            return fail("unplug takes a device number, not \"" + args[0] + "\"");
+    } else {
+        auto devices = platform::listAttachedDevices(machine, false);
+        if (devices.isError())
+            return fail(devices.error().message());
+        if (devices.value().empty()) {
+            std::fprintf(stderr, "machine: no devices are plugged in\n");
+            return kAbsent;
+        }
+        instance = devices.value().back().instance; // the most recently plugged
+    }
+    auto detached = platform::detachDevice(machine, *instance);
+    if (detached.isError())
+        return fail(detached.error().message());
+    if (!detached.value()) {
+        std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
+        return kAbsent;
+    }
+    std::printf("Unplugged device %u\n", *instance);
+    return kDone;
+}
+
+int runDevices(const Args& args) {
+    bool asJson = args.size() == 1 && args[0] == "--json";
+    if (!args.empty() && !asJson)
+        return fail("usage: machine devices [--json]");
+    auto views = sim::world::viewDevices(*Machine::current());
+    if (views.isError())
+        return fail(views.error().message());
+    if (!asJson) {
+        if (views.value().empty())
+            std::printf("No devices are plugged in.\n");
+        for (const auto& v : views.value())
+            printText(v);
+        return kDone;
+    }
+    std::printf("[");
+    for (std::size_t i = 0; i < views.value().size(); ++i)
+        std::printf("%s\n  %s", i ? "," : "", json(views.value()[i]).c_str());
+    std::printf("%s]\n", views.value().empty() ? "" : "\n");
+    return kDone;
+}
+
+int runDevice(const Args& args) {
+    constexpr const char* kUsage = "usage: machine device INSTANCE [--set NAME=VALUE]...";
+    if (args.empty())
+        return fail(kUsage);
+    auto instance = parseInstance(args[0]);
+    if (!instance)
+        return fail("device takes a device number, not \"" + args[0] + "\"");
+    Machine& machine = *Machine::current();
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        auto equals = i + 1 < args.size() ? args[i + 1].find('=') : std::string::npos;
+        if (args[i] != "--set" || equals == std::string::npos)
+            return fail(std::string(kUsage) + "; the hooks are " + sim::world::kHookNames);
+        const std::string& setting = args[i + 1];
+        auto found = platform::findAttachedDevice(machine, *instance, false);
+        if (found.isError())
+            return fail(found.error().message());
+        if (!found.value()) {
+            std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
+            return kAbsent;
+        }
+        auto set =
+            sim::world::setHook(machine, *instance, setting.substr(0, equals), setting.substr(equals + 1));
+        if (set.isError())
+            return fail(set.error().message());
+    }
+    auto views = sim::world::viewDevices(machine);
+    if (views.isError())
+        return fail(views.error().message());
+    for (const auto& v : views.value())
+        if (v.row.instance == *instance) {
+            printText(v);
+            return kDone;
+        }
+    std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
+    return kAbsent;
+}
+
+} // namespace machine_tool
