@@ -31,9 +31,12 @@ ASIOError KzAsioDriver::start() {
 ASIOError KzAsioDriver::stop() {
     m_started.store(false);
     stopThread();
-    platform::sleepMs(kStopSettleMs);
-    if (m_deviceManager)
-        m_deviceManager->stopStreaming();
+    if (!m_deviceManager)
+        return ASE_OK;
+    // Only a device that streams has output to play out; stopping an idle driver costs nothing.
+    if (m_deviceManager->isStreaming())
+        platform::sleepMs(kStopSettleMs);
+    m_deviceManager->stopStreaming();
     return ASE_OK;
 }
 
