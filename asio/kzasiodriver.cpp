@@ -2,6 +2,8 @@
 
 #include "asio/kzasiodriver.h"
 
+#include "asio/kzaudiodevice.h"
+#include "asio/kzbytespersample.h"
 #include "asio/kzdriverid.h"
 #include "asio/kzdriversettings.h"
 #include "asio/kzserverstate.h"
@@ -55,6 +57,10 @@ KzAsioDriver::KzAsioDriver(IUnknown* outer)
     m_sleepInterval.store(computeSleepInterval(bufferSize, m_sampleRate));
     m_clock.resetClock(0, 0, 0);
 
+    for (int list = 0; list < 4; ++list)
+        for (int k = 0; k < kMaxChannels; ++k)
+            m_bufferTable[list][k] = &m_buffers[list][k];
+
     describeClockSource(m_clockSources[0], 0, "external");
     describeClockSource(m_clockSources[1], 1, "internal");
     m_clockSources[0].isCurrentSource = ASIOTrue;
@@ -63,7 +69,10 @@ KzAsioDriver::KzAsioDriver(IUnknown* outer)
 KzAsioDriver::~KzAsioDriver() {
     stop();
     disposeBuffers();
-    // The device manager and the worker thread go here once the device layer provides them.
+    // Devices close and the hidden window goes with the manager.
+    delete m_deviceManager;
+    m_deviceManager = nullptr;
+    stopThread();
     kzserver::objectDestroyed();
 }
 
@@ -116,21 +125,60 @@ ASIOBool KzAsioDriver::init(void* systemHandle) {
 
 void KzAsioDriver::runInitSequence() {
     std::strncpy(m_errorText, "USB hardware not found.", sizeof m_errorText - 1);
-    // The device manager, which finds the devices and makes the first one current, comes with the
-    // device layer; a current device would set the rate, the channel counts (at most kMaxChannels
-    // each), the transfer length and the clock source here. Without one the driver offers stereo
-    // at 44100 Hz with simulated outputs.
-    m_inputs = 2;
-    m_outputs = 2;
-    m_outputsSimulated = true;
-    m_sampleRate = 44100.0;
-    m_mode.transferLength = 5;
-    setCurrentClockSource(0);
+    if (!m_deviceManager) {
+        m_deviceManager = new KzDeviceManager(*this);
+        m_deviceManager->scan(0, false);
+    }
+    m_inputs = 0;
+    m_outputs = 0;
+    m_outputsSimulated = false;
+    KzAudioDevice* device = currentDevice();
+    kzaudio::DeviceInfo info{};
+    if (device && device->getInfo(info)) {
+        adoptDevice(*device);
+    } else if (!device) {
+        // No interface: stereo at 44100 Hz with outputs that go nowhere, so hosts can still start.
+        m_sampleRate = 44100.0;
+        m_inputs = 2;
+        m_outputs = 2;
+        m_mode.transferLength = 5;
+        m_outputsSimulated = true;
+        setCurrentClockSource(0);
+    }
     if (m_outputs == 0) {
         m_outputs = 2;
         m_outputsSimulated = true;
     }
+    updateLatencies(false);
     m_initialised = true;
+}
+
+int32_t KzAsioDriver::reportedCount(uint32_t deviceCount) {
+    // Hosts expect stereo pairs; the tables hold kMaxChannels.
+    uint32_t even =
+        deviceCount > uint32_t(kMaxChannels) ? uint32_t(kMaxChannels) : deviceCount + (deviceCount & 1);
+    return static_cast<int32_t>(even);
+}
+
+void KzAsioDriver::adoptDevice(KzAudioDevice& device) {
+    kzaudio::DeviceInfo info{};
+    device.getInfo(info);
+    m_sampleRate = static_cast<double>(info.sampleRate);
+    m_inputs = reportedCount(info.inputChannels);
+    m_outputs = reportedCount(info.outputChannels);
+    if (device.isKind(int32_t(KzDeviceKind::ShortTransfer)) && m_mode.transferLength > 5)
+        m_mode.transferLength = 5;
+    // The kernel driver moves at most 4096 bytes per transfer.
+    uint64_t bytesPerMs =
+        (uint64_t(info.inputChannels) * kzBytesPerSample(info.inputBitDepth) * info.sampleRate +
+         uint64_t(info.outputChannels) * kzBytesPerSample(info.outputBitDepth) * info.sampleRate) /
+        1000;
+    while (m_mode.transferLength > 1 && bytesPerMs * uint64_t(m_mode.transferLength) > 4096)
+        --m_mode.transferLength;
+    device.setTransferLength(uint32_t(m_mode.transferLength));
+    int32_t source = device.getClockSource();
+    if (source == 0 || source == 1)
+        setCurrentClockSource(source);
 }
 
 void KzAsioDriver::setCurrentClockSource(int index) {

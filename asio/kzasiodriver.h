@@ -10,22 +10,25 @@
 // thread and read the shared flags (started, callbacks, buffer index, output ready, dithering,
 // buffer size, latencies) without locks; those are atomics. The host owns its callback record and
 // buffer-info array; the driver owns the channel buffers it hands out and frees them in
-// disposeBuffers. The device manager and the worker thread belong to the device layer: without it
-// the driver runs as with no device present.
+// disposeBuffers. The driver owns its device manager (created by the first init) and its worker
+// thread; without a current device it runs as with no device present.
 
+#include "asio/kzdevicemanager.h"
 #include "asio/kzhostbuffer.h"
 #include "asio/kzperformance.h"
 #include "asio/kzregistrykey.h"
 #include "asio/kzsampleclock.h"
+#include "asio/kzstreamthread.h"
 #include "platform/asio/asio.h"
 
 #include <atomic>
 #include <cstdint>
 
-class KzDeviceManager;
+class KzAudioDevice;
 class KzSettingsPanel;
+struct StreamStatus;
 
-class KzAsioDriver final : public IASIO {
+class KzAsioDriver final : public IASIO, private KzDeviceOwner {
 public:
     static constexpr int kMaxChannels = 8; // per direction: the sizes of the buffer tables and maps
     static constexpr int kErrorTextSize = 128;
@@ -73,8 +76,16 @@ public:
 
     // Asks the host to reload the driver: through asioMessage when it can, else by telling the user.
     void requestReset();
+    // Null until the first init; owned.
+    KzDeviceManager* deviceManager() const { return m_deviceManager; }
+
+    // The settings panel's latency figures: recomputed from the current device.
+    void updateLatencies(bool notify);
 
 private:
+    // Tests drive single engine steps on their own thread through this.
+    friend class KzEngineProbe;
+
     // The non-delegating IUnknown: the object's own reference count.
     class Inner final : public platform::IUnknown {
     public:
@@ -90,7 +101,23 @@ private:
     explicit KzAsioDriver(platform::IUnknown* outer);
     ~KzAsioDriver();
 
+    // KzDeviceOwner: called by the device manager when the current device changes.
+    void resyncDevice() override;
+    void followDevice() override;
+    int32_t hostBufferFrames() const override { return m_bufferSize.load(std::memory_order_relaxed); }
+    const KzRegistryKey& deviceSettingsKey() const override { return m_settingsKey; }
+
     void runInitSequence();
+    void adoptDevice(KzAudioDevice& device);
+    // A device's channel count as the host is told it.
+    static int32_t reportedCount(uint32_t deviceCount);
+    KzAudioDevice* currentDevice() const;
+    void startThread();
+    void stopThread();
+    // The worker thread: streaming, status and buffer switches.
+    void workerLoop(KzStreamThread& thread);
+    void processStatus(StreamStatus& status);
+    void bufferSwitchStep(KzAudioDevice& device);
     void releaseBuffers();
     ASIOError allocateBuffers(int32_t frames);
     ASIOError activateChannel(ASIOBufferInfo& info);
@@ -102,7 +129,7 @@ private:
     platform::IUnknown* m_owner;
     Inner m_inner{*this};
     std::atomic<platform::ULONG> m_references{0};
-    KzDeviceManager* m_deviceManager = nullptr; // owned; comes with the device layer
+    KzDeviceManager* m_deviceManager = nullptr; // owned; created by the first init
     KzSettingsPanel* m_openPanel = nullptr;     // while controlPanel runs it
     std::atomic<int32_t> m_bufferSize{0};
     std::atomic<bool> m_dithering{false};
@@ -113,6 +140,8 @@ private:
     std::atomic<ASIOCallbacks*> m_callbacks{nullptr};
     // [input half 0, input half 1, output half 0, output half 1][channel]
     KzHostBuffer m_buffers[4][kMaxChannels];
+    // The same buffers as the pointer lists the device's conversions take; fixed at construction.
+    KzHostBuffer* m_bufferTable[4][kMaxChannels] = {};
     int32_t m_inputMap[kMaxChannels] = {};
     int32_t m_outputMap[kMaxChannels] = {};
     std::atomic<int32_t> m_bufferIndex{0};
@@ -135,4 +164,5 @@ private:
     std::atomic<bool> m_outputReadySeen{false};
     ASIOClockSource m_clockSources[2] = {};
     KzRegistryKey m_settingsKey;
+    KzStreamThread m_streamThread;
 };

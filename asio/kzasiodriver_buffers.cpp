@@ -2,6 +2,7 @@
 
 #include "asio/kzasiodriver.h"
 
+#include "asio/kzaudiodevice.h"
 #include "asio/kzdriversettings.h"
 
 #include <cstdio>
@@ -59,7 +60,8 @@ ASIOError KzAsioDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int3
     m_activeInputs = 0;
     m_activeOutputs = 0;
     m_bufferSize.store(bufferSize);
-    // A current device would prepare its streams for bufferSize frames here.
+    if (KzAudioDevice* device = currentDevice())
+        device->prepareStreams(bufferSize);
     if (ASIOError error = allocateBuffers(bufferSize); error != ASE_OK) {
         disposeBuffers();
         forgetBuffers(infos, count);
@@ -74,6 +76,7 @@ ASIOError KzAsioDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int3
     }
     m_callbacks.store(callbacks);
     m_sleepInterval.store(computeSleepInterval(bufferSize, m_sampleRate));
+    updateLatencies(false);
     resetClock();
     return ASE_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "asio/kzasiodriver.h"
 
+#include "asio/kzaudiodevice.h"
 #include "asio/kzdriverid.h"
 
 #include <cstring>
@@ -60,12 +61,13 @@ ASIOError KzAsioDriver::getBufferSize(int32_t* minimum, int32_t* maximum, int32_
 
 ASIOError KzAsioDriver::canSampleRate(ASIOSampleRate rate) {
     // The device manager is created by init; before it there is no clock to ask.
-    if (!m_initialised)
+    if (!m_deviceManager)
         return ASE_NoClock;
     uint32_t hertz = 0;
     if (!integerPart(rate, &hertz))
         return ASE_NoClock;
-    // A current device would answer from its rate table; without one only the default rate runs.
+    if (KzAudioDevice* device = currentDevice())
+        return device->supportsRate(hertz) ? ASE_OK : ASE_NoClock;
     return hertz == 44100 ? ASE_OK : ASE_NoClock;
 }
 
@@ -81,8 +83,15 @@ ASIOError KzAsioDriver::setSampleRate(ASIOSampleRate rate) {
         return ASE_NoClock;
     if (rate == m_sampleRate)
         return ASE_OK;
-    // Only a current device can change its rate.
-    return ASE_NoClock;
+    KzAudioDevice* device = currentDevice();
+    if (!device)
+        return ASE_NoClock;
+    m_sampleRate = rate;
+    device->setRate(integerRate());
+    updateLatencies(true);
+    m_sleepInterval.store(computeSleepInterval(m_bufferSize.load(), m_sampleRate));
+    resetClock();
+    return ASE_OK;
 }
 
 ASIOError KzAsioDriver::getClockSources(ASIOClockSource* clocks, int32_t* count) {
@@ -98,8 +107,16 @@ ASIOError KzAsioDriver::getClockSources(ASIOClockSource* clocks, int32_t* count)
     return ASE_OK;
 }
 
-ASIOError KzAsioDriver::setClockSource(int32_t) {
+ASIOError KzAsioDriver::setClockSource(int32_t index) {
     // The clock belongs to the device; without a current device there is nothing to switch.
+    KzAudioDevice* device = currentDevice();
+    if (!device || index == device->getClockSource())
+        return ASE_OK;
+    device->setClockSource(index);
+    int32_t source = device->getClockSource();
+    if (source != 0 && source != 1)
+        return ASE_NotPresent;
+    setCurrentClockSource(source);
     return ASE_OK;
 }
 
@@ -115,7 +132,7 @@ ASIOError KzAsioDriver::getSamplePosition(ASIOSamples* position, ASIOTimeStamp* 
     return ASE_OK;
 }
 
-ASIOError KzAsioDriver::future(int32_t selector, void*) {
+ASIOError KzAsioDriver::future(int32_t selector, void* parameter) {
     switch (selector) {
     case kAsioEnableTimeCodeRead:
         m_timeCodeEnabled = true;
@@ -126,9 +143,17 @@ ASIOError KzAsioDriver::future(int32_t selector, void*) {
     case kAsioCanTimeInfo:
     case kAsioCanTimeCode:
         return ASE_SUCCESS;
-    case kAsioSetInputMonitor:
-    case kAsioCanInputMonitor:
-        // Input monitoring is a feature of a current device.
+    case kAsioSetInputMonitor: {
+        KzAudioDevice* device = currentDevice();
+        if (!parameter || !device || !device->canMonitor())
+            return ASE_NotPresent;
+        device->setMonitor(static_cast<ASIOInputMonitor*>(parameter)->state == 1);
+        return ASE_SUCCESS;
+    }
+    case kAsioCanInputMonitor: {
+        KzAudioDevice* device = currentDevice();
+        return device && device->canMonitor() ? ASE_SUCCESS : ASE_NotPresent;
+    }
     default:
         return ASE_NotPresent;
     }

@@ -3,11 +3,14 @@
 #include "asio/kzasiodriver.h"
 
 #include "kztools/inc/kzmessagebox.h"
+#include "platform/time/time.h"
 
 namespace {
 
 constexpr const char* kRestartText = "You must restart the application to activate the changes.";
 constexpr const char* kRestartCaption = "ASIO Driver";
+// Lets the device play out what it holds before it is told to stop.
+constexpr uint32_t kStopSettleMs = 200;
 
 } // namespace
 
@@ -20,13 +23,20 @@ ASIOError KzAsioDriver::start() {
     m_bufferIndex.store(0);
     resetClock();
     m_started.store(true, std::memory_order_release);
-    // With a current device the worker thread starts here, waiting on the device's status.
+    if (currentDevice())
+        startThread();
     return ASE_OK;
 }
 
 ASIOError KzAsioDriver::stop() {
     m_started.store(false);
-    // A running worker thread is stopped here and the device stops streaming.
+    stopThread();
+    if (!m_deviceManager)
+        return ASE_OK;
+    // Only a device that streams has output to play out; stopping an idle driver costs nothing.
+    if (m_deviceManager->isStreaming())
+        platform::sleepMs(kStopSettleMs);
+    m_deviceManager->stopStreaming();
     return ASE_OK;
 }
 
@@ -49,7 +59,7 @@ ASIOError KzAsioDriver::outputReady() {
 
 ASIOError KzAsioDriver::controlPanel() {
     // The device manager is created by init; the panel needs it.
-    if (!m_initialised)
+    if (!m_deviceManager)
         return ASE_InvalidMode;
     if (m_restartNeeded) {
         KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);

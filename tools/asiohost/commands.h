@@ -19,5 +19,6 @@ int fail(int status, const std::string& message);
 int runList(const Args& args);
 int runInfo(const Args& args);
 int runRun(const Args& args);
+int runLatency(const Args& args);
 
 } // namespace asiohost

@@ -1,5 +1,7 @@
 #include "tools/asiohost/hostcallbacks.h"
 
+#include "tools/asiohost/hoststream.h"
+
 namespace asiohost {
 
 namespace {
@@ -10,8 +12,9 @@ HostEvents g_events;
 std::atomic<IASIO*> g_driver{nullptr};
 std::atomic<bool> g_signalOutputReady{false};
 
-void bufferSwitch(int32_t, ASIOBool) {
+void bufferSwitch(int32_t half, ASIOBool) {
     g_events.switches.fetch_add(1, std::memory_order_relaxed);
+    hostStream().process(half);
     if (g_signalOutputReady.load(std::memory_order_relaxed))
         if (IASIO* driver = g_driver.load(std::memory_order_relaxed))
             driver->outputReady();

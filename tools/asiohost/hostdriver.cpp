@@ -1,5 +1,7 @@
 #include "tools/asiohost/hostdriver.h"
 
+#include "tools/asiohost/messagepump.h"
+
 #include "platform/com/activation.h"
 #include "platform/registry/registry.h"
 
@@ -87,8 +89,8 @@ ErrorOr<std::unique_ptr<HostDriver>> HostDriver::open(const std::string& name) {
                      hresultText(result));
     }
     std::unique_ptr<HostDriver> driver(new HostDriver(*entry, asio));
-    // No window of our own yet: the driver gets no parent for its dialogs.
-    if (asio->init(nullptr) != ASIOTrue) {
+    // Hosts pass their main window: the driver's dialogs hang from it.
+    if (asio->init(reinterpret_cast<void*>(hostWindow())) != ASIOTrue) {
         char text[128] = {};
         asio->getErrorMessage(text);
         return Error("the driver \"" + entry->keyName + "\" failed to initialise: " + text);

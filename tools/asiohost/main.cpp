@@ -37,9 +37,13 @@ constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--de
   list                       the registered ASIO drivers: key name, CLSID, description
   info [--driver NAME] [--json]
                              create and initialise a driver and show what it reports
-  run [--driver NAME] [--seconds S] [--output-ready] [--json]
+  run [--driver NAME] [--seconds S] [--tone HZ | --play FILE.wav] [--record FILE.wav]
+      [--output-ready] [--callback-delay-ms N] [--json]
                              stream with every channel for S seconds (default 1) and report the
-                             buffer switches; --output-ready signals outputReady in each switch
+                             buffer switches and late ones; a tone or a WAV file on the outputs,
+                             every input recorded; --output-ready signals outputReady in each switch
+  latency [--driver NAME] [--json]
+                             an impulse out on output 1, timed back on input 1 through the loopback
 
 Without --driver the first registered driver is used. Errors are ASIOError numbers.
 )USAGE";
@@ -61,10 +65,11 @@ int main(int argc, char** argv) {
         return args.empty() ? kUsage : kDone;
     }
     Args rest(args.begin() + 1, args.end());
-    int (*run)(const Args&) = args[0] == "list"   ? runList
-                              : args[0] == "info" ? runInfo
-                              : args[0] == "run"  ? runRun
-                                                  : nullptr;
+    int (*run)(const Args&) = args[0] == "list"      ? runList
+                              : args[0] == "info"    ? runInfo
+                              : args[0] == "run"     ? runRun
+                              : args[0] == "latency" ? runLatency
+                                                     : nullptr;
     int status = run ? run(rest) : fail(kUsage, "unknown command \"" + args[0] + "\"; see asiohost --help");
     platform::Machine::setCurrent(nullptr);
     return status;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -84,8 +86,86 @@ TEST_F(AsioHost, RunReportsNoSwitchesWithoutADevice) {
     registerDriver();
     auto outcome = host({"run", "--seconds", "0.2", "--output-ready", "--json"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "{\"switches\":0,\"samplePosition\":0,\"bufferSize\":256,\"sampleRate\":44100,"
+    EXPECT_EQ(outcome.out, "{\"switches\":0,\"xruns\":0,\"samplePosition\":0,\"bufferSize\":256,"
+                           "\"sampleRate\":44100,\"inputLatency\":512,\"outputLatency\":256,"
                            "\"resetRequests\":0,\"resyncRequests\":0,\"latencyChanges\":0}\n");
+}
+
+// The simulation plugs what ARCUS12_SIM_DEVICES names into every program this test starts.
+class AsioHostWithDevice : public AsioHost {
+protected:
+    void plug(const char* devices) { setenv("ARCUS12_SIM_DEVICES", devices, 1); }
+    void TearDown() override { unsetenv("ARCUS12_SIM_DEVICES"); }
+};
+
+std::string field(const std::string& json, const std::string& key) {
+    auto at = json.find("\"" + key + "\":");
+    if (at == std::string::npos)
+        return "";
+    at += key.size() + 3;
+    return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+// What a host is told about each device: channel counts raised to even (a device without outputs
+// gets two simulated ones), the device's rate and the latencies of 256 frames at that rate.
+struct DeviceInfoCase {
+    const char* devices;
+    const char* inputs;
+    const char* outputs;
+    const char* rate;
+    const char* inputLatency;
+    const char* outputLatency;
+};
+
+TEST_F(AsioHostWithDevice, InfoDescribesEachDevice) {
+    registerDriver();
+    const DeviceInfoCase cases[] = {
+        {"arcus12:1", "2", "2", "48000", "514", "1802"}, {"arcus12:2", "0", "2", "48000", "514", "1802"},
+        {"arcus12:3", "2", "2", "48000", "514", "1802"}, {"arcus12:4", "2", "6", "48000", "514", "1802"},
+        {"arcus12:5", "2", "6", "48000", "514", "1802"}, {"tarvo4", "2", "2", "48000", "514", "1802"},
+        {"quillen", "2", "2", "48000", "514", "1802"},   {"short3", "2", "8", "48000", "514", "1802"},
+        {"bigendian", "2", "2", "48000", "514", "1802"},
+    };
+    for (const auto& c : cases) {
+        plug(c.devices);
+        auto info = host({"info", "--json"});
+        ASSERT_EQ(info.status, 0) << c.devices;
+        EXPECT_EQ(field(info.out, "inputs"), c.inputs) << c.devices;
+        EXPECT_EQ(field(info.out, "outputs"), c.outputs) << c.devices;
+        EXPECT_EQ(field(info.out, "sampleRate"), c.rate) << c.devices;
+        EXPECT_EQ(field(info.out, "inputLatency"), c.inputLatency) << c.devices;
+        EXPECT_EQ(field(info.out, "outputLatency"), c.outputLatency) << c.devices;
+        EXPECT_NE(info.out.find("\"isCurrent\":true"), std::string::npos) << c.devices;
+    }
+}
+
+TEST_F(AsioHostWithDevice, RecordsATonePlayedThroughTheLoopback) {
+    registerDriver();
+    plug("arcus12:5");
+    auto wav = (m_machine.folder() / "loopback.wav").string();
+    auto outcome = host({"run", "--seconds", "1", "--tone", "440", "--record", wav, "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_GT(std::stoll(field(outcome.out, "switches")), 0);
+    EXPECT_EQ(field(outcome.out, "bufferSize"), "256");
+    ASSERT_TRUE(std::filesystem::exists(wav));
+    // 44-byte header, then 2 inputs of 16-bit samples: about a second of them.
+    EXPECT_GT(std::filesystem::file_size(wav), 44u + 48000u * 2 * 2 / 2);
+
+    // Played back from the file, the host takes it as it takes the tone.
+    auto played = host({"run", "--seconds", "0.3", "--play", wav, "--json"});
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(host({"run", "--tone", "440", "--play", wav}).status, 2);
+    EXPECT_EQ(host({"run", "--play", (m_machine.folder() / "missing.wav").string()}).status, 2);
+}
+
+TEST_F(AsioHostWithDevice, LatencyFindsTheImpulseOnTheLoopback) {
+    registerDriver();
+    plug("arcus12:5");
+    auto outcome = host({"latency", "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_EQ(field(outcome.out, "reportedFrames"), "2316");
+    EXPECT_EQ(field(outcome.out, "bufferSize"), "256");
+    EXPECT_GE(std::stoll(field(outcome.out, "measuredFrames")), 0);
 }
 
 } // namespace

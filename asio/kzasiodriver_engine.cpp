@@ -1,0 +1,148 @@
+// KzAsioDriver: the streaming engine. The worker thread waits for the current device's status and
+// turns it into buffer switches; the device manager tells the driver when the current device
+// changes.
+//
+// The switch path (processStatus, bufferSwitchStep) uses only memory allocated before streaming and
+// takes no lock: host buffers, the device's scratch buffer and rings, the sample clock's history.
+
+#include "asio/kzasiodriver.h"
+
+#include "asio/kzaudiodevice.h"
+#include "platform/time/time.h"
+
+namespace {
+
+constexpr int kInputHalf0 = 0;
+constexpr int kOutputHalf0 = 2;
+constexpr uint8_t kStreamMode = 0;
+constexpr uint32_t kExtraWaitMs = 100;
+constexpr int kOutputReadyPolls = 100;
+
+} // namespace
+
+KzAudioDevice* KzAsioDriver::currentDevice() const {
+    return m_deviceManager ? m_deviceManager->currentDevice() : nullptr;
+}
+
+void KzAsioDriver::startThread() {
+    m_streamThread.start(true, [this](KzStreamThread& thread) { workerLoop(thread); });
+}
+
+void KzAsioDriver::stopThread() {
+    m_streamThread.stop();
+}
+
+void KzAsioDriver::followDevice() {
+    if (currentDevice() && m_started.load())
+        startThread();
+    else
+        stopThread();
+}
+
+void KzAsioDriver::workerLoop(KzStreamThread& thread) {
+    if (!m_deviceManager)
+        return;
+    auto sleepInterval = static_cast<uint32_t>(m_sleepInterval.load(std::memory_order_relaxed));
+    int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
+    m_deviceManager->startStreaming(kStreamMode, m_mode.startOffset + m_mode.bufferSize, uint16_t(frames));
+    // Reused from pass to pass: after a timeout the previous status is evaluated again.
+    StreamStatus status{};
+    while (thread.running()) {
+        KzAudioDevice* device = currentDevice();
+        if (thread.waitMode() && device) {
+            if (!device->waitStatus(status))
+                platform::sleepMs(kExtraWaitMs);
+            if (status.deviceState == 1) {
+                // Busy list: the host thread is already dealing with the change.
+                if (!m_deviceManager->tryRemoveDevice(device))
+                    platform::sleepMs(sleepInterval);
+                continue;
+            }
+        } else {
+            platform::sleepMs(sleepInterval);
+        }
+        processStatus(status);
+    }
+}
+
+void KzAsioDriver::processStatus(StreamStatus& status) {
+    KzAudioDevice* device = currentDevice();
+    if (!device)
+        return;
+    int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
+    for (int32_t switches = 0;;) {
+        if (status.elapsedMs > 0)
+            m_clock.advanceClock(uint32_t(status.elapsedMs));
+        bool outputReady = m_outputsSimulated || m_outputs == 0 || status.outputFreeFrames >= frames;
+        // Without inputs the kernel driver's pacing counter says when output is wanted.
+        bool inputReady = m_inputs > 0 ? status.inputFillFrames >= frames : status.pacing >= 0;
+        if (!outputReady || !inputReady)
+            return;
+        bufferSwitchStep(*device);
+        if (++switches >= m_mode.switchLimit)
+            return;
+        device->getStatus(status);
+    }
+}
+
+void KzAsioDriver::bufferSwitchStep(KzAudioDevice& device) {
+    ASIOCallbacks* callbacks = m_callbacks.load(std::memory_order_acquire);
+    if (!m_started.load(std::memory_order_acquire) || !callbacks)
+        return;
+    m_clock.stampSwitch();
+    if (!m_outputReady.load() && m_hostUsesOutputReady.load()) {
+        for (int i = 0; i < kOutputReadyPolls && !m_outputReady.load(); ++i)
+            platform::sleepMs(1);
+    }
+    m_outputReady.store(false);
+    int32_t half = m_bufferIndex.load(std::memory_order_relaxed);
+    bool dither = m_dithering.load(std::memory_order_relaxed);
+    device.readInput(m_bufferTable[kInputHalf0 + half], m_inputs, dither);
+    if (callbacks->bufferSwitch)
+        callbacks->bufferSwitch(half, ASIOTrue);
+    if (!m_hostUsesOutputReady.load())
+        m_outputReady.store(true);
+    // A host that never signalled in time does not get a half-written buffer played.
+    if (m_outputReady.load())
+        device.writeOutput(m_bufferTable[kOutputHalf0 + half], m_outputs, dither);
+    m_bufferIndex.store(1 - half, std::memory_order_relaxed);
+}
+
+void KzAsioDriver::updateLatencies(bool notify) {
+    KzAudioDevice* device = currentDevice();
+    kzaudio::DeviceInfo info{};
+    if (!device || !device->getInfo(info))
+        return;
+    KzLatencies latencies =
+        computeLatencies(info.sampleRate, m_bufferSize.load(), int32_t(info.transferLengthMs));
+    bool changed = latencies.input != m_inputLatency.load() || latencies.output != m_outputLatency.load();
+    m_inputLatency.store(latencies.input);
+    m_outputLatency.store(latencies.output);
+    ASIOCallbacks* callbacks = m_callbacks.load();
+    if (!changed || !notify || !callbacks)
+        return;
+    if (!callbacks->asioMessage || callbacks->asioMessage(kAsioLatenciesChanged, 0, nullptr, nullptr) == 0)
+        requestReset();
+}
+
+void KzAsioDriver::resyncDevice() {
+    if (KzDevicePanelHooks* panel = m_deviceManager ? m_deviceManager->panel() : nullptr)
+        panel->refreshPages();
+    KzAudioDevice* device = currentDevice();
+    kzaudio::DeviceInfo info{};
+    if (m_initialised && device && device->getInfo(info)) {
+        // Compared as the host was told them (raised to even, a device without outputs as two
+        // simulated ones), so that an odd-count device followed by its twin needs no reset.
+        int32_t outputs = info.outputChannels ? reportedCount(info.outputChannels) : 2;
+        bool differs = reportedCount(info.inputChannels) != m_inputs || outputs != m_outputs ||
+                       (info.outputChannels == 0) != m_outputsSimulated ||
+                       double(info.sampleRate) != m_sampleRate;
+        if (differs) {
+            stop();
+            requestReset();
+        } else if (int32_t(info.transferLengthMs) != m_mode.transferLength) {
+            device->setTransferLength(uint32_t(m_mode.transferLength));
+        }
+    }
+    resetClock();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// KzDeviceManager: the driver object's list of present devices, the current one among them, and
+// the hidden window that hears the system's device-change broadcasts.
+//
+// Threads: created, scanned and destroyed on the host thread that called init; its window receives
+// broadcasts only while that thread dispatches messages. The worker thread reads the current device
+// in every pass and removes a device it finds gone. Changes to the list are serialised by one
+// mutex, which the worker only ever tries (a device it finds gone while the host thread is changing
+// the list is left to the host thread); the buffer-switch path never touches it. The current device
+// is an atomic pointer that removeDevice clears, and the worker is stopped, before the device is
+// closed or destroyed.
+//
+// Ownership: the list holds one reference on each device and deletes it once unreferenced. The
+// owner (the driver object) outlives the manager; the panel pointer is borrowed while it is open.
+
+#include "platform/window/types.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "kztools/inc/kzlist.h"
+
+class KzAudioDevice;
+class KzRegistryKey;
+
+// What the manager asks of the driver object that owns it.
+class KzDeviceOwner {
+public:
+    // The current device changed: compare it with what the host was told.
+    virtual void resyncDevice() = 0;
+    // Start or stop the worker thread for the new current device.
+    virtual void followDevice() = 0;
+    // Frames per host buffer, for preparing the device's streams.
+    virtual int32_t hostBufferFrames() const = 0;
+    // Handed to each device at identification (its family mixers keep their settings there).
+    virtual const KzRegistryKey& deviceSettingsKey() const = 0;
+
+protected:
+    ~KzDeviceOwner() = default;
+};
+
+// What an open settings panel hears from the manager.
+class KzDevicePanelHooks {
+public:
+    // A device joined the list.
+    virtual void refreshPages() = 0;
+    // A device left the list.
+    virtual void deviceSetChanged() = 0;
+
+protected:
+    ~KzDevicePanelHooks() = default;
+};
+
+class KzDeviceManager {
+public:
+    static constexpr const char* kWindowClass = "KzDeviceManager";
+
+    // Registers the window class and creates the hidden window; the owner then calls scan(0, false).
+    explicit KzDeviceManager(KzDeviceOwner& owner);
+    ~KzDeviceManager();
+    KzDeviceManager(const KzDeviceManager&) = delete;
+    KzDeviceManager& operator=(const KzDeviceManager&) = delete;
+
+    // Enumerates the present devices; with a target only the device of that number. New devices are
+    // identified and appended. With checkRemoved, listed devices not found any more are removed.
+    void scan(uint32_t target, bool checkRemoved);
+    void removeDevice(KzAudioDevice* device);
+    void removeDevice(uint32_t number);
+    // The worker's removal of a device it found gone: false, doing nothing, while another thread
+    // is changing the list.
+    bool tryRemoveDevice(KzAudioDevice* device);
+    void setCurrent(KzAudioDevice* device);
+    // The settings panel's device choice.
+    bool selectByIndex(int32_t index);
+    void startStreaming(uint8_t mode, int32_t level, uint16_t size);
+    void stopStreaming();
+
+    int32_t deviceCount() const { return m_devices.count(); }
+    KzAudioDevice* deviceAt(int32_t index) const;
+    KzAudioDevice* currentDevice() const { return m_current.load(std::memory_order_acquire); }
+    KzAudioDevice* findDevice(uint32_t number) const;
+    bool isStreaming() const { return m_streaming.load(std::memory_order_relaxed); }
+    platform::Hwnd window() const { return m_window; }
+
+    // The open settings panel, or null when it closes.
+    void setPanel(KzDevicePanelHooks* panel) { m_panel = panel; }
+    KzDevicePanelHooks* panel() const { return m_panel; }
+
+    // WM_DEVICECHANGE for this manager's window.
+    platform::LResult onDeviceChange(platform::Hwnd window, platform::WParam event, platform::LParam record);
+
+private:
+    void createWindow();
+    KzAudioDevice* addFound(const char* path, uint32_t number);
+    void removeUnfound(const KzList& found);
+    void currentToFirst();
+
+    std::recursive_mutex m_listMutex; // scan and removal nest
+    KzList m_devices;
+    std::atomic<KzAudioDevice*> m_current{nullptr};
+    KzDeviceOwner& m_owner;
+    std::atomic<bool> m_streaming{false};
+    int32_t m_startLevel = 1000;
+    uint16_t m_streamBufferSize = 32;
+    uint8_t m_streamMode = 0;
+    platform::Hwnd m_window = 0;
+    KzDevicePanelHooks* m_panel = nullptr;
+};

@@ -1,0 +1,203 @@
+#include "asio/kzdriversettings.h"
+#include "asio/kzringbuffer.h"
+#include "tests/asio/enginehost.h"
+
+#include <vector>
+
+using namespace platform;
+using arcus_test::EngineTest;
+
+namespace {
+
+void setMode(int mode) {
+    ASSERT_TRUE(KzRegistryKey(kSettingsKeyPath).writeDword("PerformanceMode", uint32_t(mode)));
+}
+
+struct ModeLatency {
+    int mode;
+    int32_t bufferSize;
+    int32_t input;
+    int32_t output;
+};
+
+class LatencyPerMode : public EngineTest, public ::testing::WithParamInterface<ModeLatency> {};
+
+// The interface in its ASIO mode runs at 48000 Hz; its transfer length follows the mode (lowered
+// to what fits 4096 bytes per transfer), which matters only for 128-frame buffers.
+TEST_P(LatencyPerMode, ReportsTheFormulaForTheDevice) {
+    setMode(GetParam().mode);
+    plug("arcus12", 5);
+    ASIOSampleRate rate = 0;
+    driver().getSampleRate(&rate);
+    ASSERT_EQ(rate, 48000.0);
+    int32_t minimum = 0, maximum = 0, preferred = 0, granularity = 0;
+    driver().getBufferSize(&minimum, &maximum, &preferred, &granularity);
+    EXPECT_EQ(preferred, GetParam().bufferSize);
+    int32_t input = 0, output = 0;
+    ASSERT_EQ(driver().getLatencies(&input, &output), ASE_OK);
+    EXPECT_EQ(input, GetParam().input);
+    EXPECT_EQ(output, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LatencyPerMode,
+                         ::testing::Values(ModeLatency{1, 32, 163, 202}, ModeLatency{2, 128, 223, 446},
+                                           ModeLatency{3, 128, 276, 793}, ModeLatency{4, 256, 514, 1802},
+                                           ModeLatency{5, 1024, 700, 5465}));
+
+TEST_F(EngineTest, WithoutInputsTheSwitchesFollowThePacingCounter) {
+    plug("arcus12", 2); // playback only
+    int32_t inputs = -1, outputs = -1;
+    driver().getChannels(&inputs, &outputs);
+    ASSERT_EQ(inputs, 0);
+    createBuffers();
+    KzEngineProbe::setStarted(driver(), true);
+    StreamStatus status{};
+    status.outputFreeFrames = 100000;
+    status.pacing = -1; // the device has not asked for more yet
+    KzEngineProbe::processStatus(driver(), status);
+    EXPECT_EQ(host().switches.load(), 0);
+    status.pacing = 0;
+    KzEngineProbe::processStatus(driver(), status);
+    EXPECT_EQ(host().switches.load(), 1);
+    KzEngineProbe::setStarted(driver(), false);
+
+    // Streaming for real, the device's consumption alone drives the switches.
+    ASSERT_EQ(driver().start(), ASE_OK);
+    EXPECT_TRUE(advanceUntil([&] { return host().switches.load() >= 12; }));
+    driver().stop();
+}
+
+TEST_F(EngineTest, OneWakeUpPerformsAtMostTheSwitchLimit) {
+    setMode(1); // switch limit 3
+    plug("arcus12", 5);
+    createBuffers();
+    KzUsbAudioDevice& device = current();
+    KzEngineProbe::manager(driver())->startStreaming(0, 1000, 32);
+    // Ten buffers of input waiting, the output ring empty.
+    const kzaudio::StreamExchangeArea& area = device.exchangeArea();
+    std::vector<uint8_t> input(size_t(device.inputStream().byteLength()) * 10, 0x11);
+    kzRingWrite(device.exchangeArea().input, input.data(), uint32_t(input.size()));
+    KzEngineProbe::setStarted(driver(), true);
+    StreamStatus status{};
+    device.getStatus(status);
+    ASSERT_GE(status.inputFillFrames, 10 * 32);
+    KzEngineProbe::processStatus(driver(), status);
+    EXPECT_EQ(host().switches.load(), 3);
+    EXPECT_EQ(area.input.fill.load(), uint32_t(input.size() / 10 * 7));
+    KzEngineProbe::setStarted(driver(), false);
+    KzEngineProbe::manager(driver())->stopStreaming();
+}
+
+TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
+    plug("arcus12", 5);
+    ASIOSamples position{1, 1};
+    ASIOTimeStamp stamp{1, 1};
+    ASSERT_EQ(driver().getSamplePosition(&position, &stamp), ASE_OK);
+    EXPECT_EQ(position.lo | position.hi | stamp.lo | stamp.hi, 0u); // a new driver object
+    createBuffers();
+
+    struct Seen {
+        ASIOSamples position;
+        ASIOTimeStamp stamp;
+    };
+    std::vector<Seen> seen;
+    seen.reserve(4);
+    host().onSwitch = [&](int32_t) {
+        Seen s{};
+        driver().getSamplePosition(&s.position, &s.stamp);
+        seen.push_back(s);
+    };
+    KzEngineProbe::setStarted(driver(), true);
+    KzEngineProbe::bufferSwitchStep(driver());
+    TestClock::advance(6);
+    KzEngineProbe::bufferSwitchStep(driver());
+    KzEngineProbe::setStarted(driver(), false);
+    host().onSwitch = nullptr;
+    ASSERT_EQ(seen.size(), 2u);
+    int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
+    auto stampOf = [](const ASIOTimeStamp& t) { return int64_t((uint64_t(t.hi) << 32) | t.lo); };
+    EXPECT_EQ(seen[0].position.lo, 0u);
+    EXPECT_EQ(stampOf(seen[0].stamp), 1000 * 1000000LL - offset);
+    EXPECT_EQ(seen[1].position.lo, 256u);
+
+    // Started again, the host still reads the previous run until the first switch.
+    ASSERT_EQ(driver().start(), ASE_OK);
+    driver().getSamplePosition(&position, &stamp);
+    EXPECT_EQ(position.lo, 256u);
+    driver().stop();
+}
+
+TEST_F(EngineTest, OutputReadyHandshake) {
+    plug("arcus12", 5);
+    createBuffers();
+    const kzaudio::StreamExchangeArea& area = current().exchangeArea();
+    std::vector<ASIOError> answers;
+    answers.reserve(4);
+    bool signal = true;
+    host().onSwitch = [&](int32_t) {
+        if (signal)
+            answers.push_back(driver().outputReady());
+    };
+    KzEngineProbe::setStarted(driver(), true);
+    uint32_t written = 0;
+    for (int i = 0; i < 2; ++i) {
+        uint32_t before = area.output.fill.load();
+        KzEngineProbe::bufferSwitchStep(driver());
+        written = area.output.fill.load() - before;
+        EXPECT_GT(written, 0u) << "switch " << i;
+    }
+    EXPECT_EQ(answers, (std::vector<ASIOError>{ASE_NotPresent, ASE_OK}));
+
+    // The host stops signalling: its halves are no longer sent.
+    signal = false;
+    for (int i = 0; i < 2; ++i) {
+        uint32_t before = area.output.fill.load();
+        KzEngineProbe::bufferSwitchStep(driver());
+        EXPECT_EQ(area.output.fill.load(), before) << "switch " << i;
+    }
+    // Signalling again, it is heard at once.
+    signal = true;
+    uint32_t before = area.output.fill.load();
+    KzEngineProbe::bufferSwitchStep(driver());
+    EXPECT_EQ(answers.back(), ASE_OK);
+    EXPECT_EQ(area.output.fill.load() - before, written);
+    KzEngineProbe::setStarted(driver(), false);
+    host().onSwitch = nullptr;
+}
+
+TEST_F(EngineTest, InitTakesTheDevicesFigures) {
+    plug("arcus12", 4); // 2 inputs, 6 outputs of 16 bits at 48000 Hz
+    int32_t inputs = 0, outputs = 0;
+    driver().getChannels(&inputs, &outputs);
+    EXPECT_EQ(inputs, 2);
+    EXPECT_EQ(outputs, 6);
+    EXPECT_EQ(driver().canSampleRate(48000), ASE_OK);
+    EXPECT_EQ(driver().canSampleRate(44100), ASE_NoClock);
+    EXPECT_EQ(driver().canSampleRate(22050), ASE_NoClock);
+    EXPECT_EQ(driver().setSampleRate(44100), ASE_NoClock);
+    EXPECT_EQ(driver().setSampleRate(48000), ASE_OK);
+}
+
+TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
+    plug("arcus12", 5);
+    createBuffers();
+    ASSERT_EQ(driver().canSampleRate(44100), ASE_OK);
+    ASSERT_EQ(driver().setSampleRate(44100), ASE_OK);
+    kzaudio::DeviceInfo info{};
+    ASSERT_TRUE(current().getInfo(info));
+    EXPECT_EQ(info.sampleRate, 44100u);
+    int32_t input = 0, output = 0;
+    driver().getLatencies(&input, &output);
+    EXPECT_EQ(input, 513); // 256 frames at 44100 Hz
+    EXPECT_EQ(output, 1796);
+    EXPECT_EQ(host().latencyChanges.load(), 1);
+    EXPECT_EQ(host().resetRequests.load(), 0);
+
+    // A host that does not take the news is asked to reset.
+    host().latencyAnswer = 0;
+    ASSERT_EQ(driver().setSampleRate(48000), ASE_OK);
+    EXPECT_EQ(host().latencyChanges.load(), 2);
+    EXPECT_EQ(host().resetRequests.load(), 1);
+}
+
+} // namespace
