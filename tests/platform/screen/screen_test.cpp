@@ -7,10 +7,6 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +20,15 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Xlib last: its macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
+#undef Status
 
 extern char** environ;
 
