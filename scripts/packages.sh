@@ -6,7 +6,7 @@ ARCUS_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev
     libcairo2-dev libfreetype-dev libfontconfig-dev fonts-wine
-    libsdl2-dev xvfb xauth
+    libsdl2-dev xvfb xauth libxtst-dev
     libsndfile1-dev
 )
 

@@ -80,6 +80,10 @@ bool translateMessage(const Msg& msg) {
         characterOf(static_cast<std::uint32_t>(msg.wParam), isDown(VK_SHIFT), isDown(VK_CONTROL));
     if (!character)
         return false;
+    // Printable characters of a real keyboard come as text input, in its own layout.
+    bool printable = character >= 0x20 && character != 0x7F;
+    if (printable && isTextSeparateKey(msg))
+        return false;
     // The character must come next, ahead of input queued after the key-down.
     std::uint32_t message = msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     return postFront(msg.hwnd, message, character, msg.lParam);

@@ -1,4 +1,5 @@
 #include "platform/base/lasterror.h"
+#include "platform/window/display.h"
 #include "platform/window/paint.h"
 #include "platform/window/state.h"
 #include "platform/window/window.h"
@@ -78,6 +79,7 @@ bool setWindowPos(Hwnd hwnd, Hwnd /*insertAfter*/, std::int32_t x, std::int32_t 
                 window->update = Rect{};
         }
     }
+    displayWindowChanged(hwnd);
     if (resized && !(flags & SWP_NOREDRAW))
         invalidateRect(hwnd, nullptr, true);
     if (flags & SWP_SHOWWINDOW)

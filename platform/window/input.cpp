@@ -178,6 +178,12 @@ bool injectDoubleClick(Hwnd hwnd, MouseButton button, std::int32_t x, std::int32
 }
 
 bool injectKey(std::uint32_t virtualKey, bool down) {
+    return injectKeyboardKey(virtualKey, down, false);
+}
+
+namespace windowing {
+
+bool injectKeyboardKey(std::uint32_t virtualKey, bool down, bool textSeparate) {
     Hwnd target = 0;
     std::uint32_t lParam = 1; // repeat count
     bool system = false;
@@ -200,8 +206,10 @@ bool injectKey(std::uint32_t virtualKey, bool down) {
     if (!target)
         return false;
     std::uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    return postInput(target, message, virtualKey, static_cast<LParam>(lParam), keys);
+    return postInput(target, message, virtualKey, static_cast<LParam>(lParam), keys, textSeparate && down);
 }
+
+} // namespace windowing
 
 bool injectChar(std::uint32_t character) {
     Hwnd target = 0;

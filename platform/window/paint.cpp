@@ -1,6 +1,7 @@
 #include "platform/window/paint.h"
 
 #include "platform/window/constants.h"
+#include "platform/window/display.h"
 #include "platform/window/message.h"
 #include "platform/window/state.h"
 
@@ -154,6 +155,8 @@ PaintInfo beginPaint(Hwnd hwnd) {
 
 void endPaint(Hwnd hwnd, const PaintInfo& info) {
     releaseContext(hwnd, info.dc);
+    if (Display* d = display(); d && info.dc)
+        d->windowPainted(hwnd);
 }
 
 } // namespace platform

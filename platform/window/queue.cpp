@@ -1,5 +1,6 @@
 #include "platform/base/lasterror.h"
 #include "platform/time/time.h"
+#include "platform/window/display.h"
 #include "platform/window/message.h"
 #include "platform/window/state.h"
 #include "platform/window/window.h"
@@ -28,7 +29,7 @@ bool pushMessage(const std::shared_ptr<ThreadQueue>& queue, QueuedMessage messag
 }
 
 bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool front,
-            std::shared_ptr<const KeyStates> keys = nullptr) {
+            std::shared_ptr<const KeyStates> keys = nullptr, bool textSeparate = false) {
     Msg msg{hwnd, message, wParam, lParam, tickCount(), {}};
     std::shared_ptr<ThreadQueue> queue;
     if (!hwnd)
@@ -44,7 +45,7 @@ bool postTo(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, bool
             queue = window->queue;
         }
     }
-    if (!pushMessage(queue, QueuedMessage{msg, std::move(keys)}, front)) {
+    if (!pushMessage(queue, QueuedMessage{msg, std::move(keys), textSeparate}, front)) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
@@ -94,6 +95,8 @@ bool takePostedOrQuit(ThreadQueue& queue, const Filter& filter, std::uint32_t fi
             return true;
         if (it->keys)
             queue.keys = *it->keys;
+        if (it->textSeparate)
+            queue.lastTextSeparateKey = it->msg;
         queue.posted.erase(it);
         return true;
     }
@@ -121,11 +124,19 @@ bool takeTimer(ThreadQueue& queue, const Filter& filter, bool remove, Msg* out) 
     return true;
 }
 
-// Sleeps until the queue changes after `seen` or the next timer falls due.
+// How often a thread with windows on a display wakes to fetch the display's input.
+constexpr auto kDisplayPollInterval = std::chrono::milliseconds(5);
+
+// Sleeps until the queue changes after `seen` or the next timer falls due, or briefly while a display
+// may have input for the thread.
 void waitForChange(ThreadQueue& queue, std::uint64_t seen) {
+    Display* d = display();
+    bool poll = d && d->needsPolling();
     std::unique_lock lock(queue.mutex);
     auto now = Clock::now();
     std::optional<Clock::time_point> next;
+    if (poll)
+        next = now + kDisplayPollInterval;
     for (const Timer& timer : queue.timers)
         if (timer.due > now && (!next || timer.due < *next))
             next = timer.due;
@@ -162,8 +173,18 @@ bool postFront(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     return postTo(hwnd, message, wParam, lParam, true);
 }
 
-bool postInput(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, const KeyStates& keys) {
-    return postTo(hwnd, message, wParam, lParam, false, std::make_shared<const KeyStates>(keys));
+bool postInput(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam, const KeyStates& keys,
+               bool textSeparate) {
+    return postTo(hwnd, message, wParam, lParam, false, std::make_shared<const KeyStates>(keys),
+                  textSeparate);
+}
+
+bool isTextSeparateKey(const Msg& msg) {
+    auto queue = currentQueue();
+    std::lock_guard lock(queue->mutex);
+    const Msg& last = queue->lastTextSeparateKey;
+    return last.hwnd == msg.hwnd && last.message == msg.message && last.wParam == msg.wParam &&
+           last.lParam == msg.lParam && last.time == msg.time;
 }
 
 void forgetWindowInQueue(ThreadQueue& queue, Hwnd hwnd) {
@@ -224,6 +245,8 @@ bool peekMessage(Msg* out, Hwnd filterHwnd, std::uint32_t first, std::uint32_t l
         return false;
     }
     auto queue = currentQueue();
+    if (Display* d = display())
+        d->pump();
     handleSentMessages(*queue);
     auto filter = makeFilter(filterHwnd);
     if (!filter)

@@ -2,6 +2,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/window/constants.h"
+#include "platform/window/display.h"
 
 namespace platform::windowing {
 
@@ -17,6 +18,7 @@ namespace {
 // procedures may no longer be safe to call), and senders still waiting are released with result 0.
 void retireQueue(const std::shared_ptr<ThreadQueue>& queue) {
     State& s = state();
+    std::vector<Hwnd> gone;
     {
         std::lock_guard lock(s.mutex);
         for (auto it = s.windows.begin(); it != s.windows.end();) {
@@ -25,6 +27,7 @@ void retireQueue(const std::shared_ptr<ThreadQueue>& queue) {
                 ++it;
                 continue;
             }
+            gone.push_back(window.hwnd);
             window.windowClass->windowCount--;
             if (s.foreground == window.hwnd)
                 s.foreground = 0;
@@ -39,6 +42,8 @@ void retireQueue(const std::shared_ptr<ThreadQueue>& queue) {
         }
         s.queues.erase(queue->threadId);
     }
+    for (Hwnd hwnd : gone)
+        displayWindowChanged(hwnd);
     std::deque<std::shared_ptr<SentMessage>> pending;
     {
         std::lock_guard lock(queue->mutex);

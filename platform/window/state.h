@@ -58,6 +58,10 @@ using KeyStates = std::array<std::uint8_t, 256>;
 struct QueuedMessage {
     Msg msg;
     std::shared_ptr<const KeyStates> keys;
+    // A key-down from a real keyboard whose printable characters arrive as WM_CHAR of their own (the
+    // display's text input, which knows the keyboard layout); translateMessage adds only control
+    // characters for it.
+    bool textSeparate = false;
 };
 
 struct ThreadQueue {
@@ -67,7 +71,8 @@ struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<QueuedMessage> posted;
-    KeyStates keys{}; // as of the last input message taken
+    KeyStates keys{};          // as of the last input message taken
+    Msg lastTextSeparateKey{}; // the last key-down taken that was marked textSeparate
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::vector<Timer> timers;
     bool quit = false;
@@ -174,7 +179,16 @@ void handleSentMessages(ThreadQueue&);
 // Puts a message at the front of the window's queue (translateMessage's characters).
 bool postFront(Hwnd, std::uint32_t message, WParam, LParam);
 // Posts input with the key states of its moment.
-bool postInput(Hwnd, std::uint32_t message, WParam, LParam, const KeyStates&);
+bool postInput(Hwnd, std::uint32_t message, WParam, LParam, const KeyStates&, bool textSeparate = false);
+// As injectKey; `textSeparate` marks a key whose printable characters come as text input.
+bool injectKeyboardKey(std::uint32_t virtualKey, bool down, bool textSeparate);
+// Whether `msg` is the last key-down this thread took whose characters come as text input.
+bool isTextSeparateKey(const Msg&);
+// The deepest visible, enabled child of a top-level window at a client point of it, the window
+// itself when no child is there; the point comes back in the found window's client coordinates.
+Hwnd windowAtClientPoint(Hwnd topLevel, Point* point);
+// The class style (CS_*) of a window, 0 for a bad window.
+std::uint32_t classStyleOf(Hwnd);
 // Whether the calling thread still has this timer (a WM_TIMER may outlive killTimer).
 bool timerIsLive(ThreadQueue&, Hwnd, std::uintptr_t id, TimerProc);
 // Removes what a destroyed window left in its queue.

@@ -1,4 +1,5 @@
 #include "platform/base/lasterror.h"
+#include "platform/window/display.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -51,6 +52,7 @@ bool showWindow(Hwnd hwnd, int command) {
         sendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
         if (!setVisible(hwnd, show))
             return facts.wasVisible;
+        displayWindowChanged(hwnd);
         if (show)
             invalidateRect(hwnd, nullptr, true);
     }

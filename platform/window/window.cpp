@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/base/lasterror.h"
+#include "platform/window/display.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -49,6 +50,7 @@ void removeWindow(Hwnd hwnd) {
         s.windows.erase(it);
     }
     forgetWindowInQueue(*queue, hwnd);
+    displayWindowChanged(hwnd);
 }
 
 std::vector<Hwnd> ownedWindows(Hwnd hwnd) {
@@ -166,12 +168,15 @@ bool isWindow(Hwnd hwnd) {
 }
 
 bool setWindowText(Hwnd hwnd, const std::string& text) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findOrFailLocked(hwnd);
-    if (!window)
-        return false;
-    window->text = text;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        window->text = text;
+    }
+    displayWindowChanged(hwnd);
     return true;
 }
 
