@@ -91,11 +91,24 @@ TEST_F(AsioHost, RunReportsNoSwitchesWithoutADevice) {
                            "\"resetRequests\":0,\"resyncRequests\":0,\"latencyChanges\":0}\n");
 }
 
-// The simulation plugs what ARCUS12_SIM_DEVICES names into every program this test starts.
+// Devices are plugged into the machine with the machine program, as a user would; every program
+// the test starts then finds them. Plugging replaces what the previous case plugged.
 class AsioHostWithDevice : public AsioHost {
 protected:
-    void plug(const char* devices) { setenv("ARCUS12_SIM_DEVICES", devices, 1); }
-    void TearDown() override { unsetenv("ARCUS12_SIM_DEVICES"); }
+    void plug(const char* devices) {
+        for (; m_plugged > 0; --m_plugged)
+            ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, {"unplug"}).status, 0);
+        std::string item = devices;
+        auto colon = item.find(':');
+        std::vector<std::string> args = {"plug", "--product", item.substr(0, colon)};
+        if (colon != std::string::npos)
+            args.insert(args.end(), {"--mode", item.substr(colon + 1)});
+        ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, args).status, 0) << devices;
+        ++m_plugged;
+    }
+
+private:
+    int m_plugged = 0;
 };
 
 std::string field(const std::string& json, const std::string& key) {
