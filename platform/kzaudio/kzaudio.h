@@ -326,4 +326,20 @@ struct FirmwareVersionBlock {
 static_assert(sizeof(FirmwareVersionBlock) == 22);
 static_assert(offsetof(FirmwareVersionBlock, text) == 2);
 
+// Bytes one packed sample of a bit depth takes, on the wire and in the rings: 16 → 2, 20 and 24 → 3,
+// 32 → 4; any other depth 0, which callers treat as unsupported.
+constexpr std::uint8_t bytesPerSample(int bitDepth) {
+    switch (bitDepth) {
+    case 16:
+        return 2;
+    case 20:
+    case 24:
+        return 3;
+    case 32:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 } // namespace kzaudio

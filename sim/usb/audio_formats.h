@@ -5,6 +5,8 @@
 // descriptor parser reads back from those bytes, and what the kernel driver stand-in encodes).
 // Plain values; no thread owns them.
 
+#include "platform/kzaudio/kzaudio.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -72,17 +74,7 @@ struct ParsedDevice {
 
 // Bytes a sample of this bit depth takes in a USB subframe.
 inline uint8_t subframeBytes(uint8_t bits) {
-    switch (bits) {
-    case 16:
-        return 2;
-    case 20:
-    case 24:
-        return 3;
-    case 32:
-        return 4;
-    default:
-        return 0;
-    }
+    return kzaudio::bytesPerSample(bits);
 }
 
 } // namespace sim

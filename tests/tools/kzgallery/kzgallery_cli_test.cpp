@@ -1,15 +1,14 @@
 // kzgallery run as its own process: scripted input reaches the controls, each notification comes
 // out as one line, and the modal result ends the output.
 
+#include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -18,30 +17,13 @@ struct Outcome {
     std::vector<std::string> lines;
 };
 
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class GalleryProgram : public ::testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& args) {
-        std::string command =
-            quoted(ARCUS_KZGALLERY_PROGRAM) + " --machine " + quoted(m_machine.folder().string());
-        for (const auto& a : args)
-            command += " " + quoted(a);
-        command += " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        int status = ::pclose(pipe);
-        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-        std::istringstream lines(out);
+    Outcome run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--machine", m_machine.folder().string()});
+        auto ran = arcus_test::runProgram(ARCUS_KZGALLERY_PROGRAM, args);
+        Outcome outcome{ran.status, {}};
+        std::istringstream lines(ran.out);
         for (std::string line; std::getline(lines, line);)
             outcome.lines.push_back(line);
         return outcome;

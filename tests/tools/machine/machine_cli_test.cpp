@@ -1,46 +1,23 @@
 #include "platform/messagebox/messagebox.h"
 #include "platform/registry/registry.h"
+#include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace platform::registry;
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = arcus_test::ProgramOutcome;
 
 // Runs the machine program in another process on the test's machine; standard error is dropped.
 class MachineProgram : public ::testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& args, bool onTestMachine = true) {
-        std::string command = quoted(ARCUS_MACHINE_PROGRAM);
+    Outcome run(std::vector<std::string> args, bool onTestMachine = true) {
         if (onTestMachine)
-            command += " --machine " + quoted(m_machine.folder().string());
-        for (const auto& a : args)
-            command += " " + quoted(a);
-        command += " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        int status = ::pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+            args.insert(args.begin(), {"--machine", m_machine.folder().string()});
+        return arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, args);
     }
 
     arcus_test::TempMachine m_machine;
