@@ -98,6 +98,9 @@ std::vector<Product> buildCatalogue() {
     const auto ranged = duplex({rangeFmt(2, 16, 8000, 48000)}, {rangeFmt(2, 16, 8000, 48000)});
     const auto split =
         duplex({fmt(2, 24, kRatesCd48), fmt(1, 24, {96000})}, {fmt(2, 24, kRatesCd48), fmt(1, 24, {96000})});
+    // The only device streaming 20 or 32-bit samples; it starts at 20 bits, its first format.
+    const auto wide = duplex({fmt(2, 20, kRates48k), fmt(2, 32, kRates48k)},
+                             {fmt(2, 20, kRates48k), fmt(2, 32, kRates48k)});
     std::vector<Product> all;
     all.push_back(make("arcus12", Family::Arcus, kArcusVendor, "ARCUS 12 USB", arcusModes()));
     ConfigurationPlan update;
@@ -128,6 +131,7 @@ std::vector<Product> buildCatalogue() {
     all.push_back(make("bigendian", Family::BigEndian, kVendorE, "Endian 24",
                        {single(kBigEndian, stereo(24, kRatesTo96k))}));
     all.push_back(make("splitorder", Family::SplitOrder, kVendorF, "Split 96", {single(kSplitOrder, split)}));
+    all.push_back(make("wide", Family::Plain, kVendorG, "Wide Range", {single(kWideRange, wide)}));
     all[0].friendlyName = "ARCUS 12 USB Audio";
     return all;
 }

@@ -22,7 +22,8 @@ enum class Family {
     ShortTransfer,
     NameOverride,
     BigEndian,
-    SplitOrder
+    SplitOrder,
+    Plain // a class-compliant device of no family
 };
 
 // The format the kernel driver stand-in starts a device in.

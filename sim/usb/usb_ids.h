@@ -8,7 +8,8 @@
 
 namespace sim::usbid {
 
-// Vendors: the interface's maker, and the makers A to F of the other device families.
+// Vendors: the interface's maker, the makers A to F of the other device families, and maker G of a
+// plain class-compliant device.
 inline constexpr uint16_t kArcusVendor = 0x1D2A;
 inline constexpr uint16_t kVendorA = 0x1D3A; // Tarvo units and the short-transfer products
 inline constexpr uint16_t kVendorB = 0x1D4B; // one Quillen product
@@ -16,6 +17,7 @@ inline constexpr uint16_t kVendorC = 0x1D5C; // two Quillen products
 inline constexpr uint16_t kVendorD = 0x1D6D; // the two name-override products
 inline constexpr uint16_t kVendorE = 0x1D7E; // big-endian 24-bit samples
 inline constexpr uint16_t kVendorF = 0x1D8F; // split byte order at 1 in, 1 out, 96 kHz
+inline constexpr uint16_t kVendorG = 0x1D9A; // nothing special: 20 and 32-bit samples
 
 // The interface, one product identifier per hardware mode.
 inline constexpr uint16_t kArcusMode1 = 0x0010;
@@ -39,5 +41,6 @@ inline constexpr uint16_t kVantrel = 0x0601;
 inline constexpr uint16_t kOrsalin = 0x0602;
 inline constexpr uint16_t kBigEndian = 0x0701;
 inline constexpr uint16_t kSplitOrder = 0x0801;
+inline constexpr uint16_t kWideRange = 0x0901;
 
 } // namespace sim::usbid
