@@ -2,6 +2,7 @@
 #include "asio/kzringbuffer.h"
 #include "tests/asio/enginehost.h"
 
+#include <atomic>
 #include <vector>
 
 using namespace platform;
@@ -201,3 +202,29 @@ TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
 }
 
 } // namespace
+
+// A host stuck inside bufferSwitch costs stop() its join timeout, not a hang; once the host returns,
+// the worker ends and the driver streams again.
+TEST_F(EngineTest, AHostBlockedInsideTheSwitchDoesNotHangStop) {
+    plug("arcus12", 5);
+    createBuffers();
+    std::atomic<bool> blocked{false}, release{false};
+    host().onSwitch = [&](int32_t) {
+        if (release.load())
+            return;
+        blocked.store(true);
+        while (!release.load())
+            platform::sleepMs(1);
+    };
+    ASSERT_EQ(driver().start(), ASE_OK);
+    ASSERT_TRUE(advanceUntil([&] { return blocked.load(); }));
+    EXPECT_EQ(driver().stop(), ASE_OK);
+    EXPECT_FALSE(KzEngineProbe::manager(driver())->isStreaming());
+    release.store(true);
+
+    int before = host().switches.load();
+    ASSERT_EQ(driver().start(), ASE_OK);
+    EXPECT_TRUE(advanceUntil([&] { return host().switches.load() >= before + 4; }));
+    driver().stop();
+    host().onSwitch = nullptr;
+}
