@@ -4,7 +4,7 @@
 #include "asio/kzaudiodevice.h"
 
 #include "asio/kzbytespersample.h"
-#include "asio/kzringbuffer.h"
+#include "platform/kzaudio/kzring.h"
 
 #include <algorithm>
 
@@ -69,7 +69,7 @@ void KzAudioDevice::readInput(KzHostBuffer* const* buffers, int32_t count, bool 
     if (!m_scratch || n <= 0)
         return;
     // A short read leaves older bytes in the rest of the scratch: an underrun is heard, not reported.
-    kzRingRead(m_area->input, m_scratch.get(), uint32_t(n));
+    kzaudio::ringRead(m_area->input, m_scratch.get(), uint32_t(n));
     int32_t channels = m_input.channels();
     if (buffers && count >= int32_t(m_startInfo.inputChannels) && count >= channels)
         m_input.toHost(buffers, channels, dither);
@@ -101,5 +101,5 @@ void KzAudioDevice::writeOutput(const KzHostBuffer* const* buffers, int32_t coun
         }
     }
     if (n > 0)
-        kzRingWrite(m_area->output, m_scratch.get(), uint32_t(n));
+        kzaudio::ringWrite(m_area->output, m_scratch.get(), uint32_t(n));
 }

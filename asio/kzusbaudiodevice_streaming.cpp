@@ -4,7 +4,7 @@
 #include "asio/kzusbaudiodevice.h"
 
 #include "asio/kzbytespersample.h"
-#include "asio/kzringbuffer.h"
+#include "platform/kzaudio/kzring.h"
 #include "platform/devices/deviceio.h"
 #include "platform/kernel/event.h"
 
@@ -34,8 +34,8 @@ RingFigures figures(const KzRingBuffer& ring, uint32_t channels, uint32_t bitDep
 
 void KzUsbAudioDevice::resetArea(int32_t startLevel) {
     StreamExchangeArea& a = *m_area;
-    kzRingReset(a.output);
-    kzRingReset(a.input);
+    kzaudio::ringReset(a.output);
+    kzaudio::ringReset(a.input);
     a.elapsedMs.store(0, kRelaxed);
     a.pacing.store(0, kRelaxed);
     a.deviceState.store(0, kRelaxed);

@@ -23,6 +23,10 @@ endfunction()
 # Our own code builds with warnings as errors; third-party code never passes through this.
 function(arcus_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # g++ 12 at -O3 warns of overlapping copies inside std::string that cannot happen.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # arcus_add_test(NAME name SOURCES ... [LIBS ...])

@@ -7,7 +7,7 @@
 
 #include "asio/kzhostbuffer.h"
 #include "asio/kzperformance.h"
-#include "asio/kzringbuffer.h"
+#include "platform/kzaudio/kzring.h"
 #include "asio/kzsampleclock.h"
 #include "asio/kzsamplestream.h"
 #include "platform/kzaudio/kzaudio.h"
@@ -41,26 +41,26 @@ struct Switcher {
                 table[2 + half][k] = &buffers[2 + half][k];
             }
         area = std::make_unique<kzaudio::StreamExchangeArea>();
-        kzRingReset(area->input);
-        kzRingReset(area->output);
+        kzaudio::ringReset(area->input);
+        kzaudio::ringReset(area->output);
         feed.assign(size_t(bytes), 0x5A);
         drain.assign(size_t(bytes), 0);
     }
 
     void step() {
         clock.stampSwitch();
-        kzRingRead(area->input, scratch.get(), uint32_t(bytes));
+        kzaudio::ringRead(area->input, scratch.get(), uint32_t(bytes));
         input.toHost(table[half], kChannels, false);
         emptyCallback(half, 1);
         output.fromHost(table[2 + half], kChannels, false);
-        kzRingWrite(area->output, scratch.get(), uint32_t(bytes));
+        kzaudio::ringWrite(area->output, scratch.get(), uint32_t(bytes));
         half = 1 - half;
     }
 
     // The kernel driver's part, untimed.
     void device() {
-        kzRingWrite(area->input, feed.data(), uint32_t(bytes));
-        kzRingRead(area->output, drain.data(), uint32_t(bytes));
+        kzaudio::ringWrite(area->input, feed.data(), uint32_t(bytes));
+        kzaudio::ringRead(area->output, drain.data(), uint32_t(bytes));
     }
 
     int frames;

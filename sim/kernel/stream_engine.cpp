@@ -1,6 +1,6 @@
 #include "sim/kernel/stream_engine.h"
 
-#include "sim/kernel/ring.h"
+#include "platform/kzaudio/kzring.h"
 #include "sim/usb/audio_formats.h"
 
 #include <algorithm>

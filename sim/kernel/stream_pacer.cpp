@@ -3,6 +3,8 @@
 #include "platform/time/testclock.h"
 #include "platform/time/time.h"
 
+#include <chrono>
+
 namespace sim {
 
 void StreamPacer::start(Tick tick, uint32_t periodMs) {
@@ -40,15 +42,17 @@ void StreamPacer::onAdvance(uint32_t now) {
 }
 
 void StreamPacer::run() {
+    // Paced against absolute deadlines, as a bus's frame clock is: a late wake-up delivers the
+    // periods it missed at once and does not shift the periods after it.
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(m_period);
+    auto deadline = Clock::now();
     while (m_running.load(std::memory_order_relaxed)) {
-        platform::sleepMs(m_period);
-        uint32_t now = platform::timeGetTime();
-        m_carried += now - m_last;
-        m_last = now;
-        while (m_carried >= m_period && m_running.load(std::memory_order_relaxed)) {
-            m_carried -= m_period;
-            m_tick(m_period);
-        }
+        deadline += period;
+        std::this_thread::sleep_until(deadline);
+        m_tick(m_period);
+        for (auto now = Clock::now(); now >= deadline + period && m_running.load(std::memory_order_relaxed);)
+            deadline += period, m_tick(m_period);
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "asio/kzaudiodevice.h"
 #include "asio/kzhostbuffer.h"
-#include "asio/kzringbuffer.h"
+#include "platform/kzaudio/kzring.h"
 #include "tests/asio/kzfakedevice.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct HostBuffers {
 
 std::vector<uint8_t> drain(KzRingBuffer& ring) {
     std::vector<uint8_t> out(ring.fill.load());
-    out.resize(kzRingRead(ring, out.data(), uint32_t(out.size())));
+    out.resize(kzaudio::ringRead(ring, out.data(), uint32_t(out.size())));
     return out;
 }
 

@@ -1,5 +1,5 @@
 #include "asio/kzdriversettings.h"
-#include "asio/kzringbuffer.h"
+#include "platform/kzaudio/kzring.h"
 #include "tests/asio/enginehost.h"
 
 #include <atomic>
@@ -77,7 +77,7 @@ TEST_F(EngineTest, OneWakeUpPerformsAtMostTheSwitchLimit) {
     // Ten buffers of input waiting, the output ring empty.
     const kzaudio::StreamExchangeArea& area = device.exchangeArea();
     std::vector<uint8_t> input(size_t(device.inputStream().byteLength()) * 10, 0x11);
-    kzRingWrite(device.exchangeArea().input, input.data(), uint32_t(input.size()));
+    kzaudio::ringWrite(device.exchangeArea().input, input.data(), uint32_t(input.size()));
     KzEngineProbe::setStarted(driver(), true);
     StreamStatus status{};
     device.getStatus(status);

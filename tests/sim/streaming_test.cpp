@@ -5,7 +5,7 @@
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/time/testclock.h"
 #include "sim/kernel/audio_driver.h"
-#include "sim/kernel/ring.h"
+#include "platform/kzaudio/kzring.h"
 
 #include <gtest/gtest.h>
 
