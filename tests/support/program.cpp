@@ -1,35 +1,85 @@
 #include "tests/support/program.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 namespace arcus_test {
 
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args) {
+    m_out = std::tmpfile();
+    if (!m_out)
+        return;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fileno(m_out), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+        m_pid = pid;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+RunningProgram::~RunningProgram() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out)
+        std::fclose(m_out);
+}
+
 namespace {
 
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+// The exit status of a reaped program, -1 when it did not exit normally.
+int exitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
 
-ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args) {
-    std::string command = quoted(program);
-    for (const auto& a : args)
-        command += " " + quoted(a);
-    command += " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+bool RunningProgram::finished() {
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    pid_t reaped = ::waitpid(m_pid, &status, WNOHANG);
+    if (reaped == 0)
+        return false;
+    m_status = reaped == m_pid ? exitStatus(status) : -1;
+    m_pid = -1;
+    return true;
+}
+
+ProgramOutcome RunningProgram::wait() {
+    if (!m_out)
         return {-1, {}};
+    if (m_pid > 0) {
+        int status = 0;
+        pid_t reaped;
+        while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        m_status = reaped == m_pid ? exitStatus(status) : -1;
+        m_pid = -1;
+    }
     std::string out;
+    std::rewind(m_out);
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_out)) > 0;)
         out.append(buffer, n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return {m_status, out};
+}
+
+ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args) {
+    return RunningProgram(program, args).wait();
 }
 
 } // namespace arcus_test

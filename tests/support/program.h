@@ -3,16 +3,40 @@
 // Runs one of our programs in another process, as a user would, and collects its standard output
 // and exit status. Standard error is dropped.
 
+#include <cstdio>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace arcus_test {
 
 struct ProgramOutcome {
-    int status; // exit status, -1 when the program did not exit normally
+    int status; // exit status, -1 when the program did not exit normally or could not start
     std::string out;
 };
 
+// Runs the program to its end.
 ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args);
+
+// A program started in the background, for tests that act on the machine while it runs. Its
+// output goes to a temporary file, so it never blocks on a full pipe. Destroying it before wait
+// kills the program.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& args);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Whether the program has ended; does not wait.
+    bool finished();
+    // Waits for the program to end and collects its outcome; once only.
+    ProgramOutcome wait();
+
+private:
+    pid_t m_pid = -1; // until the program is reaped
+    int m_status = -1;
+    std::FILE* m_out = nullptr; // the program's standard output, ours to close
+};
 
 } // namespace arcus_test

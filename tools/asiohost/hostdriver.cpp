@@ -41,6 +41,28 @@ std::string hresultText(HRESULT result) {
     return text;
 }
 
+// A new driver object of `entry`'s class, initialised; one reference for the caller.
+ErrorOr<IASIO*> createDriver(const DriverEntry& entry) {
+    auto clsid = parseGuid(entry.clsidText);
+    if (!clsid)
+        return Error("the driver \"" + entry.keyName + "\" has no valid CLSID (\"" + entry.clsidText + "\")");
+
+    // Hosts ask for the class identifier itself as the interface.
+    IASIO* asio = nullptr;
+    HRESULT result = coCreateInstance(*clsid, nullptr, *clsid, reinterpret_cast<void**>(&asio));
+    if (failed(result) || !asio)
+        return Error("cannot create the driver \"" + entry.keyName + "\" " + entry.clsidText + ": error " +
+                     hresultText(result));
+    // Hosts pass their main window: the driver's dialogs hang from it.
+    if (asio->init(reinterpret_cast<void*>(hostWindow())) != ASIOTrue) {
+        char text[128] = {};
+        asio->getErrorMessage(text);
+        asio->Release();
+        return Error("the driver \"" + entry.keyName + "\" failed to initialise: " + text);
+    }
+    return asio;
+}
+
 } // namespace
 
 std::vector<DriverEntry> registeredDrivers() {
@@ -75,31 +97,25 @@ ErrorOr<std::unique_ptr<HostDriver>> HostDriver::open(const std::string& name) {
         }
     if (!entry)
         return Error("no ASIO driver named \"" + name + "\" is registered");
-    auto clsid = parseGuid(entry->clsidText);
-    if (!clsid)
-        return Error("the driver \"" + entry->keyName + "\" has no valid CLSID (\"" + entry->clsidText +
-                     "\")");
-
-    // Hosts ask for the class identifier itself as the interface.
-    IASIO* asio = nullptr;
-    HRESULT result = coCreateInstance(*clsid, nullptr, *clsid, reinterpret_cast<void**>(&asio));
-    if (failed(result) || !asio) {
+    auto created = createDriver(*entry);
+    if (created.isError()) {
         coFreeUnusedLibraries();
-        return Error("cannot create the driver \"" + entry->keyName + "\" " + entry->clsidText + ": error " +
-                     hresultText(result));
+        return created.releaseError();
     }
-    std::unique_ptr<HostDriver> driver(new HostDriver(*entry, asio));
-    // Hosts pass their main window: the driver's dialogs hang from it.
-    if (asio->init(reinterpret_cast<void*>(hostWindow())) != ASIOTrue) {
-        char text[128] = {};
-        asio->getErrorMessage(text);
-        return Error("the driver \"" + entry->keyName + "\" failed to initialise: " + text);
-    }
-    return driver;
+    return std::unique_ptr<HostDriver>(new HostDriver(*entry, created.value()));
+}
+
+ErrorOr<void> HostDriver::reload() {
+    if (m_asio)
+        m_asio->Release();
+    m_asio = nullptr;
+    m_asio = TRY(createDriver(m_entry));
+    return {};
 }
 
 HostDriver::~HostDriver() {
-    m_asio->Release();
+    if (m_asio)
+        m_asio->Release();
     coFreeUnusedLibraries();
 }
 

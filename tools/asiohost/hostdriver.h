@@ -31,6 +31,15 @@ public:
     HostDriver(const HostDriver&) = delete;
     HostDriver& operator=(const HostDriver&) = delete;
 
+    // What a host does when the driver asks for a reset: the driver object is released and a new
+    // one created and initialised, since a driver reads its device's figures in its first init
+    // only. The old object goes first so that the new one can open the devices it held; the
+    // library stays loaded in between. The caller has stopped it and disposed of its buffers.
+    // After a failure there is no driver object.
+    platform::ErrorOr<void> reload();
+
+    bool loaded() const { return m_asio != nullptr; }
+    // Only while loaded.
     IASIO& asio() const { return *m_asio; }
     const DriverEntry& entry() const { return m_entry; }
 
@@ -38,7 +47,7 @@ private:
     HostDriver(DriverEntry entry, IASIO* asio) : m_entry(std::move(entry)), m_asio(asio) {}
 
     DriverEntry m_entry;
-    IASIO* m_asio; // one reference, ours
+    IASIO* m_asio; // one reference, ours; null after a failed reload
 };
 
 } // namespace asiohost

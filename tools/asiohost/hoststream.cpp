@@ -4,6 +4,7 @@
 
 #include "platform/time/time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -55,12 +56,32 @@ HostStream& hostStream() {
 void HostStream::prepare(const StreamSetup& setup, StreamPlan plan) {
     m_setup = setup;
     m_plan = std::move(plan);
+    m_recordInputs = setup.inputs;
+    m_recordRate = setup.sampleRate;
+    m_recordingOpen = m_plan.recordFrames > 0;
     m_recorded.assign(size_t(m_plan.recordFrames) * size_t(setup.inputs), 0);
-    double periodMs = setup.sampleRate > 0 ? setup.bufferSize * 1000.0 / setup.sampleRate : 0;
+    timeSwitches();
+    resetCounters();
+}
+
+bool HostStream::follow(const StreamSetup& setup) {
+    bool ends = m_recordingOpen && (setup.inputs != m_recordInputs || setup.sampleRate != m_recordRate);
+    if (ends) {
+        // No more frames fit, so process records nothing more; the reserved memory stays.
+        m_plan.recordFrames = m_recordedFrames.load();
+        m_recordingOpen = false;
+    }
+    m_setup = setup;
+    timeSwitches();
+    m_hadArrival = false;
+    return ends;
+}
+
+void HostStream::timeSwitches() {
+    double periodMs = m_setup.sampleRate > 0 ? m_setup.bufferSize * 1000.0 / m_setup.sampleRate : 0;
     // The driver's idle sleep is half a period; later than a period plus that is late.
     auto sleepMs = static_cast<uint32_t>(std::max(1.0, std::floor(std::floor(periodMs) / 2)));
     m_lateAfterMs = static_cast<uint32_t>(std::ceil(periodMs)) + sleepMs;
-    resetCounters();
 }
 
 void HostStream::resetCounters() {
@@ -103,10 +124,12 @@ void HostStream::process(int32_t half) {
         return;
     int32_t bytes = m_setup.bytesPerSample;
     int64_t recorded = m_recordedFrames.load(std::memory_order_relaxed);
+    // follow ends the recording before the input count can differ from the recording's.
+    int32_t inputs = std::min(m_setup.inputs, m_recordInputs);
     for (int32_t f = 0; f < m_setup.bufferSize && recorded < m_plan.recordFrames; ++f, ++recorded) {
-        for (int32_t k = 0; k < m_setup.inputs; ++k) {
+        for (int32_t k = 0; k < inputs; ++k) {
             auto* data = static_cast<const uint8_t*>(m_setup.infos[k].buffers[half]);
-            m_recorded[size_t(recorded) * size_t(m_setup.inputs) + size_t(k)] =
+            m_recorded[size_t(recorded) * size_t(m_recordInputs) + size_t(k)] =
                 data ? unpack(data + f * bytes, bytes) : 0;
         }
     }
@@ -122,7 +145,7 @@ void HostStream::process(int32_t half) {
 
 std::vector<int32_t> HostStream::recording() const {
     auto frames = size_t(m_recordedFrames.load());
-    return {m_recorded.begin(), m_recorded.begin() + long(frames * size_t(m_setup.inputs))};
+    return {m_recorded.begin(), m_recorded.begin() + long(frames * size_t(m_recordInputs))};
 }
 
 } // namespace asiohost

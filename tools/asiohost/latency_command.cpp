@@ -66,10 +66,10 @@ int runLatency(const Args& args) {
     auto opened = HostDriver::open(driver);
     if (opened.isError())
         return fail(kNoDriver, opened.error().message());
-    IASIO& asio = opened.value()->asio();
+    HostDriver& host = *opened.value();
 
     Result result;
-    Session session(asio);
+    Session session(host);
     auto queried = session.query();
     if (queried.isError())
         return fail(kNoDriver, queried.error().message());
@@ -81,11 +81,14 @@ int runLatency(const Args& args) {
     plan.impulseAtFrame = sentAt;
     if (auto ran = session.run(std::move(plan), true, false, kListenMs); ran.isError())
         return fail(kNoDriver, ran.error().message());
-    int64_t found = findImpulse(hostStream().recording(), hostStream().inputs());
+    // The impulse and its echo must have travelled through one device.
+    if (!session.resets().empty() || !session.resetFailure().empty())
+        return fail(kNoDriver, "the device changed during the measurement; measure again");
+    int64_t found = findImpulse(hostStream().recording(), hostStream().recordedInputs());
     if (found >= sentAt)
         result.measuredFrames = found - sentAt;
     int32_t input = 0, output = 0;
-    asio.getLatencies(&input, &output);
+    host.asio().getLatencies(&input, &output);
     result.reportedFrames = input + output;
     result.bufferSize = figures.bufferSize;
     result.sampleRate = figures.sampleRate;

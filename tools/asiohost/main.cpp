@@ -41,7 +41,9 @@ constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--de
       [--output-ready] [--callback-delay-ms N] [--json]
                              stream with every channel for S seconds (default 1) and report the
                              buffer switches and late ones; a tone or a WAV file on the outputs,
-                             every input recorded; --output-ready signals outputReady in each switch
+                             every input recorded; --output-ready signals outputReady in each switch.
+                             A reset the driver asks for reloads it and streams on with the device
+                             it then has; the report shows that device and a line per reset
   latency [--driver NAME] [--json]
                              an impulse out on output 1, timed back on input 1 through the loopback
 

@@ -29,6 +29,7 @@ struct Options {
     std::string record;
 };
 
+// The figures are those of the driver streaming at the end, after the last reset.
 struct Report {
     int64_t switches = 0;
     int64_t xruns = 0;
@@ -41,6 +42,10 @@ struct Report {
     int32_t resyncRequests = 0;
     int32_t latencyChanges = 0;
     std::string recording;
+    int32_t recordingEndedAtReset = 0; // counted from 1; 0 when it went on throughout
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    std::vector<SessionFigures> resets; // the figures after each reset
 };
 
 bool number(const std::string& text, double low, double high, double* value) {
@@ -79,19 +84,49 @@ int64_t samples(const ASIOSamples& position) {
     return static_cast<int64_t>((static_cast<uint64_t>(position.hi) << 32) | position.lo);
 }
 
-void print(const Report& report, bool json) {
-    if (!json) {
-        std::printf(
-            "switches: %lld\nxruns: %lld\nsample position: %lld\nbuffer size: %d\nsample rate: %.0f\n",
-            static_cast<long long>(report.switches), static_cast<long long>(report.xruns),
-            static_cast<long long>(report.samplePosition), report.bufferSize, report.sampleRate);
-        std::printf("input latency: %d\noutput latency: %d\n", report.inputLatency, report.outputLatency);
-        std::printf("reset requests: %d\nresync requests: %d\nlatency changes: %d\n", report.resetRequests,
-                    report.resyncRequests, report.latencyChanges);
-        if (!report.recording.empty())
-            std::printf("recording: %s\n", report.recording.c_str());
+// The figures of the driver streaming at the end, read before its buffers go. After a failed
+// reset there may be no driver object left to ask.
+void describeEnd(const HostDriver& driver, const Session& session, Report* report) {
+    const SessionFigures& figures = session.figures();
+    report->inputs = figures.inputs;
+    report->outputs = figures.outputs;
+    report->bufferSize = figures.bufferSize;
+    report->sampleRate = figures.sampleRate;
+    report->resets = session.resets();
+    report->recordingEndedAtReset = session.recordingEndedAtReset();
+    if (!driver.loaded())
         return;
-    }
+    IASIO& asio = driver.asio();
+    ASIOSamples position{};
+    ASIOTimeStamp stamp{};
+    if (asio.getSamplePosition(&position, &stamp) == ASE_OK)
+        report->samplePosition = samples(position);
+    asio.getLatencies(&report->inputLatency, &report->outputLatency);
+    asio.getSampleRate(&report->sampleRate);
+}
+
+void printText(const Report& report) {
+    std::printf("switches: %lld\nxruns: %lld\nsample position: %lld\n",
+                static_cast<long long>(report.switches), static_cast<long long>(report.xruns),
+                static_cast<long long>(report.samplePosition));
+    std::printf("inputs: %d\noutputs: %d\nbuffer size: %d\nsample rate: %.0f\n", report.inputs,
+                report.outputs, report.bufferSize, report.sampleRate);
+    std::printf("input latency: %d\noutput latency: %d\n", report.inputLatency, report.outputLatency);
+    std::printf("reset requests: %d\nresets: %zu\n", report.resetRequests, report.resets.size());
+    for (const auto& reset : report.resets)
+        std::printf("reset: %d inputs, %d outputs at %.0f Hz\n", reset.inputs, reset.outputs,
+                    reset.sampleRate);
+    std::printf("resync requests: %d\nlatency changes: %d\n", report.resyncRequests, report.latencyChanges);
+    if (report.recording.empty())
+        return;
+    if (report.recordingEndedAtReset > 0)
+        std::printf("recording: %s (up to reset %d, after which the inputs or the rate differed)\n",
+                    report.recording.c_str(), report.recordingEndedAtReset);
+    else
+        std::printf("recording: %s\n", report.recording.c_str());
+}
+
+void printJson(const Report& report) {
     JsonWriter writer;
     writer.beginObject();
     writer.key("switches").value(report.switches).key("xruns").value(report.xruns);
@@ -99,10 +134,15 @@ void print(const Report& report, bool json) {
     writer.key("bufferSize").value(report.bufferSize).key("sampleRate").value(report.sampleRate);
     writer.key("inputLatency").value(report.inputLatency).key("outputLatency").value(report.outputLatency);
     writer.key("resetRequests").value(report.resetRequests);
+    writer.key("resets").value(static_cast<int64_t>(report.resets.size()));
     writer.key("resyncRequests").value(report.resyncRequests);
     writer.key("latencyChanges").value(report.latencyChanges);
-    if (!report.recording.empty())
+    if (!report.recording.empty()) {
         writer.key("recording").value(report.recording);
+        if (report.recordingEndedAtReset > 0)
+            writer.key("recordingEndedAtReset").value(report.recordingEndedAtReset);
+    }
+    writer.key("inputs").value(report.inputs).key("outputs").value(report.outputs);
     writer.endObject();
     std::printf("%s\n", writer.text().c_str());
 }
@@ -126,42 +166,44 @@ int runRun(const Args& args) {
     auto opened = HostDriver::open(options.driver);
     if (opened.isError())
         return fail(kNoDriver, opened.error().message());
-    IASIO& asio = opened.value()->asio();
+    HostDriver& driver = *opened.value();
 
     Report report;
-    SessionFigures figures;
+    SessionFigures recordFigures;
+    std::string resetFailure;
     {
-        Session session(asio);
+        Session session(driver);
         auto queried = session.query();
         if (queried.isError())
             return fail(kNoDriver, queried.error().message());
-        figures = queried.value();
+        recordFigures = queried.value();
         auto ran = session.run(std::move(plan), !options.record.empty(), options.outputReady,
                                static_cast<uint32_t>(options.seconds * 1000));
         if (ran.isError())
             return fail(kNoDriver, ran.error().message());
-        ASIOSamples position{};
-        ASIOTimeStamp stamp{};
-        if (asio.getSamplePosition(&position, &stamp) == ASE_OK)
-            report.samplePosition = samples(position);
-        asio.getLatencies(&report.inputLatency, &report.outputLatency);
+        describeEnd(driver, session, &report);
+        resetFailure = session.resetFailure();
     }
     report.switches = hostStream().switches();
     report.xruns = hostStream().xruns();
-    report.bufferSize = figures.bufferSize;
-    asio.getSampleRate(&report.sampleRate);
     report.resetRequests = hostEvents().resetRequests.load();
     report.resyncRequests = hostEvents().resyncRequests.load();
     report.latencyChanges = hostEvents().latencyChanges.load();
     if (!options.record.empty()) {
-        WavData wav{hostStream().recording(), hostStream().inputs(),
-                    static_cast<int32_t>(figures.sampleRate)};
-        auto written = writeWav(options.record, wav, figures.bits);
+        WavData wav{hostStream().recording(), hostStream().recordedInputs(),
+                    static_cast<int32_t>(hostStream().recordedRate())};
+        auto written = writeWav(options.record, wav, recordFigures.bits);
         if (written.isError())
             return fail(kNoDriver, written.error().message());
         report.recording = options.record;
     }
-    print(report, options.json);
+    if (options.json)
+        printJson(report);
+    else
+        printText(report);
+    // What streamed up to the failure is reported above; the run itself did not finish.
+    if (!resetFailure.empty())
+        return fail(kNoDriver, "the reset the driver asked for failed: " + resetFailure);
     return kDone;
 }
 

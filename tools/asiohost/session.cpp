@@ -1,7 +1,8 @@
-// One streaming run of the driver.
+// One streaming run of the driver, resets included.
 
 #include "tools/asiohost/session.h"
 
+#include "platform/debuglog/debuglog.h"
 #include "platform/time/time.h"
 #include "tools/asiohost/hostcallbacks.h"
 #include "tools/asiohost/messagepump.h"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr int32_t kMaxChannels = 256; // host-side bound, whatever the driver reports
 constexpr uint32_t kProbeMs = 50;
+// How often the main thread looks for a reset request while it pumps messages.
+constexpr uint32_t kResetPollMs = 10;
+
+std::string describe(const SessionFigures& figures) {
+    return std::to_string(figures.inputs) + " inputs, " + std::to_string(figures.outputs) + " outputs at " +
+           std::to_string(static_cast<int64_t>(figures.sampleRate)) + " Hz";
+}
 
 } // namespace
 
@@ -22,60 +30,124 @@ std::string asioErrorText(const char* operation, ASIOError error) {
 }
 
 Session::~Session() {
-    if (m_buffers)
-        m_asio.disposeBuffers();
+    if (m_buffers && m_driver.loaded())
+        asio().disposeBuffers();
 }
 
 platform::ErrorOr<SessionFigures> Session::query() {
+    SessionFigures figures;
     int32_t minimum = 0, maximum = 0, granularity = 0;
-    if (ASIOError error = m_asio.getChannels(&m_figures.inputs, &m_figures.outputs); error != ASE_OK)
+    if (ASIOError error = asio().getChannels(&figures.inputs, &figures.outputs); error != ASE_OK)
         return platform::Error(asioErrorText("getChannels", error));
-    if (ASIOError error = m_asio.getBufferSize(&minimum, &maximum, &m_figures.bufferSize, &granularity);
+    if (ASIOError error = asio().getBufferSize(&minimum, &maximum, &figures.bufferSize, &granularity);
         error != ASE_OK)
         return platform::Error(asioErrorText("getBufferSize", error));
-    m_figures.inputs = std::clamp(m_figures.inputs, 0, kMaxChannels);
-    m_figures.outputs = std::clamp(m_figures.outputs, 0, kMaxChannels);
-    m_asio.getSampleRate(&m_figures.sampleRate);
+    figures.inputs = std::clamp(figures.inputs, 0, kMaxChannels);
+    figures.outputs = std::clamp(figures.outputs, 0, kMaxChannels);
+    asio().getSampleRate(&figures.sampleRate);
     ASIOChannelInfo channel{0, ASIOFalse, ASIOFalse, 0, ASIOSTInt16LSB, {}};
-    if (m_figures.outputs > 0 && m_asio.getChannelInfo(&channel) == ASE_OK) {
+    if (figures.outputs > 0 && asio().getChannelInfo(&channel) == ASE_OK) {
         int32_t bytes = bytesPerSampleOf(channel.type);
         if (bytes == 0)
             return platform::Error("the driver offers sample type " + std::to_string(channel.type) +
                                    ", which this host does not take");
-        m_figures.bits = bytes * 8;
+        figures.bits = bytes * 8;
     }
-    return m_figures;
+    m_figures = figures;
+    return figures;
 }
 
-platform::ErrorOr<void> Session::run(StreamPlan plan, bool record, bool outputReady, uint32_t milliseconds) {
+StreamSetup Session::describeBuffers() {
     m_infos.clear();
     for (int32_t k = 0; k < m_figures.inputs; ++k)
         m_infos.push_back({ASIOTrue, k, {nullptr, nullptr}});
     for (int32_t k = 0; k < m_figures.outputs; ++k)
         m_infos.push_back({ASIOFalse, k, {nullptr, nullptr}});
-    ASIOCallbacks* callbacks = hostCallbacks(&m_asio, outputReady);
-    StreamSetup setup{m_infos.data(),       m_figures.inputs,   m_figures.outputs,
-                      m_figures.bufferSize, m_figures.bits / 8, m_figures.sampleRate};
-    if (record)
-        plan.recordFrames = int64_t(m_figures.sampleRate * milliseconds / 1000) + m_figures.bufferSize;
-    hostStream().prepare(setup, std::move(plan));
+    return {m_infos.data(),       m_figures.inputs,   m_figures.outputs,
+            m_figures.bufferSize, m_figures.bits / 8, m_figures.sampleRate};
+}
+
+platform::ErrorOr<void> Session::createBuffers(bool outputReady) {
+    ASIOCallbacks* callbacks = hostCallbacks(&asio(), outputReady);
     if (ASIOError error =
-            m_asio.createBuffers(m_infos.data(), int32_t(m_infos.size()), m_figures.bufferSize, callbacks);
+            asio().createBuffers(m_infos.data(), int32_t(m_infos.size()), m_figures.bufferSize, callbacks);
         error != ASE_OK)
         return platform::Error(asioErrorText("createBuffers", error));
     m_buffers = true;
+    return {};
+}
+
+platform::ErrorOr<void> Session::start() {
+    m_switchesAtStart = hostStream().switches();
+    m_switchedSinceStart = false;
+    if (ASIOError error = asio().start(); error != ASE_OK)
+        return platform::Error(asioErrorText("start", error));
+    platform::outputDebugString("asiohost: started with " + describe(m_figures) + "\n");
+    return {};
+}
+
+void Session::noteFirstSwitch() {
+    if (m_switchedSinceStart || hostStream().switches() == m_switchesAtStart)
+        return;
+    m_switchedSinceStart = true;
+    platform::outputDebugString("asiohost: streaming\n");
+}
+
+platform::ErrorOr<void> Session::run(StreamPlan plan, bool record, bool outputReady, uint32_t milliseconds) {
+    m_handledRequests = hostEvents().resetRequests.load();
+    if (record)
+        plan.recordFrames = int64_t(m_figures.sampleRate * milliseconds / 1000) + m_figures.bufferSize;
+    hostStream().prepare(describeBuffers(), std::move(plan));
+    TRY(createBuffers(outputReady));
 
     // Hosts in the field probe the driver with a short start and stop before the real start.
-    if (m_asio.start() == ASE_OK) {
+    if (asio().start() == ASE_OK) {
         pumpMessagesFor(kProbeMs);
-        m_asio.stop();
+        asio().stop();
     }
     hostStream().resetCounters();
     hostEvents().switches.store(0);
-    if (ASIOError error = m_asio.start(); error != ASE_OK)
-        return platform::Error(asioErrorText("start", error));
-    pumpMessagesFor(milliseconds);
-    m_asio.stop();
+    TRY(start());
+    streamFor(milliseconds, outputReady);
+    return {};
+}
+
+void Session::streamFor(uint32_t milliseconds, bool outputReady) {
+    uint32_t begin = platform::tickCount();
+    for (uint32_t elapsed = 0; elapsed < milliseconds; elapsed = platform::tickCount() - begin) {
+        pumpMessagesFor(std::min(kResetPollMs, milliseconds - elapsed));
+        noteFirstSwitch();
+        if (!resetRequested())
+            continue;
+        if (auto reset = this->reset(outputReady); reset.isError()) {
+            m_resetFailure = reset.error().message();
+            platform::outputDebugString("asiohost: reset failed: " + m_resetFailure + "\n");
+            return;
+        }
+    }
+    asio().stop();
+}
+
+bool Session::resetRequested() const {
+    return hostEvents().resetRequests.load() != m_handledRequests;
+}
+
+platform::ErrorOr<void> Session::reset(bool outputReady) {
+    // Requests that pile up before the reset is carried out need no more than this one.
+    m_handledRequests = hostEvents().resetRequests.load();
+    platform::outputDebugString("asiohost: the driver asked for a reset\n");
+    asio().stop();
+    asio().disposeBuffers();
+    m_buffers = false;
+    // The callbacks must not signal a driver object that is gone.
+    hostCallbacks(nullptr, false);
+    TRY(m_driver.reload());
+    TRY(query());
+    if (hostStream().follow(describeBuffers()))
+        m_recordingEndedAt = int32_t(m_resets.size()) + 1;
+    TRY(createBuffers(outputReady));
+    TRY(start());
+    m_resets.push_back(m_figures);
     return {};
 }
 

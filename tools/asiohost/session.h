@@ -3,10 +3,16 @@
 // One streaming run of the driver with every channel active: buffers created, the host stream
 // prepared with a plan, started, the main thread's messages pumped for a while, stopped.
 //
-// Threads: the program's main thread.
+// A reset the driver asks for arrives through asioMessage on whatever thread the driver calls from;
+// the run carries it out here, on the main thread, between two slices of the pump: stop, dispose
+// of the buffers, reload the driver, ask its figures again, create buffers for every channel and
+// start again, for the rest of the time asked for.
+//
+// Threads: the program's main thread. The HostDriver belongs to the caller and outlives the session.
 
 #include "platform/asio/asio.h"
 #include "platform/base/error.h"
+#include "tools/asiohost/hostdriver.h"
 #include "tools/asiohost/hoststream.h"
 
 #include <string>
@@ -24,7 +30,7 @@ struct SessionFigures {
 
 class Session {
 public:
-    explicit Session(IASIO& asio) : m_asio(asio) {}
+    explicit Session(HostDriver& driver) : m_driver(driver) {}
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -32,14 +38,41 @@ public:
     // Asks the driver for its channels, buffer size, rate and sample type.
     platform::ErrorOr<SessionFigures> query();
     // Creates the buffers and runs for `milliseconds` with the plan; `plan.recordFrames` is filled
-    // in when `record` is set.
+    // in when `record` is set. A failure before streaming is returned. A reset that fails ends the
+    // run early with what it has, and resetFailure() says why.
     platform::ErrorOr<void> run(StreamPlan plan, bool record, bool outputReady, uint32_t milliseconds);
 
+    // The figures of the driver streaming now: after the last reset, if any.
+    const SessionFigures& figures() const { return m_figures; }
+    // The figures after each reset carried out, in order.
+    const std::vector<SessionFigures>& resets() const { return m_resets; }
+    // The reset (counted from 1) at which the recording ended; 0 when it went on throughout.
+    int32_t recordingEndedAtReset() const { return m_recordingEndedAt; }
+    const std::string& resetFailure() const { return m_resetFailure; }
+
 private:
-    IASIO& m_asio;
+    IASIO& asio() const { return m_driver.asio(); }
+    // The host's buffer infos for every channel, and the stream setup over them.
+    StreamSetup describeBuffers();
+    platform::ErrorOr<void> createBuffers(bool outputReady);
+    platform::ErrorOr<void> start();
+    // Pumps messages and carries out resets until the time is up or a reset fails.
+    void streamFor(uint32_t milliseconds, bool outputReady);
+    bool resetRequested() const;
+    platform::ErrorOr<void> reset(bool outputReady);
+    // Notes the first buffer switch after a start in the debug log, where tests and users look.
+    void noteFirstSwitch();
+
+    HostDriver& m_driver;
     SessionFigures m_figures;
     std::vector<ASIOBufferInfo> m_infos;
     bool m_buffers = false;
+    int32_t m_handledRequests = 0; // reset requests seen so far
+    int64_t m_switchesAtStart = 0;
+    bool m_switchedSinceStart = false;
+    std::vector<SessionFigures> m_resets;
+    int32_t m_recordingEndedAt = 0;
+    std::string m_resetFailure;
 };
 
 std::string asioErrorText(const char* operation, ASIOError error);

@@ -1,13 +1,14 @@
-#include "tests/support/program.h"
-#include "tests/support/temp_machine.h"
+#include "tests/tools/asiohost/asiohost_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
+
+using arcus_test::AsioHost;
+using arcus_test::field;
 
 // The answers of a driver without a device, at the resolution given by TYPE.
 std::string noDeviceInfo(int type) {
@@ -32,27 +33,6 @@ std::string noDeviceInfo(int type) {
            "\"future\":{\"canInputMonitor\":-1000,\"canTimeInfo\":1061701536,\"canTimeCode\":1061701536}}\n";
 }
 
-class AsioHost : public ::testing::Test {
-protected:
-    arcus_test::ProgramOutcome run(const char* program, std::vector<std::string> args) {
-        args.insert(args.begin(), {"--machine", m_machine.folder().string()});
-        return arcus_test::runProgram(program, args);
-    }
-    arcus_test::ProgramOutcome host(std::vector<std::string> args) {
-        return run(ARCUS_ASIOHOST_PROGRAM, args);
-    }
-
-    void registerDriver() {
-        auto system32 = m_machine.machine().driveC() / "WINDOWS" / "SYSTEM32";
-        std::filesystem::create_directories(system32);
-        std::filesystem::copy_file(ARCUS_DRIVER_LIBRARY, system32 / "ARCUS12U.dll");
-        ASSERT_EQ(
-            run(ARCUS_MACHINE_PROGRAM, {"regsvr32", "/s", "C:\\WINDOWS\\SYSTEM32\\ARCUS12U.dll"}).status, 0);
-    }
-
-    arcus_test::TempMachine m_machine;
-};
-
 TEST_F(AsioHost, WithoutARegisteredDriverSaysSoAndFails) {
     for (auto args : std::vector<std::vector<std::string>>{{"list"}, {"info"}, {"run", "--seconds", "0"}}) {
         auto outcome = host(args);
@@ -70,11 +50,10 @@ TEST_F(AsioHost, ListsAndDescribesTheDriverWithoutADevice) {
 
     const std::pair<const char*, int> resolutions[] = {{"16", 16}, {"24", 17}, {"32", 18}, {"20", 16}};
     for (auto [resolution, type] : resolutions) {
-        ASSERT_EQ(
-            run(ARCUS_MACHINE_PROGRAM, {"reg", "set", "HKLM\\SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings",
-                                        "Resolution", "dword", resolution})
-                .status,
-            0);
+        ASSERT_EQ(machine({"reg", "set", "HKLM\\SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings", "Resolution",
+                           "dword", resolution})
+                      .status,
+                  0);
         auto info = host({"info", "--driver", "arcus 12 usb asio", "--json"});
         EXPECT_EQ(info.status, 0);
         EXPECT_EQ(info.out, noDeviceInfo(type)) << resolution;
@@ -88,7 +67,8 @@ TEST_F(AsioHost, RunReportsNoSwitchesWithoutADevice) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "{\"switches\":0,\"xruns\":0,\"samplePosition\":0,\"bufferSize\":256,"
                            "\"sampleRate\":44100,\"inputLatency\":512,\"outputLatency\":256,"
-                           "\"resetRequests\":0,\"resyncRequests\":0,\"latencyChanges\":0}\n");
+                           "\"resetRequests\":0,\"resets\":0,\"resyncRequests\":0,\"latencyChanges\":0,"
+                           "\"inputs\":2,\"outputs\":2}\n");
 }
 
 // Devices are plugged into the machine with the machine program, as a user would; every program
@@ -97,27 +77,19 @@ class AsioHostWithDevice : public AsioHost {
 protected:
     void plug(const char* devices) {
         for (; m_plugged > 0; --m_plugged)
-            ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, {"unplug"}).status, 0);
+            ASSERT_EQ(machine({"unplug"}).status, 0);
         std::string item = devices;
         auto colon = item.find(':');
         std::vector<std::string> args = {"plug", "--product", item.substr(0, colon)};
         if (colon != std::string::npos)
             args.insert(args.end(), {"--mode", item.substr(colon + 1)});
-        ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, args).status, 0) << devices;
+        ASSERT_EQ(machine(args).status, 0) << devices;
         ++m_plugged;
     }
 
 private:
     int m_plugged = 0;
 };
-
-std::string field(const std::string& json, const std::string& key) {
-    auto at = json.find("\"" + key + "\":");
-    if (at == std::string::npos)
-        return "";
-    at += key.size() + 3;
-    return json.substr(at, json.find_first_of(",}", at) - at);
-}
 
 // What a host is told about each device: channel counts raised to even (a device without outputs
 // gets two simulated ones), the device's rate and the latencies of 256 frames at that rate.
