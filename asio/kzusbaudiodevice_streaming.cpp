@@ -4,9 +4,9 @@
 #include "asio/kzusbaudiodevice.h"
 
 #include "asio/kzbytespersample.h"
-#include "platform/kzaudio/kzring.h"
 #include "platform/devices/deviceio.h"
 #include "platform/kernel/event.h"
+#include "platform/kzaudio/kzring.h"
 
 using namespace kzaudio;
 using namespace platform;

@@ -7,10 +7,10 @@
 
 #include "asio/kzhostbuffer.h"
 #include "asio/kzperformance.h"
-#include "platform/kzaudio/kzring.h"
 #include "asio/kzsampleclock.h"
 #include "asio/kzsamplestream.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "platform/kzaudio/kzring.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 #include "platform/kernel/addresstoken.h"
 #include "platform/kernel/event.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "platform/kzaudio/kzring.h"
 #include "platform/time/testclock.h"
 #include "sim/kernel/audio_driver.h"
-#include "platform/kzaudio/kzring.h"
 
 #include <gtest/gtest.h>
 
