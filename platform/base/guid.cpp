@@ -1,5 +1,7 @@
 #include "platform/base/guid.h"
 
+#include "platform/base/hex.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -13,16 +15,6 @@ std::string guidToString(const Guid& guid) {
 }
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads `digits` hex digits at `pos`; false when any of them is not hex.
 bool readHex(std::string_view text, std::size_t pos, int digits, std::uint32_t& value) {

@@ -15,13 +15,8 @@ Hwnd setCapture(Hwnd hwnd) {
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
-        WindowData* window = findOrFailLocked(hwnd);
-        if (!window)
+        if (!findOwnLocked(hwnd, *queue, ERROR_WINDOW_OF_OTHER_THREAD))
             return 0;
-        if (window->queue != queue) {
-            setLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-            return 0;
-        }
         previous = s.capture;
         s.capture = hwnd;
     }

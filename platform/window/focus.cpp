@@ -26,13 +26,8 @@ Hwnd setActiveWindow(Hwnd hwnd) {
         State& s = state();
         std::lock_guard lock(s.mutex);
         if (hwnd) {
-            WindowData* window = findOrFailLocked(hwnd);
-            if (!window)
+            if (!findOwnLocked(hwnd, *queue, ERROR_WINDOW_OF_OTHER_THREAD))
                 return 0;
-            if (window->queue != queue) {
-                setLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-                return 0;
-            }
             hwnd = topLevelOfLocked(hwnd);
         }
         previous = queue->active;
@@ -99,13 +94,8 @@ Hwnd setFocus(Hwnd hwnd) {
         {
             State& s = state();
             std::lock_guard lock(s.mutex);
-            WindowData* window = findOrFailLocked(hwnd);
-            if (!window)
+            if (!findOwnLocked(hwnd, *queue, ERROR_WINDOW_OF_OTHER_THREAD))
                 return 0;
-            if (window->queue != queue) {
-                setLastError(ERROR_WINDOW_OF_OTHER_THREAD);
-                return 0;
-            }
             topLevel = topLevelOfLocked(hwnd);
             active = queue->active;
         }

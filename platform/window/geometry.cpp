@@ -96,28 +96,29 @@ bool moveWindow(Hwnd hwnd, std::int32_t x, std::int32_t y, std::int32_t width, s
     return !repaint || invalidateRect(hwnd, nullptr, true);
 }
 
-bool clientToScreen(Hwnd hwnd, Point* point) {
+namespace {
+
+// Moves `point` by the window's client origin, towards the screen (+1) or the client area (-1).
+bool offsetByClientOrigin(Hwnd hwnd, Point* point, std::int32_t direction) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     WindowData* window = findOrFailLocked(hwnd);
     if (!window || !point)
         return false;
     Point origin = clientOriginLocked(*window);
-    point->x += origin.x;
-    point->y += origin.y;
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
     return true;
 }
 
+} // namespace
+
+bool clientToScreen(Hwnd hwnd, Point* point) {
+    return offsetByClientOrigin(hwnd, point, 1);
+}
+
 bool screenToClient(Hwnd hwnd, Point* point) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findOrFailLocked(hwnd);
-    if (!window || !point)
-        return false;
-    Point origin = clientOriginLocked(*window);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return true;
+    return offsetByClientOrigin(hwnd, point, -1);
 }
 
 } // namespace platform

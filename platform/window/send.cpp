@@ -18,6 +18,17 @@ std::shared_ptr<ThreadQueue> queueOfWindow(Hwnd hwnd) {
     return window ? window->queue : nullptr;
 }
 
+std::shared_ptr<SentMessage> makeSentMessage(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
+                                             std::vector<std::uint8_t> payload) {
+    auto message = std::make_shared<SentMessage>();
+    message->hwnd = hwnd;
+    message->message = msg;
+    message->wParam = wParam;
+    message->lParam = lParam;
+    message->payload = std::move(payload);
+    return message;
+}
+
 LParam effectiveLParam(const SentMessage& message) {
     return message.payload.empty() ? message.lParam : reinterpret_cast<LParam>(message.payload.data());
 }
@@ -66,12 +77,7 @@ bool sendAndWait(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
     auto target = queueOfWindow(hwnd);
     if (!target)
         return false;
-    auto message = std::make_shared<SentMessage>();
-    message->hwnd = hwnd;
-    message->message = msg;
-    message->wParam = wParam;
-    message->lParam = lParam;
-    message->payload = std::move(payload);
+    auto message = makeSentMessage(hwnd, msg, wParam, lParam, std::move(payload));
     if (target == self) {
         LResult value = callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
         if (result)
@@ -111,12 +117,7 @@ bool sendNotify(Hwnd hwnd, std::uint32_t msg, WParam wParam, LParam lParam,
     auto target = queueOfWindow(hwnd);
     if (!target)
         return false;
-    auto message = std::make_shared<SentMessage>();
-    message->hwnd = hwnd;
-    message->message = msg;
-    message->wParam = wParam;
-    message->lParam = lParam;
-    message->payload = std::move(payload);
+    auto message = makeSentMessage(hwnd, msg, wParam, lParam, std::move(payload));
     if (target == currentQueue()) {
         callWindowProc(hwnd, msg, wParam, effectiveLParam(*message));
         return true;

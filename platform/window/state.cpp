@@ -98,6 +98,15 @@ WindowData* findOrFailLocked(Hwnd hwnd) {
     return window;
 }
 
+WindowData* findOwnLocked(Hwnd hwnd, const ThreadQueue& queue, std::uint32_t otherThreadError) {
+    WindowData* window = findOrFailLocked(hwnd);
+    if (window && window->queue.get() != &queue) {
+        setLastError(otherThreadError);
+        return nullptr;
+    }
+    return window;
+}
+
 Hwnd topLevelOfLocked(Hwnd hwnd) {
     WindowData* window = findLocked(hwnd);
     while (window && window->isChild())

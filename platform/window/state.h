@@ -155,6 +155,9 @@ std::shared_ptr<ClassData> findClassLocked(const std::string& name);
 WindowData* findLocked(Hwnd);
 // As findLocked, setting ERROR_INVALID_WINDOW_HANDLE when the window does not exist.
 WindowData* findOrFailLocked(Hwnd);
+// As findOrFailLocked, and also null, with `otherThreadError` set, for a window of another thread
+// than `queue`'s: what only the window's own thread may change.
+WindowData* findOwnLocked(Hwnd, const ThreadQueue& queue, std::uint32_t otherThreadError);
 Hwnd topLevelOfLocked(Hwnd);
 bool isDescendantLocked(Hwnd ancestor, Hwnd window);
 // Frame sizes of a window style: the distance of the client area from each window edge.

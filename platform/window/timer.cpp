@@ -32,13 +32,8 @@ std::uintptr_t setTimer(Hwnd hwnd, std::uintptr_t id, std::uint32_t periodMs, Ti
         State& s = state();
         std::lock_guard lock(s.mutex);
         if (hwnd) {
-            WindowData* window = findOrFailLocked(hwnd);
-            if (!window)
+            if (!findOwnLocked(hwnd, *queue, ERROR_ACCESS_DENIED))
                 return 0;
-            if (window->queue != queue) {
-                setLastError(ERROR_ACCESS_DENIED);
-                return 0;
-            }
             if (id == 0) {
                 setLastError(ERROR_INVALID_PARAMETER);
                 return 0;

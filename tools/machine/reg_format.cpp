@@ -1,5 +1,7 @@
 #include "tools/machine/reg_format.h"
 
+#include "platform/base/hex.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -41,16 +43,6 @@ std::string quoted(const std::string& text) {
         out += c;
     }
     return out + "\"";
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -106,7 +98,7 @@ std::optional<std::uint32_t> parseDword(const std::string& text) {
     bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     std::uint64_t v = 0;
     for (std::size_t i = hex ? 2 : 0; i < text.size(); ++i) {
-        int d = hex ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        int d = hex ? platform::hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (d < 0)
             return std::nullopt;
         v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
@@ -121,7 +113,7 @@ std::optional<std::string> parseHexBytes(const std::string& text) {
     for (char c : text) {
         if (c == ' ' || c == ',' || c == ':')
             continue;
-        if (hexDigit(c) < 0)
+        if (platform::hexDigit(c) < 0)
             return std::nullopt;
         digits += c;
     }
@@ -129,7 +121,7 @@ std::optional<std::string> parseHexBytes(const std::string& text) {
         return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2)
-        bytes += static_cast<char>(hexDigit(digits[i]) * 16 + hexDigit(digits[i + 1]));
+        bytes += static_cast<char>(platform::hexDigit(digits[i]) * 16 + platform::hexDigit(digits[i + 1]));
     return bytes;
 }
 
