@@ -48,12 +48,32 @@ bool holds(uint32_t inLen, uint32_t outLen, size_t size) {
     return std::max(inLen, outLen) >= size;
 }
 
+// The control panel's property requests: the first byte of each says whether it sets.
+bool isPropertyCode(uint32_t code) {
+    switch (code) {
+    case IOCTL_CPL_MONITOR_ROUTING:
+    case IOCTL_CPL_DIRECT_MONITOR:
+    case IOCTL_CPL_INPUT_LEVEL:
+    case IOCTL_CPL_OUTPUT_VOLUME:
+    case IOCTL_CPL_OUTPUT_MUTE:
+    case IOCTL_CPL_SYNC_SOURCE:
+    case IOCTL_CPL_INPUT_SELECT:
+    case IOCTL_CPL_PANEL_PRESENT:
+    case IOCTL_CPL_SETTINGS_SYNC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum class Lasting { No, Reads, Changes };
 
 // Whether a request touches state that outlives the process (device_state.h), and whether it may
 // change it.
 Lasting lastingOf(uint32_t code, const uint8_t* buffer, uint32_t inLen, uint32_t outLen) {
     uint32_t size = std::max(inLen, outLen);
+    if (isPropertyCode(code))
+        return size >= 1 && buffer[0] == 1 ? Lasting::Changes : Lasting::Reads;
     switch (code) {
     case IOCTL_KZ_CONTROL_REQUEST:
         if (inLen < sizeof(ControlRequest))
@@ -68,16 +88,6 @@ Lasting lastingOf(uint32_t code, const uint8_t* buffer, uint32_t inLen, uint32_t
     case IOCTL_KZ_SET_CLOCK_SOURCE:
     case IOCTL_KZ_SET_HARDWARE_BLOCK:
         return Lasting::Changes;
-    case IOCTL_CPL_MONITOR_ROUTING:
-    case IOCTL_CPL_DIRECT_MONITOR:
-    case IOCTL_CPL_INPUT_LEVEL:
-    case IOCTL_CPL_OUTPUT_VOLUME:
-    case IOCTL_CPL_OUTPUT_MUTE:
-    case IOCTL_CPL_SYNC_SOURCE:
-    case IOCTL_CPL_INPUT_SELECT:
-    case IOCTL_CPL_PANEL_PRESENT:
-    case IOCTL_CPL_SETTINGS_SYNC:
-        return size >= 1 && buffer[0] == 1 ? Lasting::Changes : Lasting::Reads;
     default:
         return Lasting::No;
     }
@@ -100,6 +110,8 @@ uint32_t SimDevice::serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen,
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return ERROR_DEVICE_NOT_CONNECTED;
+    if (isPropertyCode(code))
+        return propertyRequest(code, buffer, inLen, outLen, returned);
     switch (code) {
     case IOCTL_KZ_GET_DEVICE_NAME:
         return writeName(buffer, outLen, m_product.deviceName, returned);
@@ -145,16 +157,6 @@ uint32_t SimDevice::serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen,
     }
     case IOCTL_CPL_FIRMWARE_VERSION:
         return firmwareVersion(buffer, outLen, returned);
-    case IOCTL_CPL_MONITOR_ROUTING:
-    case IOCTL_CPL_DIRECT_MONITOR:
-    case IOCTL_CPL_INPUT_LEVEL:
-    case IOCTL_CPL_OUTPUT_VOLUME:
-    case IOCTL_CPL_OUTPUT_MUTE:
-    case IOCTL_CPL_SYNC_SOURCE:
-    case IOCTL_CPL_INPUT_SELECT:
-    case IOCTL_CPL_PANEL_PRESENT:
-    case IOCTL_CPL_SETTINGS_SYNC:
-        return propertyRequest(code, buffer, inLen, outLen, returned);
     default:
         return ERROR_INVALID_FUNCTION;
     }
