@@ -8,6 +8,8 @@ ARCUS_PACKAGES=(
     libcairo2-dev libfreetype-dev libfontconfig-dev fonts-wine
     libsdl2-dev xvfb xauth libxtst-dev
     libsndfile1-dev
+    ccache nlohmann-json3-dev
+    qt6-base-dev
 )
 
 arcus_ensure_packages() {
