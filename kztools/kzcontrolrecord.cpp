@@ -8,6 +8,21 @@ namespace {
 
 constexpr int32_t kNameCount = 4;
 
+// How many records whose children are being read lie one inside the other on this thread. Each
+// level of nesting costs a few stack frames of constructors and factory, so the stored data must
+// not choose how many.
+thread_local int32_t t_recordDepth = 0;
+
+// One record's children being read: the record lies at the depth counted while this lives.
+class RecordLevel {
+public:
+    RecordLevel() { ++t_recordDepth; }
+    ~RecordLevel() { --t_recordDepth; }
+    RecordLevel(const RecordLevel&) = delete;
+    RecordLevel& operator=(const RecordLevel&) = delete;
+    bool childrenTooDeep() const { return t_recordDepth >= KzControl::kMaxRecordDepth; }
+};
+
 void readRect(KzByteBuffer& record, KzRect& rect) {
     record.readInt32(rect.x);
     record.readInt32(rect.y);
@@ -49,6 +64,10 @@ void KzControl::readChildren(KzByteBuffer& record, KzResourceStore* store, uintp
         return;
     KzControlFactory factory = KzResourceStore::controlFactory();
     if (!factory)
+        return;
+    // Children below the deepest level allowed are not read, as when the factory cannot build one.
+    RecordLevel level;
+    if (level.childrenTooDeep())
         return;
     // The count is not trusted: reading stops at the end of the data or at the first record the
     // factory cannot build.

@@ -78,6 +78,10 @@ enum class KzMouseEvent { Move, Down, Up, DoubleClick };
 
 class KzControl : public KzObject {
 public:
+    // Stored records nest at most this many levels, the outermost record being the first; the
+    // children of a record at the last level are not read.
+    static constexpr int32_t kMaxRecordDepth = 32;
+
     // A control built in code: the next id of the process-wide counter, named "Control<id>".
     explicit KzControl(int32_t textId = 0, const KzRect& rect = {});
     ~KzControl() override;

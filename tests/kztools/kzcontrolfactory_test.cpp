@@ -13,6 +13,7 @@
 #include "tests/kztools/kzdialogharness.h"
 
 #include <memory>
+#include <vector>
 
 using namespace kztest;
 
@@ -152,6 +153,47 @@ TEST_F(FactoryTest, PictureEndsTheReadingOfItsParentsChildren) {
     ASSERT_EQ(read->childCount(), 1);
     EXPECT_EQ(read->child(0)->typeCode(), KzTypeCheckBox);
     EXPECT_GT(unread, 0); // the picture's record and what follows stay in the buffer
+}
+
+// Group boxes nested depth deep, each holding the next. Written byte by byte: a tree that deep
+// built in code would take as deep a recursion to write as to read.
+std::vector<uint8_t> nestedGroupBoxes(int32_t depth) {
+    KzGroupBox box(0, KzRect(0, 0, 10, 10));
+    KzByteBuffer single;
+    box.writeRecord(single);
+    // A group box record ends with its child count; no class fields follow.
+    std::vector<uint8_t> leaf(single.data(), single.data() + single.writePosition());
+    const uint8_t oneChild[4] = {1, 0, 0, 0};
+    std::vector<uint8_t> bytes;
+    for (int32_t level = 1; level < depth; ++level) {
+        bytes.insert(bytes.end(), leaf.begin(), leaf.end() - 4);
+        bytes.insert(bytes.end(), oneChild, oneChild + 4);
+    }
+    bytes.insert(bytes.end(), leaf.begin(), leaf.end());
+    return bytes;
+}
+
+int32_t depthOf(const KzControl& control) {
+    int32_t depth = 1;
+    for (const KzControl* node = &control; node->childCount() > 0; node = node->child(0))
+        ++depth;
+    return depth;
+}
+
+TEST_F(FactoryTest, StoredRecordsNestOnlySoDeep) {
+    constexpr int32_t kDeepest = KzControl::kMaxRecordDepth;
+    const struct {
+        int32_t stored;
+        int32_t built;
+    } cases[] = {{kDeepest, kDeepest}, {kDeepest + 1, kDeepest}, {20000, kDeepest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::vector<uint8_t> bytes = nestedGroupBoxes(c.stored);
+        KzByteBuffer view(bytes.data(), int(bytes.size()));
+        std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(depthOf(*read), c.built);
+    }
 }
 
 TEST_F(FactoryTest, ClassNames) {
