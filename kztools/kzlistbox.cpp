@@ -27,7 +27,9 @@ KzListBox::KzListBox(KzByteBuffer& record, KzResourceStore* store, uintptr_t own
 }
 
 KzListBox::~KzListBox() {
+    // An open list would stay in the dialog with the capture and the focus, and leak there.
     m_popup->forgetOwner();
+    m_popup->closePopup();
     m_popup->release();
     if (m_popup->isUnreferenced())
         delete m_popup;

@@ -131,8 +131,11 @@ public:
     int32_t addChild(KzControl* child);
     // Removes the control from this node's children and from every descendant's.
     void removeFromTree(KzControl* control);
-    // Invalidates, leaves the parent and deletes itself unless someone else still holds it.
+    // Invalidates, leaves the parent and deletes itself unless someone else still holds it. The
+    // root forgets the control and everything below it first (focus, capture, open popups).
     void destroy();
+    // True for the control itself and every control below it.
+    bool isWithin(const KzControl* ancestor) const;
     // Depth first among the descendants; the node itself is not tested.
     KzControl* findById(int32_t id) const;
     // Depth first including the node itself: the first control with a tab stop and that index.

@@ -1,4 +1,6 @@
 #include "kztools/inc/kzarrowbutton.h"
+#include "kztools/inc/kzbutton.h"
+#include "kztools/inc/kzgroupbox.h"
 #include "kztools/inc/kzlistbox.h"
 #include "kztools/inc/kzpopuplist.h"
 #include "kztools/inc/kzscrollbar.h"
@@ -44,6 +46,21 @@ protected:
         int32_t count = 0;
         for (const Heard& h : dialog->heard)
             count += h.what == "selection";
+        return count;
+    }
+
+    bool popupInDialog() const {
+        for (int32_t i = 0; i < dialog->childCount(); ++i) {
+            int32_t type = dialog->child(i)->typeCode();
+            if (type == KzTypePopup || type == KzTypePopupList)
+                return true;
+        }
+        return false;
+    }
+    int32_t clicksOn(const KzControl* button) const {
+        int32_t count = 0;
+        for (const Heard& h : dialog->heard)
+            count += h.what == "notify" && h.id == button->id() && h.code == KzNotifyClicked;
         return count;
     }
 
@@ -202,6 +219,54 @@ TEST_F(ListBoxTest, HeldArrowLetsGoOnEscapeAndStopsWhenTheListCloses) {
     pump();
     EXPECT_FALSE(popup()->isOpen());
     EXPECT_FALSE(bar->isTimerRunning());
+}
+
+TEST_F(ListBoxTest, DestroyingAnOpenListClosesItAndForgetsIt) {
+    // The list box itself goes, or the page holding it (as when a page is rebuilt).
+    for (bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "page" : "list box");
+        auto* page = add(new KzGroupBox(0, KzRect(0, 0, 200, 60)));
+        auto* inPage = new KzListBox(KzRect(10, 10, 150, 20));
+        page->addChild(inPage);
+        inPage->addItem("only");
+        auto* button = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+        show();
+        click(150, 20);
+        ASSERT_TRUE(inPage->popupList()->isOpen());
+
+        (wholePage ? static_cast<KzControl*>(page) : inPage)->destroy();
+        EXPECT_FALSE(popupInDialog());
+        EXPECT_EQ(dialog->getCapture(), nullptr);
+        EXPECT_EQ(platform::getCapture(), 0u);
+        EXPECT_EQ(dialog->focusedControl(), button);
+        key(platform::VK_ESCAPE);
+        click(210, 210);
+        EXPECT_EQ(clicksOn(button), 1);
+        if (!wholePage)
+            page->destroy();
+        button->destroy();
+        dialog->heard.clear();
+    }
+    // The dialog going while its list is open takes the list with it.
+    build(3);
+    open();
+    ASSERT_TRUE(popup()->isOpen());
+    dialog.reset();
+}
+
+TEST_F(ListBoxTest, APopupForgetsTheControlFocusedBeforeItWhenThatGoes) {
+    auto* button = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+    build(0);
+    ASSERT_EQ(dialog->focusedControl(), button);
+    KzPopupList floating;
+    floating.retain(); // its maker's reference
+    floating.openPopup(dialog.get(), nullptr, KzRect(20, 100, 80, 60));
+    ASSERT_TRUE(floating.isOpen());
+    button->destroy();
+    key(platform::VK_ESCAPE);
+    EXPECT_FALSE(floating.isOpen());
+    EXPECT_EQ(dialog->focusedControl(), list) << "the first control left to take it";
+    floating.release();
 }
 
 TEST_F(ListBoxTest, SelectByDataAndItemAccess) {
