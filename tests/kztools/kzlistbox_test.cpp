@@ -1,5 +1,6 @@
 #include "kztools/inc/kzarrowbutton.h"
 #include "kztools/inc/kzbutton.h"
+#include "kztools/inc/kzcheckbox.h"
 #include "kztools/inc/kzgroupbox.h"
 #include "kztools/inc/kzlistbox.h"
 #include "kztools/inc/kzpopuplist.h"
@@ -267,6 +268,35 @@ TEST_F(ListBoxTest, APopupForgetsTheControlFocusedBeforeItWhenThatGoes) {
     EXPECT_FALSE(floating.isOpen());
     EXPECT_EQ(dialog->focusedControl(), list) << "the first control left to take it";
     floating.release();
+}
+
+TEST_F(ListBoxTest, TabClosesTheOpenListBeforeTheFocusMoves) {
+    auto* before = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+    build(5);
+    auto* after = add(new KzCheckBox(kCaptionOk, KzRect(200, 170, 80, 20)));
+    list->select(2);
+    const struct {
+        bool backward;
+        KzControl* focus;
+    } cases[] = {{false, after}, {true, before}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backward ? "Shift+Tab" : "Tab");
+        open();
+        if (c.backward)
+            keyDown(platform::VK_SHIFT);
+        key(platform::VK_TAB);
+        if (c.backward)
+            keyUp(platform::VK_SHIFT);
+        EXPECT_FALSE(popup()->isOpen());
+        EXPECT_EQ(dialog->getCapture(), nullptr);
+        EXPECT_EQ(dialog->focusedControl(), c.focus);
+        EXPECT_EQ(list->selection(), 2);
+        EXPECT_FALSE(list->arrowButton()->looksPressed());
+    }
+    // Space now belongs to the control the focus went to, not to the closed list's capture.
+    key(platform::VK_SPACE);
+    EXPECT_EQ(clicksOn(before), 1);
+    EXPECT_EQ(selectionChanges(), 0);
 }
 
 TEST_F(ListBoxTest, SelectByDataAndItemAccess) {
