@@ -138,7 +138,9 @@ bool KzListBox::onKeyDown(int32_t key, bool, bool, bool) {
     return true;
 }
 
-bool KzListBox::onMouseDown(int32_t, int32_t, bool, bool, bool, bool) {
+bool KzListBox::onMouseDown(int32_t, int32_t, bool left, bool, bool, bool) {
+    if (!left)
+        return false;
     focusSelf();
     return true;
 }

@@ -122,6 +122,48 @@ TEST_F(ListBoxTest, ReleaseOnThePressedRowSelectsIt) {
     EXPECT_EQ(dialog->heard, (std::vector<Heard>{{"selection", list->id(), 0}}));
 }
 
+TEST_F(ListBoxTest, AClickPicksTheRowPaintedUnderIt) {
+    build(8); // seven rows shown, from y 32 to 122, and a scroll bar
+    const struct {
+        const char* where;
+        int32_t y;
+        int32_t selection; // -1: nothing chosen
+    } cases[] = {
+        {"bevel above the rows", 31, -1},
+        {"top of row 0", 32, 0},
+        {"bottom of row 0", 44, 0},
+        {"top of row 1", 45, 1},
+        {"bottom of the last row shown", 122, 6},
+        {"below the last row", 124, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        list->select(-1);
+        open();
+        click(60, c.y);
+        EXPECT_FALSE(popup()->isOpen());
+        EXPECT_EQ(list->selection(), c.selection);
+    }
+}
+
+TEST_F(ListBoxTest, OnlyTheLeftButtonPicksARow) {
+    build(5);
+    list->select(1);
+    open();
+    for (Button button : {Button::Right, Button::Middle}) {
+        click(60, rowY(3), button);
+        EXPECT_TRUE(popup()->isOpen());
+        EXPECT_EQ(popup()->highlightedRow(), 1);
+    }
+    // A right click while the left button holds a row down does not end the left press.
+    press(60, rowY(3));
+    click(60, rowY(3), Button::Right);
+    EXPECT_TRUE(popup()->isOpen());
+    release(60, rowY(3));
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_EQ(list->selection(), 3);
+}
+
 TEST_F(ListBoxTest, ReleaseOnAnotherRowSelectsNothing) {
     build(5);
     list->select(1);
