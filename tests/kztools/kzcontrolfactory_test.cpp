@@ -12,6 +12,9 @@
 #include "kztools/inc/kztabpane.h"
 #include "tests/kztools/kzdialogharness.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -193,6 +196,41 @@ TEST_F(FactoryTest, StoredRecordsNestOnlySoDeep) {
         std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(depthOf(*read), c.built);
+    }
+}
+
+TEST_F(FactoryTest, AStoredWindowRectIsKeptWithinWhatTheSystemHolds) {
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    const struct {
+        KzRect stored;
+        KzRect kept;
+    } cases[] = {
+        {{kLow, kLow, kHigh, kHigh}, {-32768, -32768, 32767, 32767}},
+        {{kHigh, kHigh, kHigh, kHigh}, {32767, 32767, 32767, 32767}},
+        {{-691089258, 0, 1902729013, 20}, {-32768, 0, 32767, 20}},
+        {{10, 20, -5, -7}, {10, 20, 0, 0}},
+        {{40, 30, 200, 120}, {40, 30, 200, 120}},
+    };
+    // A dialog record whose window rect is found by its distinctive values and overwritten.
+    KzModalDialog model(&m_store, KzModalDialog::kNoOwner, 0, KzRect(1234, 2345, 345, 456));
+    KzByteBuffer written;
+    model.writeRecord(written);
+    std::vector<uint8_t> bytes(written.data(), written.data() + written.writePosition());
+    const int32_t marker[4] = {1234, 2345, 345, 456};
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(marker),
+                          reinterpret_cast<const uint8_t*>(marker + 4));
+    ASSERT_NE(at, bytes.end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.x);
+        const int32_t fields[4] = {c.stored.x, c.stored.y, c.stored.width, c.stored.height};
+        std::memcpy(&*at, fields, sizeof fields);
+        KzByteBuffer view(bytes.data(), int(bytes.size()));
+        std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+        auto* dialog = dynamic_cast<KzModalDialog*>(read.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowRect(), c.kept);
+        EXPECT_EQ(dialog->rect(), KzRect(0, 0, c.kept.width, c.kept.height));
     }
 }
 
