@@ -75,7 +75,9 @@ void KzControl::readChildren(KzByteBuffer& record, KzResourceStore* store, uintp
         KzControl* child = factory(store, record, ownerWindow);
         if (!child)
             return;
-        if (!addChild(child))
+        // addChild answers with the child's id, and a stored id may well be 0: ask the child.
+        addChild(child);
+        if (child->parent() != this)
             delete child;
     }
 }

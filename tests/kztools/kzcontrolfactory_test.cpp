@@ -199,6 +199,28 @@ TEST_F(FactoryTest, StoredRecordsNestOnlySoDeep) {
     }
 }
 
+TEST_F(FactoryTest, AChildStoredWithIdZeroIsKept) {
+    KzGroupBox group(kCaptionOk, KzRect(0, 0, 200, 100));
+    auto* check = new KzCheckBox(kCaptionOk, KzRect(10, 10, 80, 20));
+    group.addChild(check);
+    KzByteBuffer written;
+    group.writeRecord(written);
+    std::vector<uint8_t> bytes(written.data(), written.data() + written.writePosition());
+    const int32_t head[2] = {KzTypeCheckBox, check->id()};
+    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(head),
+                          reinterpret_cast<const uint8_t*>(head + 2));
+    ASSERT_NE(at, bytes.end());
+    std::fill(at + 4, at + 8, uint8_t(0));
+
+    KzByteBuffer view(bytes.data(), int(bytes.size()));
+    std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->childCount(), 1);
+    EXPECT_EQ(read->child(0)->id(), 0);
+    EXPECT_EQ(read->child(0)->typeCode(), KzTypeCheckBox);
+    EXPECT_EQ(read->child(0)->parent(), read.get());
+}
+
 TEST_F(FactoryTest, AStoredWindowRectIsKeptWithinWhatTheSystemHolds) {
     constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
     constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
