@@ -28,6 +28,7 @@ void readRect(KzByteBuffer& record, KzRect& rect) {
     record.readInt32(rect.y);
     record.readInt32(rect.width);
     record.readInt32(rect.height);
+    rect = rect.withinCoordinateRange();
 }
 
 void readFlag(KzByteBuffer& record, uint8_t& flag) {

@@ -10,23 +10,7 @@
 #include "platform/window/message.h"
 #include "platform/window/window.h"
 
-#include <algorithm>
-
 using namespace platform;
-
-namespace {
-
-// The largest window coordinate and size the system holds. Window rects, stored ones above all,
-// are kept within it, so no edge computed from them overflows.
-constexpr int32_t kMaxCoordinate = 32767;
-
-KzRect withinSystemRange(const KzRect& rect) {
-    auto coordinate = [](int32_t value) { return std::clamp(value, -kMaxCoordinate - 1, kMaxCoordinate); };
-    auto side = [](int32_t value) { return std::clamp(value, 0, kMaxCoordinate); };
-    return KzRect(coordinate(rect.x), coordinate(rect.y), side(rect.width), side(rect.height));
-}
-
-} // namespace
 
 KzModalDialog::KzModalDialog(KzResourceStore* store, uintptr_t ownerWindow, int32_t textId,
                              const KzRect& rect)
@@ -66,7 +50,8 @@ void KzModalDialog::createWindow(uintptr_t ownerWindow) {
     m_captured = nullptr;
     m_window = 0;
     m_active = 0;
-    m_windowRect = withinSystemRange(m_windowRect);
+    // Window rects, stored ones above all, stay where no edge computed from them overflows.
+    m_windowRect = m_windowRect.withinCoordinateRange();
     if (isWindow(ownerWindow))
         m_owner = ownerWindow;
     else if (ownerWindow == kNoOwner)
@@ -315,7 +300,7 @@ void KzModalDialog::onRectChanged() {
     Rect windowArea, clientArea;
     if (!getWindowRect(m_window, &windowArea) || !getClientRect(m_window, &clientArea))
         return;
-    KzRect client = withinSystemRange(rect());
+    KzRect client = rect().withinCoordinateRange();
     int32_t frameWidth = windowArea.width() - clientArea.width();
     int32_t frameHeight = windowArea.height() - clientArea.height();
     moveWindow(m_window, windowArea.left, windowArea.top, client.width + frameWidth,

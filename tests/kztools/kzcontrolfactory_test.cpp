@@ -199,18 +199,28 @@ TEST_F(FactoryTest, StoredRecordsNestOnlySoDeep) {
     }
 }
 
+// Where the 32-bit values follow each other in a written record, for overwriting them.
+uint8_t* findFields(std::vector<uint8_t>& bytes, std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> pattern(values.size() * 4);
+    std::memcpy(pattern.data(), values.begin(), pattern.size());
+    auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return at == bytes.end() ? nullptr : &*at;
+}
+
+std::vector<uint8_t> bytesOf(const KzControl& control) {
+    KzByteBuffer written;
+    control.writeRecord(written);
+    return std::vector<uint8_t>(written.data(), written.data() + written.writePosition());
+}
+
 TEST_F(FactoryTest, AChildStoredWithIdZeroIsKept) {
     KzGroupBox group(kCaptionOk, KzRect(0, 0, 200, 100));
     auto* check = new KzCheckBox(kCaptionOk, KzRect(10, 10, 80, 20));
     group.addChild(check);
-    KzByteBuffer written;
-    group.writeRecord(written);
-    std::vector<uint8_t> bytes(written.data(), written.data() + written.writePosition());
-    const int32_t head[2] = {KzTypeCheckBox, check->id()};
-    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(head),
-                          reinterpret_cast<const uint8_t*>(head + 2));
-    ASSERT_NE(at, bytes.end());
-    std::fill(at + 4, at + 8, uint8_t(0));
+    std::vector<uint8_t> bytes = bytesOf(group);
+    uint8_t* head = findFields(bytes, {KzTypeCheckBox, check->id()});
+    ASSERT_NE(head, nullptr);
+    std::memset(head + 4, 0, 4);
 
     KzByteBuffer view(bytes.data(), int(bytes.size()));
     std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
@@ -221,7 +231,7 @@ TEST_F(FactoryTest, AChildStoredWithIdZeroIsKept) {
     EXPECT_EQ(read->child(0)->parent(), read.get());
 }
 
-TEST_F(FactoryTest, AStoredWindowRectIsKeptWithinWhatTheSystemHolds) {
+TEST_F(FactoryTest, StoredRectsAreKeptWithinTheCoordinateRange) {
     constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
     constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
     const struct {
@@ -234,25 +244,27 @@ TEST_F(FactoryTest, AStoredWindowRectIsKeptWithinWhatTheSystemHolds) {
         {{10, 20, -5, -7}, {10, 20, 0, 0}},
         {{40, 30, 200, 120}, {40, 30, 200, 120}},
     };
-    // A dialog record whose window rect is found by its distinctive values and overwritten.
+    // A dialog's window rect and a list box's rect, found by their distinctive values.
     KzModalDialog model(&m_store, KzModalDialog::kNoOwner, 0, KzRect(1234, 2345, 345, 456));
-    KzByteBuffer written;
-    model.writeRecord(written);
-    std::vector<uint8_t> bytes(written.data(), written.data() + written.writePosition());
-    const int32_t marker[4] = {1234, 2345, 345, 456};
-    auto at = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(marker),
-                          reinterpret_cast<const uint8_t*>(marker + 4));
-    ASSERT_NE(at, bytes.end());
+    model.addChild(new KzListBox(KzRect(11, 22, 333, 44)));
+    std::vector<uint8_t> bytes = bytesOf(model);
+    uint8_t* windowRect = findFields(bytes, {1234, 2345, 345, 456});
+    uint8_t* listRect = findFields(bytes, {11, 22, 333, 44});
+    ASSERT_NE(windowRect, nullptr);
+    ASSERT_NE(listRect, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.x);
         const int32_t fields[4] = {c.stored.x, c.stored.y, c.stored.width, c.stored.height};
-        std::memcpy(&*at, fields, sizeof fields);
+        std::memcpy(windowRect, fields, sizeof fields);
+        std::memcpy(listRect, fields, sizeof fields);
         KzByteBuffer view(bytes.data(), int(bytes.size()));
         std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
         auto* dialog = dynamic_cast<KzModalDialog*>(read.get());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowRect(), c.kept);
         EXPECT_EQ(dialog->rect(), KzRect(0, 0, c.kept.width, c.kept.height));
+        ASSERT_EQ(dialog->childCount(), 1);
+        EXPECT_EQ(dialog->child(0)->rect(), c.kept);
     }
 }
 
