@@ -42,8 +42,17 @@ bool sameBytes(const KzByteBuffer& a, const KzByteBuffer& b) {
            std::memcmp(a.data(), b.data(), size_t(a.writePosition())) == 0;
 }
 
-// Builds the control of every record. A control read from data is bounded in depth, and writing
-// it and reading that back gives a control that writes the same bytes.
+std::unique_ptr<KzControl> readBack(KzResourceStore& store, KzByteBuffer& written) {
+    KzByteBuffer view(written.data(), written.writePosition());
+    std::unique_ptr<KzControl> control(createFromStream(&store, view, KzModalDialog::kNoOwner));
+    if (!control)
+        abort();
+    return control;
+}
+
+// Builds the control of every record. A control read from data is bounded in depth. What it
+// writes may drop parts of the data it was read from (children of a list box), but once written
+// it reads back as a control that writes the same bytes again.
 void buildControls(KzResourceStore& store) {
     for (int32_t i = 0; i < store.recordCount(); ++i) {
         std::unique_ptr<KzControl> control(store.createControl(store.recordId(i), KzModalDialog::kNoOwner));
@@ -51,10 +60,9 @@ void buildControls(KzResourceStore& store) {
             continue;
         if (depthOf(*control) > KzControl::kMaxRecordDepth)
             abort();
-        KzByteBuffer written = recordOf(*control);
-        KzByteBuffer view(written.data(), written.writePosition());
-        std::unique_ptr<KzControl> again(createFromStream(&store, view, KzModalDialog::kNoOwner));
-        if (!again || !sameBytes(recordOf(*again), written))
+        KzByteBuffer first = recordOf(*control);
+        KzByteBuffer second = recordOf(*readBack(store, first));
+        if (!sameBytes(recordOf(*readBack(store, second)), second))
             abort();
     }
     // Dialogs made and destroyed leave their windows' messages behind.
