@@ -141,25 +141,32 @@ Status checkExists(Database& db, std::int64_t id) {
     return kKeyDeleted;
 }
 
-Status isProtected(Database& db, std::int64_t id, bool* result) {
+Status find(Database& db, Key parent, const std::string& subPath, std::int64_t* id) {
+    std::int64_t start = 0;
+    if (Status s = resolve(db, parent, false, &start); s != kSuccess)
+        return s;
+    return walk(db, start, subPath, false, id);
+}
+
+Status checkDeletable(Database& db, std::int64_t id, bool withTree) {
     std::int64_t classes = 0;
     if (Status s = classesId(db, &classes); s != kSuccess)
         return s;
-    *result = id == schema::kLocalMachineId || id == schema::kCurrentUserId || id == classes;
-    return kSuccess;
-}
-
-Status holdsProtected(Database& db, std::int64_t id, bool* result) {
-    if (Status s = isProtected(db, id, result); s != kSuccess || *result)
-        return s;
+    bool refused = id == schema::kLocalMachineId || id == schema::kCurrentUserId || id == classes;
     // The roots have nothing above them, so only the classes key can lie below another key.
-    std::int64_t classes = 0;
-    if (Status s = classesId(db, &classes); s != kSuccess || classes == 0)
-        return s;
-    return climb(db, classes, [&](std::int64_t above) {
-        *result = above == id;
-        return !*result;
-    });
+    if (!refused && withTree && classes != 0) {
+        Status s = climb(db, classes, [&](std::int64_t above) {
+            refused = above == id;
+            return !refused;
+        });
+        if (s != kSuccess)
+            return s;
+    }
+    if (!refused)
+        return kSuccess;
+    setLastError(withTree ? "the tree holds a root key, which cannot be deleted"
+                          : "a root key cannot be deleted");
+    return kAccessDenied;
 }
 
 } // namespace platform::registry

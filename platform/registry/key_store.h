@@ -57,9 +57,10 @@ Status walk(Database&, std::int64_t start, const std::string& subPath, bool crea
 Status resolve(Database&, Key key, bool create, std::int64_t* id);
 // kSuccess when the key still exists, kKeyDeleted when it went away under an open handle.
 Status checkExists(Database&, std::int64_t id);
-// Whether the key is one that is never deleted: a root, or the classes key behind HKEY_CLASSES_ROOT.
-Status isProtected(Database&, std::int64_t id, bool* result);
-// Whether the key itself or any key below it is protected.
-Status holdsProtected(Database&, std::int64_t id, bool* result);
+// The existing key named by `subPath` below the key of the handle.
+Status find(Database&, Key parent, const std::string& subPath, std::int64_t* id);
+// kAccessDenied for a key that is never deleted (a root, or the classes key behind
+// HKEY_CLASSES_ROOT) and, with `withTree`, for a key that holds one.
+Status checkDeletable(Database&, std::int64_t id, bool withTree);
 
 } // namespace platform::registry

@@ -156,18 +156,11 @@ Status deleteValue(Key key, const std::string& name) {
 
 Status deleteKey(Key parent, const std::string& subPath) {
     return withDatabase(Access::Write, [&](Database& db) {
-        std::int64_t start = 0, id = 0;
-        if (Status s = resolve(db, parent, false, &start); s != kSuccess)
+        std::int64_t id = 0;
+        if (Status s = find(db, parent, subPath, &id); s != kSuccess)
             return s;
-        if (Status s = walk(db, start, subPath, false, &id); s != kSuccess)
+        if (Status s = checkDeletable(db, id, false); s != kSuccess)
             return s;
-        bool refused = false;
-        if (Status s = isProtected(db, id, &refused); s != kSuccess)
-            return s;
-        if (refused) {
-            setLastError("a root key cannot be deleted");
-            return kAccessDenied;
-        }
         Statement children(db, "SELECT 1 FROM reg_keys WHERE parent = ? LIMIT 1");
         children.bind(1, id);
         if (children.step()) {
@@ -190,18 +183,11 @@ Status deleteKey(Key parent, const std::string& subPath) {
 
 Status deleteTree(Key parent, const std::string& subPath) {
     return withDatabase(Access::Write, [&](Database& db) {
-        std::int64_t start = 0, id = 0;
-        if (Status s = resolve(db, parent, false, &start); s != kSuccess)
+        std::int64_t id = 0;
+        if (Status s = find(db, parent, subPath, &id); s != kSuccess)
             return s;
-        if (Status s = walk(db, start, subPath, false, &id); s != kSuccess)
+        if (Status s = checkDeletable(db, id, true); s != kSuccess)
             return s;
-        bool refused = false;
-        if (Status s = holdsProtected(db, id, &refused); s != kSuccess)
-            return s;
-        if (refused) {
-            setLastError("the tree holds a root key, which cannot be deleted");
-            return kAccessDenied;
-        }
         // The database gathers the tree level by level; no depth of tree reaches our stack.
         const char* tree = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
                            "SELECT reg_keys.id FROM reg_keys JOIN tree ON reg_keys.parent = tree.id) ";

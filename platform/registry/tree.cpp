@@ -75,10 +75,8 @@ Status readTree(Key parent, const std::string& subPath, std::vector<TreeKey>* ke
         return kInvalidParameter;
     keys->clear();
     return withDatabase(Access::Snapshot, [&](Database& db) {
-        std::int64_t start = 0, id = 0;
-        if (Status s = resolve(db, parent, false, &start); s != kSuccess)
-            return s;
-        if (Status s = walk(db, start, subPath, false, &id); s != kSuccess)
+        std::int64_t id = 0;
+        if (Status s = find(db, parent, subPath, &id); s != kSuccess)
             return s;
         std::string name;
         if (Status s = storedName(db, id, &name); s != kSuccess)

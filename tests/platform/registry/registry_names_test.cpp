@@ -1,6 +1,6 @@
 #include "platform/registry/names.h"
 #include "platform/registry/registry.h"
-#include "tests/support/temp_machine.h"
+#include "tests/platform/registry/registry_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,8 @@ std::string chain(std::size_t levels) {
     return path;
 }
 
-class RegistryNames : public ::testing::Test {
+class RegistryNames : public arcus_test::RegistryTest {
 protected:
-    Key open(Key parent, const std::string& path) {
-        Key key = nullptr;
-        EXPECT_EQ(createKey(parent, path, &key), kSuccess) << path.substr(0, 80);
-        m_open.push_back(key);
-        return key;
-    }
     std::vector<std::string> valueNames(Key key) {
         std::vector<std::string> names;
         std::string name(kMaxValueNameBytes, '\0');
@@ -44,13 +38,6 @@ protected:
             names.push_back(name.substr(0, size));
         }
     }
-    void TearDown() override {
-        for (Key key : m_open)
-            closeKey(key);
-    }
-
-    arcus_test::TempMachine m_machine;
-    std::vector<Key> m_open;
 };
 
 TEST_F(RegistryNames, LimitsCountCharactersNotBytes) {
@@ -70,7 +57,7 @@ TEST_F(RegistryNames, LimitsCountCharactersNotBytes) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(i);
-        Key parent = open(HKEY_CURRENT_USER, "Software\\Limits\\" + std::to_string(i));
+        Key parent = create(HKEY_CURRENT_USER, "Software\\Limits\\" + std::to_string(i));
         Key child = nullptr;
         Status key = createKey(parent, c.name, &child);
         EXPECT_EQ(key, c.fitsKey ? kSuccess : kInvalidParameter);
@@ -86,19 +73,19 @@ TEST_F(RegistryNames, LimitsCountCharactersNotBytes) {
 }
 
 TEST_F(RegistryNames, KeysLieAtMost512LevelsBelowTheirRoot) {
-    open(HKEY_CURRENT_USER, chain(512));
+    create(HKEY_CURRENT_USER, chain(512));
     Key refused = nullptr;
     EXPECT_EQ(createKey(HKEY_CURRENT_USER, chain(513), &refused), kFileNameExcedRange);
     EXPECT_EQ(refused, nullptr);
 
     // Counted from the root whatever handle the path starts at; a refused path leaves nothing behind.
-    Key deep = open(HKEY_CURRENT_USER, chain(510));
+    Key deep = create(HKEY_CURRENT_USER, chain(510));
     EXPECT_EQ(createKey(deep, "x\\y\\z", &refused), kFileNameExcedRange);
     EXPECT_EQ(openKey(deep, "x", &refused), kFileNotFound);
-    open(deep, "x\\y");
+    create(deep, "x\\y");
 
     // HKEY_CLASSES_ROOT lies two levels below HKEY_LOCAL_MACHINE.
-    open(HKEY_CLASSES_ROOT, chain(510));
+    create(HKEY_CLASSES_ROOT, chain(510));
     EXPECT_EQ(createKey(HKEY_CLASSES_ROOT, chain(511), &refused), kFileNameExcedRange);
 }
 
@@ -118,8 +105,8 @@ TEST_F(RegistryNames, CaseIsIgnoredBeyondAsciiAsByUpperCase) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.created);
-        Key parent = open(HKEY_CURRENT_USER, "Software\\Fold\\" + std::to_string(i));
-        open(parent, c.created);
+        Key parent = create(HKEY_CURRENT_USER, "Software\\Fold\\" + std::to_string(i));
+        create(parent, c.created);
         std::uint32_t one = 1;
         ASSERT_EQ(setValue(parent, c.created, ValueType::Dword, &one, 4), kSuccess);
 

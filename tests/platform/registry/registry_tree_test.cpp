@@ -1,6 +1,6 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/tree.h"
-#include "tests/support/temp_machine.h"
+#include "tests/platform/registry/registry_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +11,7 @@ using namespace platform::registry;
 
 namespace {
 
-class RegistryTree : public ::testing::Test {
-protected:
-    Key create(Key parent, const std::string& path) {
-        Key key = nullptr;
-        EXPECT_EQ(createKey(parent, path, &key), kSuccess) << path;
-        m_open.push_back(key);
-        return key;
-    }
-    void setDword(Key key, const std::string& name, std::uint32_t value) {
-        ASSERT_EQ(setValue(key, name, ValueType::Dword, &value, 4), kSuccess);
-    }
-    bool exists(Key parent, const std::string& path) {
-        Key key = nullptr;
-        if (openKey(parent, path, &key) != kSuccess)
-            return false;
-        closeKey(key);
-        return true;
-    }
-    void TearDown() override {
-        for (Key key : m_open)
-            closeKey(key);
-    }
-
-    arcus_test::TempMachine m_machine;
-    std::vector<Key> m_open;
-};
+using RegistryTree = arcus_test::RegistryTest;
 
 TEST_F(RegistryTree, ReadsKeysParentsFirstInCreationOrderWithTheirValues) {
     Key top = create(HKEY_CURRENT_USER, "Software\\Top");

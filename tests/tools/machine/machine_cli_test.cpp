@@ -142,33 +142,40 @@ TEST_F(MachineProgram, TreesDeeperThanAnyStackAreCountedAndDeleted) {
     EXPECT_EQ(run({"reg", "query", "HKCU\\Deep"}).status, 1);
 }
 
-TEST_F(MachineProgram, ExportEscapesWhatWouldStartASection) {
-    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Sec\\50%\n[HKEY_LOCAL_MACHINE",
-                   "v\n[HKEY_LOCAL_MACHINE\\N]", "sz", "d\r\n[X]"})
-                  .status,
-              0);
-    Outcome out = run({"reg", "export", "HKCU\\Software\\Sec"});
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out, "Windows Registry Editor Version 5.00\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Sec]\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Sec\\50%25%0a[HKEY_LOCAL_MACHINE]\n"
-                       "\"v\\x0a[HKEY_LOCAL_MACHINE\\\\N]\"=hex(1):64,0d,0a,5b,58,5d,00\n\n");
-}
-
 TEST_F(MachineProgram, ExportWritesKeysAndValuesAsARegFile) {
-    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12", "Path", "sz", "C:\\a \"b\""}).status,
-              0);
-    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12\\ControlPanel", "Level", "dword", "10"})
-                  .status,
-              0);
-    Outcome out = run({"reg", "export", "HKCU\\Software\\Veltrona"});
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out, "Windows Registry Editor Version 5.00\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona]\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12]\n"
-                       "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12\\ControlPanel]\n"
-                       "\"Level\"=dword:0000000a\n\n");
+    struct Case {
+        std::vector<std::vector<std::string>> sets;
+        const char* key;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{{"HKCU\\Software\\Veltrona\\Arcus 12", "Path", "sz", "C:\\a \"b\""},
+          {"HKCU\\Software\\Veltrona\\Arcus 12\\ControlPanel", "Level", "dword", "10"}},
+         "HKCU\\Software\\Veltrona",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12]\n"
+         "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12\\ControlPanel]\n"
+         "\"Level\"=dword:0000000a\n\n"},
+        // A line break in a name or a string must not let the rest pass for a section of its own.
+        {{{"HKCU\\Software\\Sec\\50%\n[HKEY_LOCAL_MACHINE", "v\n[HKEY_LOCAL_MACHINE\\N]", "sz", "d\r\n[X]"}},
+         "HKCU\\Software\\Sec",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Sec]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Sec\\50%25%0a[HKEY_LOCAL_MACHINE]\n"
+         "\"v\\x0a[HKEY_LOCAL_MACHINE\\\\N]\"=hex(1):64,0d,0a,5b,58,5d,00\n\n"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& set : c.sets) {
+            std::vector<std::string> args{"reg", "set"};
+            args.insert(args.end(), set.begin(), set.end());
+            ASSERT_EQ(run(args).status, 0) << c.key;
+        }
+        Outcome out = run({"reg", "export", c.key});
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, c.file);
+    }
 }
 
 TEST_F(MachineProgram, ScriptedAnswersReachBoxesAndBoxesAreListed) {
