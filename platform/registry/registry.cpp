@@ -114,7 +114,8 @@ Status queryValue(Key key, const std::string& name, ValueType* type, void* data,
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size) {
     if (!data && size)
         return kInvalidParameter;
-    // Only new names are held to the limit: a longer one kept from before can still be read and removed.
+    // Names are held to the limit when written; a longer one kept from before can still be read
+    // and removed.
     if (nameLength(name) > kMaxValueNameLength) {
         setLastError("value name longer than 16383 characters");
         return kInvalidParameter;

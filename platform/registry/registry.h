@@ -53,7 +53,7 @@ Status closeKey(Key key);
 // `type` and `size` may be null. With `data` null only type and size are reported. When `*size` is
 // smaller than the value, nothing is copied, `*size` becomes the size needed and kMoreData returns.
 Status queryValue(Key key, const std::string& name, ValueType* type, void* data, std::uint32_t* size);
-// A new name over the limit gives kInvalidParameter.
+// A name over the limit gives kInvalidParameter.
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size);
 Status deleteValue(Key key, const std::string& name);
 // Refused with kAccessDenied while the key has subkeys.
