@@ -139,6 +139,8 @@ void PropertySheet::connectButton(QWidget* button, int id) {
 }
 
 void PropertySheet::OnInitDialog() {
+    for (PropertyPage* page : m_pages)
+        page->setGeometry(pageArea());
     if (!m_wizard)
         createTabs();
     createButtons();
