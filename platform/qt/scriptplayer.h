@@ -40,7 +40,7 @@ public:
 
 private:
     void playNext();
-    // Runs one step; returns the milliseconds to wait before the next.
+    // Runs one step into the window in front.
     void play(const script::ScriptStep& step);
     void key(QWidget* target, const script::ScriptStep& step);
     QWidget* target() const;

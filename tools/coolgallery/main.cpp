@@ -84,9 +84,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         else if (std::strcmp(argv[i], "--colors") == 0) {
             if (!parseColors(argc, argv, i, options))
                 return false;
-        } else if (std::strcmp(argv[i], "--light") == 0 && i + 2 < argc)
-            options.light = QPoint(std::atoi(argv[i + 1]), std::atoi(argv[i + 2])), i += 2;
-        else if (std::strcmp(argv[i], "--color-dialog") == 0)
+        } else if (std::strcmp(argv[i], "--light") == 0 && i + 2 < argc) {
+            options.light = QPoint(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+            i += 2;
+        } else if (std::strcmp(argv[i], "--color-dialog") == 0)
             options.colorDialog = true;
         else if (std::strcmp(argv[i], "--list-controls") == 0)
             options.list = true;
