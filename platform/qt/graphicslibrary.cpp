@@ -31,8 +31,28 @@ Plane planeOf(const GradientVertex& a, const GradientVertex& b, const GradientVe
             (dc * (b.x - a.x) - db * (c.x - a.x)) / area};
 }
 
-int channelAt(double value) {
-    return std::clamp(int(std::lround(value)), 0, 255);
+// 16.16 fixed point: a row's colours step by a constant, and a vertex's own pixel, whose value is
+// a whole number, rounds back to exactly that number.
+constexpr int kFraction = 16;
+
+std::int32_t fixedOf(double value) {
+    return std::int32_t(std::llround(value * (1 << kFraction)));
+}
+
+int channelOf(std::int32_t fixed) {
+    return std::clamp((fixed + (1 << (kFraction - 1))) >> kFraction, 0, 255);
+}
+
+// Narrows [first, last] to the x where an edge function, `at` at x = `origin` and growing by `step`
+// per pixel, stays >= 0. False when no x is left.
+bool clipToEdge(std::int64_t at, std::int64_t step, int origin, int& first, int& last) {
+    if (step > 0 && at < 0)
+        first = int(std::max<std::int64_t>(first, origin + (-at + step - 1) / step));
+    else if (step < 0)
+        last = at < 0 ? first - 1 : int(std::min<std::int64_t>(last, origin + at / -step));
+    else if (step == 0 && at < 0)
+        return false;
+    return first <= last;
 }
 
 // Pixels exactly on an edge belong to the triangle only on its top or left edges, so that triangles
@@ -62,20 +82,22 @@ void fillTriangle(QImage& target, const GradientVertex& a, const GradientVertex&
     int y0 = std::max(std::min({a.y, b.y, c.y}), 0);
     int y1 = std::min(std::max({a.y, b.y, c.y}), target.height() - 1);
     for (int y = y0; y <= y1; ++y) {
+        // The row's span inside all three edges.
+        int first = x0, last = x1;
+        if (!clipToEdge(edge(b, c, x0, y) + bias0, s0, x0, first, last) ||
+            !clipToEdge(edge(c, a, x0, y) + bias1, s1, x0, first, last) ||
+            !clipToEdge(edge(a, b, x0, y) + bias2, s2, x0, first, last))
+            continue;
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
-        double values[3];
-        for (int i = 0; i < 3; ++i)
-            values[i] = planes[i].base + planes[i].dx * (x0 - a.x) + planes[i].dy * (y - a.y);
-        std::int64_t w0 = edge(b, c, x0, y) + bias0, w1 = edge(c, a, x0, y) + bias1,
-                     w2 = edge(a, b, x0, y) + bias2;
-        for (int x = x0; x <= x1; ++x) {
-            if ((w0 | w1 | w2) >= 0)
-                line[x] = qRgb(channelAt(values[0]), channelAt(values[1]), channelAt(values[2]));
-            w0 += s0;
-            w1 += s1;
-            w2 += s2;
+        std::int32_t value[3], step[3];
+        for (int i = 0; i < 3; ++i) {
+            value[i] = fixedOf(planes[i].base + planes[i].dx * (first - a.x) + planes[i].dy * (y - a.y));
+            step[i] = fixedOf(planes[i].dx);
+        }
+        for (int x = first; x <= last; ++x) {
+            line[x] = qRgb(channelOf(value[0]), channelOf(value[1]), channelOf(value[2]));
             for (int i = 0; i < 3; ++i)
-                values[i] += planes[i].dx;
+                value[i] += step[i];
         }
     }
 }
