@@ -1,8 +1,10 @@
 #include "cpl/cool/coolcolorstore.h"
 
+#include "platform/registry/names.h"
 #include "platform/registry/registry.h"
 
 #include <cstring>
+#include <vector>
 
 namespace cool {
 
@@ -57,12 +59,14 @@ std::optional<std::string> CoolColorStore::name(const char* section, int index) 
     SectionKey key(section, false);
     if (!key.key() || index < 0)
         return std::nullopt;
-    char buffer[kMaxSetName + 1];
-    std::uint32_t size = sizeof buffer;
-    if (reg::enumValue(key.key(), std::uint32_t(index), buffer, &size, nullptr, nullptr, nullptr) !=
+    // Room for any name the registry holds: a longer name another program wrote must not end the
+    // list early and hide the sets after it.
+    std::vector<char> buffer(reg::kMaxValueNameBytes);
+    auto size = std::uint32_t(buffer.size());
+    if (reg::enumValue(key.key(), std::uint32_t(index), buffer.data(), &size, nullptr, nullptr, nullptr) !=
         reg::kSuccess)
         return std::nullopt;
-    return std::string(buffer, size);
+    return std::string(buffer.data(), size);
 }
 
 std::optional<ColorSet> CoolColorStore::read(const char* section, const std::string& name) const {

@@ -4,7 +4,7 @@
 // Electronic GmbH\Vozi Rodido", in the sections (subkeys) "User sets" and "Default sets", each value
 // named by its set. Every operation opens and closes the key and reports only success or failure.
 // A value that is not exactly 24 binary bytes is no colour set; a name that is empty or longer
-// than a name the store can list again (259 characters) is refused.
+// than 259 characters is refused (a longer one written by another program is listed but not read).
 //
 // Threads: the GUI thread.
 

@@ -211,6 +211,8 @@ TEST_F(ColorDialog, StoredSetsThatAreNotColourSetsAreNotApplied) {
     const unsigned char shortSet[23] = {};
     const unsigned char longSet[25] = {};
     const char text[] = "0123456789012345678901234";
+    // Written first by another program, a name longer than the dialog saves hides none after it.
+    storeRaw(kUserSets, std::string(300, 'z'), reg::ValueType::Binary, &kSaved, sizeof kSaved);
     storeRaw(kUserSets, "Short", reg::ValueType::Binary, shortSet, sizeof shortSet);
     storeRaw(kUserSets, "Long", reg::ValueType::Binary, longSet, sizeof longSet);
     storeRaw(kUserSets, "Text", reg::ValueType::Sz, text, 24);
