@@ -122,13 +122,14 @@ TEST(AudioDevice, LayoutFollowsTheProductAndFormat) {
     }
 }
 
-TEST(AudioDevice, PrepareSharesOneScratchAndClampsChannels) {
+TEST(AudioDevice, PrepareSharesOneScratchAndFramesEveryChannel) {
     KzFakeDevice device;
-    device.run({1, 48000, 12, 24, 2, 16, 0}, 64); // 12 inputs claimed, 8 streamed
+    device.run({1, 48000, 12, 24, 2, 16, 0}, 64); // 12 inputs, the first 8 reach the host
     EXPECT_EQ(device.inputStream().channels(), 8);
+    EXPECT_EQ(device.inputStream().frameChannels(), 12);
     EXPECT_EQ(device.inputStream().data(), device.outputStream().data());
-    EXPECT_EQ(device.inputStream().byteLength(), 64 * 8 * 3);
-    EXPECT_EQ(device.preparedFormat().inputChannels, 12u); // the device's own view of its format
+    EXPECT_EQ(device.inputStream().byteLength(), 64 * 12 * 3); // whole device frames from the ring
+    EXPECT_EQ(device.preparedFormat().inputChannels, 12u);     // the device's own view of its format
     EXPECT_EQ(device.preparedFrames(), 64);
 
     device.m_infoValid = false; // the device stopped answering: only the frame count changes
