@@ -7,6 +7,7 @@
 #include "platform/kzaudio/kzring.h"
 
 #include <algorithm>
+#include <atomic>
 
 using namespace kzaudio;
 
@@ -20,6 +21,17 @@ constexpr uint32_t kMaxFrameChannels = 255;
 
 uint64_t streamBytes(int32_t frames, uint32_t channels, uint32_t bitDepth) {
     return uint64_t(frames) * channels * kzBytesPerSample(int(bitDepth));
+}
+
+// Counts down what the kernel driver asked to drop, at most n bytes; returns what was taken. The
+// kernel driver raises the count meanwhile, so the count changes in one read-modify-write.
+int32_t takeDiscard(std::atomic<int32_t>& count, int32_t n) {
+    int32_t held = count.load(std::memory_order_relaxed);
+    int32_t taken = 0;
+    do {
+        taken = std::clamp(held, 0, n);
+    } while (taken > 0 && !count.compare_exchange_weak(held, held - taken, std::memory_order_relaxed));
+    return taken;
 }
 
 // The host buffers a device's channels need: one per channel, for the first 8.
@@ -98,18 +110,9 @@ void KzAudioDevice::writeOutput(const KzHostBuffer* const* buffers, int32_t coun
     }
     int32_t n = m_output.byteLength();
     m_area->pacing.fetch_sub(n, std::memory_order_relaxed);
-    if (m_area->discardFlag.load(std::memory_order_relaxed)) {
-        // The device ran dry earlier and played silence: drop as much output to stay in step.
-        int32_t discard = m_area->discardCount.load(std::memory_order_relaxed);
-        if (discard > n) {
-            m_area->discardCount.store(discard - n, std::memory_order_relaxed);
-            return;
-        }
-        if (discard > 0) {
-            n -= discard;
-            m_area->discardCount.store(0, std::memory_order_relaxed);
-        }
-    }
+    // The device ran dry earlier and played silence: drop as much output to stay in step.
+    if (m_area->discardFlag.load(std::memory_order_relaxed))
+        n -= takeDiscard(m_area->discardCount, n);
     if (n > 0)
         kzaudio::ringWrite(m_area->output, m_scratch.get(), uint32_t(n));
 }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace kzaudio;
@@ -57,6 +59,34 @@ TEST(AudioDevice, DiscardDropsThreeWholeBuffersAnd392BytesOfTheFourth) {
               std::vector<uint8_t>(device.outputStream().data(), device.outputStream().data() + 1144));
     device.writeOutput(host.list.data(), 2, false);
     EXPECT_EQ(area.output.fill.load(), 1536u); // counted down: everything goes out again
+}
+
+// The kernel side raises the discard count while the library counts it down: no byte the kernel
+// adds may be lost between the library's read and its write of the count.
+TEST(AudioDevice, DiscardCountLosesNothingTheKernelAddsMeanwhile) {
+    KzFakeDevice device;
+    device.run({1, 48000, 0, 0, 2, 16, 0}, 8); // 32-byte output buffers
+    HostBuffers host(2, 16, 8);
+    StreamExchangeArea& area = device.area();
+    area.discardFlag = 1;
+    std::atomic<bool> go{false}, done{false};
+    int64_t added = 0;
+    std::thread kernel([&] {
+        while (!go.load()) {
+        }
+        for (; !done.load(); added += 3)
+            area.discardCount.fetch_add(3, std::memory_order_relaxed);
+    });
+    go = true;
+    int64_t dropped = 0;
+    std::array<uint8_t, 32> out{};
+    for (int i = 0; i < 1000000; ++i) {
+        device.writeOutput(host.list.data(), 2, false);
+        dropped += 32 - int64_t(kzaudio::ringRead(area.output, out.data(), uint32_t(out.size())));
+    }
+    done = true;
+    kernel.join();
+    EXPECT_EQ(dropped + area.discardCount.load(), added);
 }
 
 struct OrderCase {
