@@ -70,9 +70,8 @@ void KzAsioDriver::processStatus(StreamStatus& status) {
     if (!device)
         return;
     int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
+    // The device's elapsed milliseconds do not move the clock: its stamp belongs to a switch.
     for (int32_t switches = 0;;) {
-        if (status.elapsedMs > 0)
-            m_clock.advanceClock(uint32_t(status.elapsedMs));
         bool outputReady = m_outputsSimulated || m_outputs == 0 || status.outputFreeFrames >= frames;
         // Without inputs the kernel driver's pacing counter says when output is wanted.
         bool inputReady = m_inputs > 0 ? status.inputFillFrames >= frames : status.pacing >= 0;

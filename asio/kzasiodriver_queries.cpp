@@ -123,8 +123,9 @@ ASIOError KzAsioDriver::setClockSource(int32_t index) {
 ASIOError KzAsioDriver::getSamplePosition(ASIOSamples* position, ASIOTimeStamp* stamp) {
     if (!position || !stamp)
         return ASE_InvalidParameter;
-    auto samples = static_cast<uint64_t>(m_clock.position());
-    auto nanoseconds = static_cast<uint64_t>(m_clock.timeStamp());
+    KzSampleClock::Reading reading = m_clock.read();
+    auto samples = static_cast<uint64_t>(reading.position);
+    auto nanoseconds = static_cast<uint64_t>(reading.timeStamp);
     position->hi = static_cast<uint32_t>(samples >> 32);
     position->lo = static_cast<uint32_t>(samples);
     stamp->hi = static_cast<uint32_t>(nanoseconds >> 32);

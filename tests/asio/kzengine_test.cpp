@@ -3,6 +3,8 @@
 #include "tests/asio/enginehost.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -199,6 +201,77 @@ TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
     ASSERT_EQ(driver().setSampleRate(48000), ASE_OK);
     EXPECT_EQ(host().latencyChanges.load(), 2);
     EXPECT_EQ(host().resetRequests.load(), 1);
+}
+
+int64_t stampOf(const ASIOTimeStamp& t) {
+    return int64_t((uint64_t(t.hi) << 32) | t.lo);
+}
+
+int64_t positionOf(const ASIOSamples& p) {
+    return int64_t((uint64_t(p.hi) << 32) | p.lo);
+}
+
+constexpr int64_t kMs = 1000000;
+
+// From the first switch after the start on, the stamp keeps to the clock the switches happen by,
+// whatever the device reports as elapsed between them.
+TEST_F(EngineTest, StampTracksRealTimeFromTheFirstSwitch) {
+    plug("arcus12", 5);
+    createBuffers();
+    struct Seen {
+        int64_t stamp;
+        int64_t now;
+    };
+    std::vector<Seen> seen;
+    seen.reserve(400);
+    host().onSwitch = [&](int32_t) {
+        ASIOSamples position{};
+        ASIOTimeStamp stamp{};
+        driver().getSamplePosition(&position, &stamp);
+        if (seen.size() < seen.capacity())
+            seen.push_back({stampOf(stamp), int64_t(platform::timeGetTime()) * kMs});
+    };
+    ASSERT_EQ(driver().start(), ASE_OK);
+    ASSERT_TRUE(advanceUntil([&] { return host().switches.load() >= 200; }));
+    driver().stop();
+    host().onSwitch = nullptr;
+    int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
+    // The switches fall on the 2 ms steps of the device; the stamp keeps to their mean.
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_LE(std::abs(seen[i].stamp + offset - seen[i].now), 3 * kMs) << "switch " << i;
+}
+
+// A host reading the position while the worker switches gets the stamp of that same switch.
+TEST_F(EngineTest, PositionAndStampComeFromOneSwitch) {
+    plug("arcus12", 5);
+    createBuffers(480); // 10 ms buffers at 48000 Hz: each switch, 10 ms after the last, adds 10 ms
+    KzEngineProbe::setStarted(driver(), true);
+    KzEngineProbe::bufferSwitchStep(driver());
+    ASIOSamples position{};
+    ASIOTimeStamp stamp{};
+    driver().getSamplePosition(&position, &stamp);
+    const int64_t first = stampOf(stamp);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, mismatched{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            ASIOSamples p{};
+            ASIOTimeStamp t{};
+            driver().getSamplePosition(&p, &t);
+            if (stampOf(t) != first + positionOf(p) / 480 * 10 * kMs)
+                mismatched.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 20000; ++i) {
+        TestClock::advance(10);
+        KzEngineProbe::bufferSwitchStep(driver());
+    }
+    done.store(true);
+    reader.join();
+    KzEngineProbe::setStarted(driver(), false);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(mismatched.load(), 0);
 }
 
 } // namespace
