@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ LResult deviceManagerProc(Hwnd window, uint32_t message, WParam wParam, LParam l
         return manager->onDeviceChange(window, wParam, lParam);
     return defWindowProc(window, message, wParam, lParam);
 }
+
+// The window class is process-wide but its procedure lives in this library, which may be unloaded
+// and loaded again elsewhere: the class stays registered only while a manager of this library
+// lives. Guarded by g_classMutex.
+std::mutex g_classMutex;
+int g_classUsers = 0;
 
 HDEVINFO openInterfaceList() {
     return setupDiGetClassDevs(&kzaudio::GUID_DEVINTERFACE_KZAUDIO, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
@@ -78,11 +85,7 @@ KzDeviceManager::KzDeviceManager(KzDeviceOwner& owner) : m_owner(owner) {
 }
 
 void KzDeviceManager::createWindow() {
-    WindowClass windowClass;
-    windowClass.name = kWindowClass;
-    windowClass.proc = deviceManagerProc;
-    // Another driver object of the process registered it already; that class serves us too.
-    if (!registerClass(windowClass) && lastError() != ERROR_CLASS_ALREADY_EXISTS)
+    if (!retainWindowClass())
         return;
     m_window = createWindowEx(0, kWindowClass, "", 0, 0, 0, 0, 0, 0);
     if (m_window)
@@ -97,6 +100,8 @@ KzDeviceManager::~KzDeviceManager() {
         setWindowLong(m_window, GWL_USERDATA, 0);
         destroyWindow(m_window);
     }
+    if (m_holdsClass)
+        releaseWindowClass();
 }
 
 void KzDeviceManager::scan(uint32_t target, bool checkRemoved) {
@@ -231,6 +236,28 @@ void KzDeviceManager::stopStreaming() {
     m_streaming.store(false, std::memory_order_relaxed);
     if (KzAudioDevice* device = currentDevice())
         device->setStreaming(false, 0, 0);
+}
+
+bool KzDeviceManager::retainWindowClass() {
+    std::lock_guard lock(g_classMutex);
+    if (g_classUsers == 0) {
+        WindowClass windowClass;
+        windowClass.name = kWindowClass;
+        windowClass.proc = deviceManagerProc;
+        // Already registered by another copy of the engine in this process: that class serves
+        // too, as it is built from the same code, but it is that copy's to unregister.
+        if (!registerClass(windowClass) && lastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return false;
+    }
+    ++g_classUsers;
+    m_holdsClass = true;
+    return true;
+}
+
+void KzDeviceManager::releaseWindowClass() {
+    std::lock_guard lock(g_classMutex);
+    if (--g_classUsers == 0)
+        unregisterClass(kWindowClass);
 }
 
 KzAudioDevice* KzDeviceManager::deviceAt(int32_t index) const {

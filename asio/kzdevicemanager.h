@@ -93,6 +93,9 @@ public:
 
 private:
     void createWindow();
+    // The first manager of the library registers the window class, the last one unregisters it.
+    bool retainWindowClass();
+    void releaseWindowClass();
     KzAudioDevice* addFound(const char* path, uint32_t number);
     void removeUnfound(const KzList& found);
     void currentToFirst();
@@ -106,5 +109,6 @@ private:
     uint16_t m_streamBufferSize = 32;
     uint8_t m_streamMode = 0;
     platform::Hwnd m_window = 0;
+    bool m_holdsClass = false;
     KzDevicePanelHooks* m_panel = nullptr;
 };
