@@ -170,9 +170,9 @@ void KzDeviceManager::removeDevice(KzAudioDevice* device) {
     m_devices.remove(device);
     if (currentDevice() == device) {
         m_current.store(nullptr, std::memory_order_release);
-        // The worker may be using the device: it stops (or, removing it itself, ends its pass)
-        // before the device is closed and destroyed.
-        m_owner.followDevice();
+        // The worker may be inside a switch on the device: it ends (or, removing the device itself,
+        // is between passes) before the device is closed and destroyed.
+        m_owner.stopWorker();
     }
     device->close(false);
     if (m_panel)
@@ -207,15 +207,20 @@ bool KzDeviceManager::selectByIndex(int32_t index) {
     KzAudioDevice* device = deviceAt(index);
     if (!device)
         return false;
-    bool restart = false;
-    if (device != currentDevice() && isStreaming()) {
-        stopStreaming();
-        restart = true;
+    if (device == currentDevice()) {
+        m_owner.resyncDevice();
+        return true;
     }
+    // The worker streams through the current device's buffers, which the change replaces.
+    m_owner.stopWorker();
+    bool restart = isStreaming();
+    if (restart)
+        stopStreaming();
     m_current.store(device, std::memory_order_release);
     if (restart)
         startStreaming(m_streamMode, m_startLevel, m_streamBufferSize);
     m_owner.resyncDevice();
+    m_owner.followDevice();
     return true;
 }
 
@@ -258,6 +263,11 @@ void KzDeviceManager::releaseWindowClass() {
     std::lock_guard lock(g_classMutex);
     if (--g_classUsers == 0)
         unregisterClass(kWindowClass);
+}
+
+KzHeldDevice KzDeviceManager::holdCurrent() {
+    std::unique_lock lock(m_listMutex);
+    return KzHeldDevice(std::move(lock), currentDevice());
 }
 
 KzAudioDevice* KzDeviceManager::deviceAt(int32_t index) const {

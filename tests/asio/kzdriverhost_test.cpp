@@ -4,6 +4,7 @@
 // another address, a rate change while streaming, and devices pulled while the host calls in.
 
 #include "asio/kzdevicemanager.h"
+#include "asio/kzstreamthread.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/winerror.h"
 #include "platform/registry/registry.h"
@@ -119,6 +120,50 @@ protected:
     std::vector<ASIOBufferInfo> m_infos;
 };
 
+// Blocks the worker inside bufferSwitch until released.
+struct BlockedCallback {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+
+    void install() {
+        Host::instance().onSwitch = [this] {
+            if (release.load())
+                return;
+            inside.store(true);
+            while (!release.load())
+                sleepMs(1);
+        };
+    }
+    // Waits for the worker to be inside.
+    bool entered() {
+        for (int i = 0; i < 4000 && !inside.load(); ++i) {
+            TestClock::advance(2);
+            sleepMs(1);
+        }
+        return inside.load();
+    }
+};
+
+// The host keeps the worker in its callback for longer than stop waits, then releases the driver:
+// nothing the worker uses may go before the worker has left.
+TEST_F(DriverHost, ReleaseWhileTheWorkerIsInTheCallback) {
+    plug("arcus12", 5);
+    startStreaming();
+    BlockedCallback blocked;
+    blocked.install();
+    ASSERT_TRUE(blocked.entered());
+    // Long enough for a release that does not wait to close and free the devices meanwhile.
+    std::thread releaser([&] {
+        sleepMs(KzStreamThread::kJoinTimeoutMs + 1500);
+        blocked.release.store(true);
+    });
+    m_driver->Release();
+    m_driver = nullptr;
+    bool releasedFirst = blocked.release.load();
+    releaser.join();
+    EXPECT_TRUE(releasedFirst) << "the driver was gone while its worker was still in the callback";
+}
+
 void setInprocServer(const std::string& path) {
     using namespace registry;
     Key key = nullptr;
@@ -158,6 +203,63 @@ TEST_F(DriverHost, UnloadAndReloadAtAnotherAddress) {
     m_driver = nullptr;
     EXPECT_FALSE(unregisterClass(KzDeviceManager::kWindowClass)) << "the class outlived its last user";
     EXPECT_EQ(lastError(), ERROR_CLASS_DOES_NOT_EXIST);
+}
+
+// The rate changes while the worker is inside a switch: the change waits for the worker, then
+// streaming goes on at the new rate.
+TEST_F(DriverHost, RateChangeWhileStreaming) {
+    plug("arcus12", 5);
+    startStreaming();
+    BlockedCallback blocked;
+    blocked.install();
+    ASSERT_TRUE(blocked.entered());
+    std::atomic<bool> changed{false};
+    std::thread changer([&] {
+        EXPECT_EQ(m_driver->setSampleRate(44100), ASE_OK);
+        changed.store(true);
+    });
+    // Longer than the change takes when it does not wait for the worker.
+    for (int i = 0; i < 1500 && !changed.load(); ++i)
+        sleepMs(1);
+    bool changedWhileInside = changed.load();
+    blocked.release.store(true);
+    changer.join();
+    EXPECT_FALSE(changedWhileInside) << "the format changed under the worker";
+    ASIOSampleRate rate = 0;
+    m_driver->getSampleRate(&rate);
+    EXPECT_EQ(rate, 44100.0);
+    EXPECT_TRUE(streamOn(8));
+}
+
+// Devices are pulled on another thread while the host keeps calling in; the worker finds each one
+// gone, or the host thread hears of it when it next looks at its messages.
+TEST_F(DriverHost, DevicesPulledDuringHostCalls) {
+    for (int i = 0; i < 3; ++i)
+        plug("arcus12", 5);
+    startStreaming();
+    for (int round = 0; round < 2; ++round) {
+        uint32_t pulled = m_plugged.front();
+        m_plugged.erase(m_plugged.begin());
+        std::atomic<bool> gone{false};
+        std::thread puller([&] {
+            sleepMs(5);
+            sim::unplugDevice(pulled);
+            gone.store(true);
+        });
+        ASIOInputMonitor monitor{0, 0, 0, ASIOTrue, 0};
+        for (int calls = 0; !gone.load() || calls < 200; ++calls) {
+            m_driver->canSampleRate(48000);
+            m_driver->setClockSource(calls & 1);
+            m_driver->future(kAsioCanInputMonitor, nullptr);
+            m_driver->future(kAsioSetInputMonitor, &monitor);
+            TestClock::advance(1);
+        }
+        puller.join();
+        pumpMessages();
+        EXPECT_TRUE(streamOn(4)) << "round " << round;
+    }
+    EXPECT_EQ(m_driver->setSampleRate(44100), ASE_OK);
+    EXPECT_TRUE(streamOn(4));
 }
 
 } // namespace

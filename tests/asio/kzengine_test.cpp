@@ -274,6 +274,25 @@ TEST_F(EngineTest, PositionAndStampComeFromOneSwitch) {
     EXPECT_EQ(mismatched.load(), 0);
 }
 
+// A host call keeps the device it works on: the worker finding the device gone meanwhile leaves it
+// to the host thread instead of taking it from under the call.
+TEST_F(EngineTest, AHostCallKeepsItsDeviceFromTheWorker) {
+    plug("arcus12", 5);
+    createBuffers();
+    KzDeviceManager* manager = KzEngineProbe::manager(driver());
+    KzAudioDevice* device = manager->currentDevice();
+    std::vector<bool> removed;
+    // Inside setSampleRate the host hears of the new latencies.
+    host().onMessage = [&](int32_t selector) {
+        if (selector == kAsioLatenciesChanged)
+            std::thread([&] { removed.push_back(manager->tryRemoveDevice(device)); }).join();
+    };
+    ASSERT_EQ(driver().setSampleRate(44100), ASE_OK);
+    host().onMessage = nullptr;
+    EXPECT_EQ(removed, std::vector<bool>{false});
+    EXPECT_EQ(manager->currentDevice(), device);
+}
+
 } // namespace
 
 // A host stuck inside bufferSwitch costs stop() its join timeout, not a hang; once the host returns,
