@@ -16,6 +16,16 @@ void setMode(int mode) {
     ASSERT_TRUE(KzRegistryKey(kSettingsKeyPath).writeDword("PerformanceMode", uint32_t(mode)));
 }
 
+int64_t stampOf(const ASIOTimeStamp& t) {
+    return int64_t((uint64_t(t.hi) << 32) | t.lo);
+}
+
+int64_t positionOf(const ASIOSamples& p) {
+    return int64_t((uint64_t(p.hi) << 32) | p.lo);
+}
+
+constexpr int64_t kMs = 1000000;
+
 struct ModeLatency {
     int mode;
     int32_t bufferSize;
@@ -118,9 +128,8 @@ TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
     host().onSwitch = nullptr;
     ASSERT_EQ(seen.size(), 2u);
     int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
-    auto stampOf = [](const ASIOTimeStamp& t) { return int64_t((uint64_t(t.hi) << 32) | t.lo); };
     EXPECT_EQ(seen[0].position.lo, 0u);
-    EXPECT_EQ(stampOf(seen[0].stamp), 1000 * 1000000LL - offset);
+    EXPECT_EQ(stampOf(seen[0].stamp), 1000 * kMs - offset);
     EXPECT_EQ(seen[1].position.lo, 256u);
 
     // Started again, the host still reads the previous run until the first switch.
@@ -202,16 +211,6 @@ TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
     EXPECT_EQ(host().latencyChanges.load(), 2);
     EXPECT_EQ(host().resetRequests.load(), 1);
 }
-
-int64_t stampOf(const ASIOTimeStamp& t) {
-    return int64_t((uint64_t(t.hi) << 32) | t.lo);
-}
-
-int64_t positionOf(const ASIOSamples& p) {
-    return int64_t((uint64_t(p.hi) << 32) | p.lo);
-}
-
-constexpr int64_t kMs = 1000000;
 
 // From the first switch after the start on, the stamp keeps to the clock the switches happen by,
 // whatever the device reports as elapsed between them.
