@@ -70,20 +70,21 @@ void KzSampleClock::recordPeriod(int64_t elapsed) {
         m_historyIndex = 0;
 }
 
+// The pair is released after the odd count, so a reader that sees any part of it sees the count
+// moved on when it looks again.
 void KzSampleClock::publish() {
     uint32_t sequence = m_sequence.load(kRelaxed);
     m_sequence.store(sequence + 1, kRelaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    m_reportedPosition.store(m_position, kRelaxed);
-    m_reportedStamp.store(m_smoothedStamp - m_latencyOffset, kRelaxed);
+    m_reportedPosition.store(m_position, std::memory_order_release);
+    m_reportedStamp.store(m_smoothedStamp - m_latencyOffset, std::memory_order_release);
     m_sequence.store(sequence + 2, std::memory_order_release);
 }
 
 KzSampleClock::Reading KzSampleClock::read() const {
     for (;;) {
         uint32_t before = m_sequence.load(std::memory_order_acquire);
-        Reading reading{m_reportedPosition.load(kRelaxed), m_reportedStamp.load(kRelaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
+        Reading reading{m_reportedPosition.load(std::memory_order_acquire),
+                        m_reportedStamp.load(std::memory_order_acquire)};
         if ((before & 1) == 0 && m_sequence.load(kRelaxed) == before)
             return reading;
     }

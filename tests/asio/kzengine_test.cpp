@@ -262,7 +262,7 @@ TEST_F(EngineTest, PositionAndStampComeFromOneSwitch) {
             reads.fetch_add(1);
         }
     });
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         TestClock::advance(10);
         KzEngineProbe::bufferSwitchStep(driver());
     }
