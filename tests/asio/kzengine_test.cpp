@@ -26,6 +26,26 @@ int64_t positionOf(const ASIOSamples& p) {
 
 constexpr int64_t kMs = 1000000;
 
+// What the host reads inside a switch, and when.
+struct SwitchReading {
+    int64_t position;
+    int64_t stamp;
+    int64_t nowNs;
+};
+
+// Inside each switch, up to `most` of them, the host reads the sample position into `seen`.
+void readInEachSwitch(arcus_test::EngineHost& host, IASIO& driver, std::vector<SwitchReading>& seen,
+                      size_t most) {
+    seen.reserve(most);
+    host.onSwitch = [&seen, &driver, most](int32_t) {
+        ASIOSamples position{};
+        ASIOTimeStamp stamp{};
+        driver.getSamplePosition(&position, &stamp);
+        if (seen.size() < most)
+            seen.push_back({positionOf(position), stampOf(stamp), int64_t(platform::timeGetTime()) * kMs});
+    };
+}
+
 struct ModeLatency {
     int mode;
     int32_t bufferSize;
@@ -109,17 +129,8 @@ TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
     EXPECT_EQ(position.lo | position.hi | stamp.lo | stamp.hi, 0u); // a new driver object
     createBuffers();
 
-    struct Seen {
-        ASIOSamples position;
-        ASIOTimeStamp stamp;
-    };
-    std::vector<Seen> seen;
-    seen.reserve(4);
-    host().onSwitch = [&](int32_t) {
-        Seen s{};
-        driver().getSamplePosition(&s.position, &s.stamp);
-        seen.push_back(s);
-    };
+    std::vector<SwitchReading> seen;
+    readInEachSwitch(host(), driver(), seen, 4);
     KzEngineProbe::setStarted(driver(), true);
     KzEngineProbe::bufferSwitchStep(driver());
     TestClock::advance(6);
@@ -128,9 +139,9 @@ TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
     host().onSwitch = nullptr;
     ASSERT_EQ(seen.size(), 2u);
     int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
-    EXPECT_EQ(seen[0].position.lo, 0u);
-    EXPECT_EQ(stampOf(seen[0].stamp), 1000 * kMs - offset);
-    EXPECT_EQ(seen[1].position.lo, 256u);
+    EXPECT_EQ(seen[0].position, 0);
+    EXPECT_EQ(seen[0].stamp, 1000 * kMs - offset);
+    EXPECT_EQ(seen[1].position, 256);
 
     // Started again, the host still reads the previous run until the first switch.
     ASSERT_EQ(driver().start(), ASE_OK);
@@ -217,19 +228,8 @@ TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
 TEST_F(EngineTest, StampTracksRealTimeFromTheFirstSwitch) {
     plug("arcus12", 5);
     createBuffers();
-    struct Seen {
-        int64_t stamp;
-        int64_t now;
-    };
-    std::vector<Seen> seen;
-    seen.reserve(400);
-    host().onSwitch = [&](int32_t) {
-        ASIOSamples position{};
-        ASIOTimeStamp stamp{};
-        driver().getSamplePosition(&position, &stamp);
-        if (seen.size() < seen.capacity())
-            seen.push_back({stampOf(stamp), int64_t(platform::timeGetTime()) * kMs});
-    };
+    std::vector<SwitchReading> seen;
+    readInEachSwitch(host(), driver(), seen, 400);
     ASSERT_EQ(driver().start(), ASE_OK);
     ASSERT_TRUE(advanceUntil([&] { return host().switches.load() >= 200; }));
     driver().stop();
@@ -237,7 +237,7 @@ TEST_F(EngineTest, StampTracksRealTimeFromTheFirstSwitch) {
     int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
     // The switches fall on the 2 ms steps of the device; the stamp keeps to their mean.
     for (size_t i = 0; i < seen.size(); ++i)
-        ASSERT_LE(std::abs(seen[i].stamp + offset - seen[i].now), 3 * kMs) << "switch " << i;
+        ASSERT_LE(std::abs(seen[i].stamp + offset - seen[i].nowNs), 3 * kMs) << "switch " << i;
 }
 
 // A host reading the position while the worker switches gets the stamp of that same switch.
