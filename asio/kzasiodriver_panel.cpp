@@ -18,6 +18,14 @@ namespace {
 constexpr const char* kResourceErrorText = "The settings panel's resources could not be loaded.";
 constexpr const char* kErrorCaption = "ASIO Driver";
 
+// The toolkit takes any text as a store, an empty one for text that is not packed resources; the
+// panel needs its title and its pictures at least, or it would open blank.
+bool loadPanelResources(KzResourceStore& store, const KzByteBuffer& packed) {
+    KzString title;
+    return store.load(packed) && store.stringById(IDS_PANEL_TITLE, title) && store.bitmapById(IDB_HEADER) &&
+           store.bitmapById(IDB_ABOUT);
+}
+
 } // namespace
 
 ASIOError KzAsioDriver::controlPanel() {
@@ -36,7 +44,7 @@ ASIOError KzAsioDriver::controlPanel() {
 ASIOError KzAsioDriver::runPanel(const KzByteBuffer& packed) {
     m_restartNeeded = false;
     KzResourceStore store;
-    if (!store.load(packed)) {
+    if (!loadPanelResources(store, packed)) {
         // Nothing of the panel is built from a store that did not load.
         KzMessageBox().show(KzMessageBox::Error, kResourceErrorText, kErrorCaption);
         return ASE_NotPresent;
@@ -95,12 +103,9 @@ void KzAsioDriver::applyFormatChoice(const KzSettingsPanel& panel) {
     // nothing. Neither is sent.
     if (!choice.complete())
         return;
-    kzaudio::DeviceFormat format{uint32_t(choice.rate),
-                                 uint32_t(choice.inputChannels()),
-                                 uint32_t(choice.bitDepth),
-                                 uint32_t(choice.outputChannels()),
-                                 uint32_t(choice.bitDepth),
-                                 uint32_t(choice.configuration)};
+    kzaudio::DeviceFormat format{uint32_t(choice.rate),     uint32_t(choice.inputChannels()),
+                                 uint32_t(choice.bitDepth), uint32_t(choice.outputChannels()),
+                                 uint32_t(choice.bitDepth), uint32_t(choice.configuration)};
     if (format.sampleRate != info.sampleRate)
         setSampleRate(double(format.sampleRate));
     bool differs = format.sampleRate != info.sampleRate || format.inputChannels != info.inputChannels ||

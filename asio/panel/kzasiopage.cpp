@@ -22,8 +22,9 @@ constexpr int32_t kOutputLatencyTextId = 30;
 constexpr int32_t kInputLatencyTextId = 31;
 
 // The priority list's entries, in list order.
-constexpr PriorityClass kPriorities[5] = {PriorityClass::Idle, PriorityClass::BelowNormal, PriorityClass::Normal,
-                                          PriorityClass::AboveNormal, PriorityClass::High};
+constexpr PriorityClass kPriorities[5] = {PriorityClass::Idle, PriorityClass::BelowNormal,
+                                          PriorityClass::Normal, PriorityClass::AboveNormal,
+                                          PriorityClass::High};
 constexpr const char* kPriorityNames[5] = {"Low", "Below Normal", "Normal", "Above Normal", "High"};
 constexpr const char* kModeNames[5] = {"Highspeed", "Rapid", "Fast", "Normal", "Relaxed"};
 

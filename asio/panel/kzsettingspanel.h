@@ -30,7 +30,8 @@ class KzSettingsPanel : public KzModalDialog, public KzDevicePanelHooks {
 public:
     static constexpr const char* kVersionText = "2.1.4.0";
 
-    KzSettingsPanel(KzResourceStore* store, uintptr_t ownerWindow, KzDeviceManager* manager, KzAsioDriver* driver);
+    KzSettingsPanel(KzResourceStore* store, uintptr_t ownerWindow, KzDeviceManager* manager,
+                    KzAsioDriver* driver);
 
     // The current device changed: every page forgets what it showed of the old one.
     void reinitialize();

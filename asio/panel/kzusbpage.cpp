@@ -23,7 +23,7 @@ constexpr int32_t kRateGroupTextId = 23;
 constexpr int32_t kBitsGroupTextId = 24;
 
 constexpr const char* kNoteTexts[KzUsbPage::kNoteLines] = {
-    "Note: The Application uses a ", "different resolution than", "the ASIO driver.", "",
+    "Note: The Application uses a ", "different resolution than",    "the ASIO driver.", "",
     "See folder \"ASIO\" for",       "Application used resolution.",
 };
 

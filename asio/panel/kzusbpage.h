@@ -37,7 +37,8 @@ struct KzFormatChoice {
     int32_t inputChannels() const { return inputEnabled ? inputs : 0; }
     // Everything a device format needs is chosen, with at least one channel.
     bool complete() const {
-        return rate > 0 && bitDepth > 0 && configuration >= 0 && (outputChannels() > 0 || inputChannels() > 0);
+        return rate > 0 && bitDepth > 0 && configuration >= 0 &&
+               (outputChannels() > 0 || inputChannels() > 0);
     }
 };
 

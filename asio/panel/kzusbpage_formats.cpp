@@ -88,9 +88,11 @@ void KzUsbPage::recomputeFormats() {
 void KzUsbPage::fillTables(const kzaudio::DescriptorBlock& block) {
     auto offers = [&](int32_t rate, int32_t bits, int32_t channels, KzDirection direction) {
         auto c = uint32_t(m_choice.configuration);
-        return kzFindAlternateSetting(block, c, uint32_t(rate), uint32_t(bits), uint32_t(channels), true, direction)
+        return kzFindAlternateSetting(block, c, uint32_t(rate), uint32_t(bits), uint32_t(channels), true,
+                                      direction)
                    .found ||
-               kzFindAlternateSetting(block, c, uint32_t(rate), uint32_t(bits), uint32_t(channels), false, direction)
+               kzFindAlternateSetting(block, c, uint32_t(rate), uint32_t(bits), uint32_t(channels), false,
+                                      direction)
                    .found;
     };
     for (int32_t r = 0; r < 5; ++r) {

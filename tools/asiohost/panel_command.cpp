@@ -55,17 +55,19 @@ Json deviceFormats() {
     Json formats = Json::array();
     for (const auto& record : platform::devices::listDevices()) {
         const auto& interfaces = record.description.interfaces;
-        for (std::size_t i = 0; record.present && i < interfaces.size() && i < record.interfacePaths.size(); ++i) {
+        for (std::size_t i = 0; record.present && i < interfaces.size() && i < record.interfacePaths.size();
+             ++i) {
             if (interfaces[i].classGuid != kzaudio::GUID_DEVINTERFACE_KZAUDIO)
                 continue;
-            platform::Handle file = platform::createFile(record.interfacePaths[i], platform::GENERIC_READ, 0,
-                                                         platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL);
+            platform::Handle file =
+                platform::createFile(record.interfacePaths[i], platform::GENERIC_READ, 0,
+                                     platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL);
             if (file == platform::INVALID_HANDLE_VALUE)
                 continue;
             kzaudio::DeviceInfo info{};
             uint32_t returned = 0;
-            bool read = platform::deviceIoControl(file, kzaudio::IOCTL_KZ_GET_INFO, nullptr, 0, &info, sizeof info,
-                                                  &returned, nullptr) &&
+            bool read = platform::deviceIoControl(file, kzaudio::IOCTL_KZ_GET_INFO, nullptr, 0, &info,
+                                                  sizeof info, &returned, nullptr) &&
                         returned == sizeof info;
             platform::closeHandle(file);
             if (read)
@@ -91,7 +93,8 @@ std::vector<ASIOBufferInfo> createBuffers(IASIO& asio) {
     for (ASIOBool isInput : {ASIOTrue, ASIOFalse})
         for (int32_t k = 0; k < std::clamp(isInput ? inputs : outputs, 0, kMaxHostChannels); ++k)
             infos.push_back(ASIOBufferInfo{isInput, k, {nullptr, nullptr}});
-    if (asio.createBuffers(infos.data(), int32_t(infos.size()), preferred, hostCallbacks(&asio, false)) != ASE_OK)
+    if (asio.createBuffers(infos.data(), int32_t(infos.size()), preferred, hostCallbacks(&asio, false)) !=
+        ASE_OK)
         infos.clear();
     return infos;
 }
