@@ -285,6 +285,39 @@ TEST_F(SettingsPanel, TheRateAndTheDepthStepDownToWhatTheConfigurationOffers) {
     EXPECT_TRUE(configurations->isVisible());
 }
 
+TEST_F(SettingsPanel, FewerChannelsInAnotherConfigurationTakeTheHighestOffered) {
+    plug("threeconf", 0);
+    play(std::string(kUsbTab) + configuration(1) + kClose);
+    auto* configurations = static_cast<KzListBox*>(at(KzTypeListBox, kConfigurations));
+    ASSERT_EQ(configurations->itemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(configurations->itemText(i), "Configuration #" + std::to_string(i + 1));
+    // 6 outputs chosen in the first configuration; the second offers 2 and 4.
+    const KzFormatChoice& choice = panel().usbPage()->formatChoice();
+    EXPECT_EQ(choice.configuration, 1);
+    EXPECT_EQ(choice.outputs, 4);
+    EXPECT_TRUE(choice.outputEnabled);
+    auto* outputs = static_cast<KzListBox*>(at(KzTypeListBox, kOutputList));
+    ASSERT_EQ(outputs->itemCount(), 2);
+    EXPECT_STREQ(outputs->itemText(0), "1+2");
+    EXPECT_STREQ(outputs->itemText(1), "1...4");
+    EXPECT_EQ(outputs->selection(), 1);
+    EXPECT_TRUE(outputs->isEnabled());
+}
+
+TEST_F(SettingsPanel, ADeviceOfferingNoFormatLeavesEveryRadioDisabled) {
+    plug("noformat", 0);
+    ASSERT_EQ(manager().deviceCount(), 1);
+    play(std::string(kUsbTab) + "click 30 172\nclick 130 172\n" + kClose);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_FALSE(enabledAt(KzTypeRadioButton, rateRadio(k))) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(enabledAt(KzTypeRadioButton, bitsRadio(k))) << k;
+    EXPECT_FALSE(enabledAt(KzTypeCheckBox, kOutputBox));
+    EXPECT_FALSE(enabledAt(KzTypeCheckBox, kInputBox));
+    EXPECT_EQ(static_cast<KzListBox*>(at(KzTypeListBox, kOutputList))->itemCount(), 0);
+}
+
 TEST_F(SettingsPanel, ADirectionAloneCannotBeSwitchedOff) {
     plug("arcus12", 2); // playback only
     play(std::string(kUsbTab) + kClose);
