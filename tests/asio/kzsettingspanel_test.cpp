@@ -10,6 +10,8 @@
 #include "kztools/inc/kzresourcestore.h"
 #include "kztools/inc/kztabctrl.h"
 #include "kztools/inc/kztabpane.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdi/window_surface.h"
 #include "platform/kernel/processpriority.h"
 #include "platform/messagebox/messagebox.h"
 #include "tests/asio/enginehost.h"
@@ -171,6 +173,37 @@ TEST_F(SettingsPanel, WithoutADeviceTheFixedPagesInTheirLayout) {
     EXPECT_FALSE(at(KzTypeStaticText, KzRect(211, 147, 190, 16))->isVisible());
     std::string about = textAt(KzTypeStaticText, KzRect(12, 76, 402, 178));
     EXPECT_EQ(about.substr(0, about.find('\r')), "The \"Kelvarinwerk\" - ASIO Driver");
+}
+
+TEST_F(SettingsPanel, TheFramesAreDrawnOnTheirRectsToThePixel) {
+    play(kClose);
+    auto surface = platform::windowSurface(panel().window());
+    ASSERT_TRUE(surface);
+    constexpr platform::ColorRef white = 0xFFFFFF, face = 0xC0C0C0, shadow = 0x404040;
+    // Light top and left edges, dark bottom and right ones, the face outside.
+    const struct {
+        int x, y;
+        platform::ColorRef colour;
+    } pixels[] = {
+        // the close button (352, 288, 70, 20)
+        {351, 298, face},
+        {352, 298, white},
+        {421, 298, shadow},
+        {422, 298, face},
+        {387, 287, face},
+        {387, 288, white},
+        {387, 307, shadow},
+        {387, 308, face},
+        // the tab control (2, 46, 422, 238) around its pane
+        {1, 150, face},
+        {2, 150, white},
+        {3, 150, face},
+        {423, 150, shadow},
+        {200, 282, face},
+        {200, 283, shadow},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(surface->pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 TEST_F(SettingsPanel, TheCloseButtonEndsWithItsIdAndTheSystemCloseWithMinusOne) {

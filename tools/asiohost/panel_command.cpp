@@ -60,7 +60,8 @@ Json deviceFormats() {
             if (interfaces[i].classGuid != kzaudio::GUID_DEVINTERFACE_KZAUDIO)
                 continue;
             platform::Handle file =
-                platform::createFile(record.interfacePaths[i], platform::GENERIC_READ, 0,
+                platform::createFile(record.interfacePaths[i], platform::GENERIC_READ,
+                                     platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
                                      platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL);
             if (file == platform::INVALID_HANDLE_VALUE)
                 continue;
