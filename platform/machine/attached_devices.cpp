@@ -91,7 +91,9 @@ ErrorOr<AttachedDevice> attachDevice(Machine& machine, const std::string& produc
     Transaction tx(db);
     if (tx.begun() != 0)
         return Error(db.describeFailure(tx.begun()));
-    AttachedDevice d{0, product, mode, state, TRY(raiseRevision(db))};
+    // Raised before the row is built: an early return must not leave a half-built row behind.
+    std::int64_t revision = TRY(raiseRevision(db));
+    AttachedDevice d{0, product, mode, state, revision};
     Statement st(db, "INSERT INTO attached_devices(product, mode, state, revision) VALUES (?, ?, ?, ?)");
     st.bind(1, product)
         .bind(2, std::int64_t(mode))

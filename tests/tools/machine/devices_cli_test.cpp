@@ -1,4 +1,5 @@
 #include "platform/machine/attached_devices.h"
+#include "platform/machine/database.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,15 @@ TEST_F(DevicesCommand, ADamagedDeviceIsShownAsDamagedAndLeftAlone) {
     ASSERT_FALSE(row.isError());
     ASSERT_TRUE(row.value());
     EXPECT_EQ(row.value()->state, "not a state");
+}
+
+TEST_F(DevicesCommand, APlugTheMachineCannotRecordFailsAndLeavesNoRow) {
+    // Without its revision row the machine cannot stamp the change.
+    ASSERT_FALSE(m_machine.machine().database().execute("DELETE FROM device_revision").isError());
+    Outcome plug = run({"plug"});
+    EXPECT_EQ(plug.status, 2) << plug.out; // a failure, not "absent"
+    EXPECT_TRUE(contains(plug.out, "machine: ")) << plug.out;
+    auto list = platform::listAttachedDevices(m_machine.machine(), false);
+    ASSERT_FALSE(list.isError());
+    EXPECT_TRUE(list.value().empty());
 }
