@@ -123,6 +123,12 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
+    // Its stream record goes with it; the number is never given to another device.
+    Statement streams(db, "DELETE FROM device_streams WHERE instance = ?");
+    streams.bind(1, static_cast<std::int64_t>(instance));
+    streams.step();
+    if (!streams.ok())
+        return Error(db.describeFailure(streams.code()));
     TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return true;
