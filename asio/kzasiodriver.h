@@ -114,6 +114,8 @@ private:
     KzAudioDevice* currentDevice() const;
     void startThread();
     void stopThread();
+    // Has the device manager start the current device streaming; false when the device refuses.
+    bool startDeviceStreaming();
     // The worker thread: streaming, status and buffer switches.
     void workerLoop(KzStreamThread& thread);
     void processStatus(StreamStatus& status);
