@@ -46,15 +46,10 @@ protected:
 
     void unplug(uint32_t number) { EXPECT_EQ(machine({"unplug", std::to_string(number)}).status, 0); }
 
-    // Starts asiohost run and returns once its buffers switch (or it has ended). Waiting here is
-    // setup: the device is to be pulled while the host streams, however long that takes to begin.
-    std::unique_ptr<RunningProgram> startStreaming(std::vector<std::string> args) {
+    // asiohost run, once it streams: the device is to be pulled while the host streams.
+    std::unique_ptr<RunningProgram> startRun(std::vector<std::string> args) {
         args.insert(args.begin(), {"run", "--seconds", kSeconds, "--tone", "440"});
-        auto program = std::make_unique<RunningProgram>(ARCUS_ASIOHOST_PROGRAM, inMachine(args));
-        while (platform::readDebugLog().find("asiohost: streaming\n") == std::string::npos &&
-               !program->finished())
-            platform::sleepMs(20);
-        return program;
+        return startStreaming(std::move(args));
     }
 
     std::string wavPath() const { return (m_machine.folder() / "take.wav").string(); }
@@ -91,7 +86,7 @@ WavShape wavShape(const std::string& path) {
 TEST_F(AsioHostUnplug, ResetsOntoTheNextDeviceWhenItsChannelsDiffer) {
     uint32_t first = plug("arcus12", "5"); // 2 inputs, 6 outputs at 48000 Hz
     plug("tarvo4");                        // 2 inputs, 2 outputs at 48000 Hz
-    auto program = startStreaming({"--record", wavPath(), "--json"});
+    auto program = startRun({"--record", wavPath(), "--json"});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& json = outcome.out;
@@ -105,19 +100,17 @@ TEST_F(AsioHostUnplug, ResetsOntoTheNextDeviceWhenItsChannelsDiffer) {
     EXPECT_EQ(field(json, "outputLatency"), "1802");
     expectStreamedOnAfterTheChange(json);
 
-    // The inputs and rate stayed, so the recording took every switch on both devices, as far as
-    // the memory reserved for the run's length reached.
+    // The inputs and rate stayed, so the recording took every switch on both devices.
     EXPECT_EQ(field(json, "recordingEndedAtReset"), "");
     WavShape wav = wavShape(wavPath());
     EXPECT_EQ(wav.channels, 2);
-    int64_t reserved = 48000 * 3 + kBufferSize;
-    EXPECT_EQ(wav.frames, std::min(number(json, "switches") * kBufferSize, reserved)) << json;
+    EXPECT_EQ(wav.frames, number(json, "switches") * kBufferSize) << json;
 }
 
 TEST_F(AsioHostUnplug, RecordingKeepsWhatCameBeforeTheInputsChanged) {
     uint32_t first = plug("arcus12", "5"); // 2 inputs
     plug("arcus12", "2");                  // no inputs, 2 outputs
-    auto program = startStreaming({"--record", wavPath()});
+    auto program = startRun({"--record", wavPath()});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& text = outcome.out;
@@ -138,7 +131,7 @@ TEST_F(AsioHostUnplug, RecordingKeepsWhatCameBeforeTheInputsChanged) {
 TEST_F(AsioHostUnplug, StreamsOnWithoutAResetWhenTheNextDeviceIsATwin) {
     uint32_t first = plug("arcus12", "5");
     plug("arcus12", "5");
-    auto program = startStreaming({"--json"});
+    auto program = startRun({"--json"});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& json = outcome.out;
@@ -153,7 +146,7 @@ TEST_F(AsioHostUnplug, StreamsOnWithoutAResetWhenTheNextDeviceIsATwin) {
 TEST_F(AsioHostUnplug, EveryDevicePulledEndsTheRunWithWhatItHas) {
     uint32_t first = plug("arcus12", "5");
     uint32_t second = plug("tarvo4");
-    auto program = startStreaming({"--json"});
+    auto program = startRun({"--json"});
     unplug(first);
     unplug(second);
     ProgramOutcome outcome = program->wait();
