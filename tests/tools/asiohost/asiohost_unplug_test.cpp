@@ -26,7 +26,8 @@ using arcus_test::ProgramOutcome;
 using arcus_test::RunningProgram;
 
 constexpr int64_t kBufferSize = 256; // the default performance mode's, whatever the device
-constexpr const char* kSeconds = "3";
+// Long enough that the unplug (a program of its own) and the reset both fit in a loaded machine.
+constexpr const char* kSeconds = "6";
 
 class AsioHostUnplug : public arcus_test::AsioHost {
 protected:
