@@ -32,7 +32,9 @@ ASIOError KzAsioDriver::start() {
         return ASE_OK;
     // Started here rather than on the worker, so that a device another program streams is
     // refused to the host as start's answer. A device that cannot stream for other reasons (one
-    // left closed by identification) is tried again by the worker, as before.
+    // left closed by identification) is tried again by the worker, as before. Starting prepares
+    // the streams the worker converts through: a worker left from an earlier stop ends first.
+    stopWorker();
     if (!startDeviceStreaming() && platform::lastError() == platform::ERROR_BUSY) {
         m_started.store(false);
         std::strncpy(m_errorText, kDeviceBusyText, sizeof m_errorText - 1);
