@@ -45,8 +45,8 @@ constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--de
                              recorded into the file as it streams; --output-ready signals
                              outputReady in each switch. A reset the driver asks for reloads it and
                              streams on with the device it then has; the report shows that device
-                             and a line per reset. A run without a single switch says that no
-                             device streamed
+                             and a line per reset; the run ends once the driver it reports has
+                             switched. A run without a single switch says that no device streamed
   latency [--driver NAME] [--json]
                              an impulse out on output 1, timed back on input 1 through the loopback
 

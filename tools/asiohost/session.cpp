@@ -144,7 +144,7 @@ void Session::streamFor(uint32_t milliseconds, bool outputReady) {
 
 void Session::awaitFirstSwitch() {
     uint32_t begin = platform::tickCount();
-    while (!m_streamed && platform::tickCount() - begin < kFirstSwitchGraceMs) {
+    while (!m_switchedSinceStart && platform::tickCount() - begin < kFirstSwitchGraceMs) {
         pumpMessagesFor(kResetPollMs);
         noteFirstSwitch();
     }

@@ -72,7 +72,9 @@ private:
     platform::ErrorOr<void> reset(bool outputReady);
     // Notes the first buffer switch after a start in the debug log, where tests and users look.
     void noteFirstSwitch();
-    // Keeps pumping, for a while, until the first switch of a run that has had none.
+    // Keeps pumping, for a while, until the driver streaming now has switched since its start: the
+    // run's figures are that driver's, and a reset near the end (or a run shorter than the start)
+    // must not report one that was stopped before it ever switched.
     void awaitFirstSwitch();
     void drainRecording();
 

@@ -195,6 +195,17 @@ TEST_F(AsioHostWithDevice, RecordsATonePlayedThroughTheLoopback) {
     EXPECT_EQ(host({"run", "--play", (m_machine.folder() / "missing.wav").string()}).status, 2);
 }
 
+// The figures of a run are those of the driver streaming at its end. A run that ends before that
+// driver has switched (here at once, after the probe's switches; in the field, a reset the driver
+// asks for just before the end) waits for its first switch instead of reporting a stopped driver.
+TEST_F(AsioHostWithDevice, ARunEndsOnlyOnceTheDriverItReportsHasSwitched) {
+    registerDriver();
+    plug("arcus12:5");
+    auto outcome = host({"run", "--seconds", "0", "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_GT(std::stoll(field(outcome.out, "switches")), 0) << outcome.out;
+}
+
 TEST_F(AsioHostWithDevice, LatencyFindsTheImpulseOnTheLoopback) {
     registerDriver();
     plug("arcus12:5");
