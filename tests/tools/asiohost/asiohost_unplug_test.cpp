@@ -5,7 +5,8 @@
 // The devices are plugged and pulled with the machine program while asiohost runs, as a user would.
 // How many switches happen depends on the machine's load, so only coarse facts are checked: the
 // driver's sample position restarts with each device change, so a position above 0 but below that
-// of all the switches shows streaming went on after the change.
+// of all the switches shows streaming went on after the change. After a reset the host's own note
+// of the reloaded driver's first switch shows it, since the host waits for that switch.
 
 #include "platform/debuglog/debuglog.h"
 #include "platform/time/time.h"
@@ -26,7 +27,8 @@ using arcus_test::ProgramOutcome;
 using arcus_test::RunningProgram;
 
 constexpr int64_t kBufferSize = 256; // the default performance mode's, whatever the device
-// Long enough that the unplug (a program of its own) and the reset both fit in a loaded machine.
+// Long enough for the unplug, a program of its own, to come while the host streams in a loaded
+// machine; a reset it causes is carried out and streams however late it comes.
 constexpr const char* kSeconds = "6";
 
 class AsioHostUnplug : public arcus_test::AsioHost {
@@ -69,6 +71,17 @@ void expectStreamedOnAfterTheChange(const std::string& json) {
     EXPECT_LT(position, (switches - 1) * kBufferSize) << json;
 }
 
+// The driver reloaded by the reset streamed: the host noted its first switch after the reset. The
+// host waits for that switch however late in the run the reset came, so no timing is assumed; the
+// position, counted from that driver's first switch, restarted there.
+void expectStreamedOnAfterTheReset(const std::string& json) {
+    std::string log = platform::readDebugLog();
+    auto reset = log.rfind("asiohost: the driver asked for a reset\n");
+    ASSERT_NE(reset, std::string::npos) << log;
+    EXPECT_NE(log.find("asiohost: streaming\n", reset), std::string::npos) << log;
+    EXPECT_LT(number(json, "samplePosition"), (number(json, "switches") - 1) * kBufferSize) << json;
+}
+
 struct WavShape {
     int channels = 0;
     int64_t frames = 0;
@@ -99,7 +112,7 @@ TEST_F(AsioHostUnplug, ResetsOntoTheNextDeviceWhenItsChannelsDiffer) {
     EXPECT_EQ(field(json, "outputs"), "2");
     EXPECT_EQ(field(json, "sampleRate"), "48000");
     EXPECT_EQ(field(json, "outputLatency"), "1802");
-    expectStreamedOnAfterTheChange(json);
+    expectStreamedOnAfterTheReset(json);
 
     // The inputs and rate stayed, so the recording took every switch on both devices.
     EXPECT_EQ(field(json, "recordingEndedAtReset"), "");
