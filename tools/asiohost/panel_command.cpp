@@ -11,9 +11,8 @@
 #include "tools/asiohost/commands.h"
 #include "tools/asiohost/hostcallbacks.h"
 #include "tools/asiohost/hostdriver.h"
+#include "tools/asiohost/jsonoutput.h"
 #include "tools/windowscript/windowscript.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +21,6 @@
 namespace asiohost {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr const char* kPanelUsage = "usage: asiohost panel [--driver NAME] [--script FILE] [--json]";
 constexpr const char* kSettingsKey = "SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings";
@@ -149,7 +146,7 @@ int runPanel(const Args& args) {
                   {"priorityClass", kPriorityNames[int(platform::getPriorityClass())]},
                   {"devices", deviceFormats()},
                   {"resetRequests", hostEvents().resetRequests.load()}};
-    std::printf("%s\n", state.dump().c_str());
+    writeJson(state);
     return player.failed() ? kNoDriver : kDone;
 }
 
