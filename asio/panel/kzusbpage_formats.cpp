@@ -132,32 +132,34 @@ void KzUsbPage::runPasses() {
             return;
 }
 
+namespace {
+
+// The radio of the chosen value is checked when enabled; otherwise the value steps to the next
+// lower one of the list, the lowest to the highest. A value outside the list stays. True when it
+// stepped.
+template <std::size_t N>
+bool checkOrStep(int32_t& value, const int32_t (&values)[N], KzRadioButton* const (&radios)[N]) {
+    const int32_t* at = std::find(std::begin(values), std::end(values), value);
+    if (at == std::end(values))
+        return false;
+    std::size_t k = std::size_t(at - values);
+    if (radios[k]->isEnabled()) {
+        radios[k]->setChecked(true);
+        return false;
+    }
+    value = values[(k + N - 1) % N];
+    return true;
+}
+
+} // namespace
+
 // One consistency pass; true when it stepped the rate or the bit depth.
 bool KzUsbPage::passStep() {
     fitChannels(m_output);
     fitChannels(m_input);
-    bool changed = false;
-    const int32_t* rate = std::find(std::begin(kRates), std::end(kRates), m_choice.rate);
-    if (rate != std::end(kRates)) {
-        int32_t k = int32_t(rate - kRates);
-        if (m_rateRadios[k]->isEnabled()) {
-            m_rateRadios[k]->setChecked(true);
-        } else {
-            m_choice.rate = kRates[(k + 4) % 5];
-            changed = true;
-        }
-    }
-    const int32_t* bits = std::find(std::begin(kBitDepths), std::end(kBitDepths), m_choice.bitDepth);
-    if (bits != std::end(kBitDepths)) {
-        int32_t k = int32_t(bits - kBitDepths);
-        if (m_bitsRadios[k]->isEnabled()) {
-            m_bitsRadios[k]->setChecked(true);
-        } else {
-            m_choice.bitDepth = kBitDepths[(k + 3) % 4];
-            changed = true;
-        }
-    }
-    return changed;
+    bool rateStepped = checkOrStep(m_choice.rate, kRates, m_rateRadios);
+    bool bitsStepped = checkOrStep(m_choice.bitDepth, kBitDepths, m_bitsRadios);
+    return rateStepped || bitsStepped;
 }
 
 // The highest channel count the choice's rate and depth offer, when the chosen one is not offered.
