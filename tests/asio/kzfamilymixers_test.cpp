@@ -106,10 +106,10 @@ TEST_F(Mixers, TarvoBitUpdatesChangeOnlyTheirMask) {
     mixer.preset().analogMx[2] = 0;
     mixer.applyControl(KzTarvoMixer::AnalogMix, 2);
     EXPECT_EQ(hw.bitRegister(0), 0x04 | 0x88 | 0x02);
-    size_t commands = hw.commandLog().size();
+    size_t commands = hw.transactions().size();
     mixer.applyControl(10); // no such control
     mixer.applyControl(KzTarvoMixer::Volume, 4);
-    EXPECT_EQ(hw.commandLog().size(), commands);
+    EXPECT_EQ(hw.transactions().size(), commands);
     EXPECT_EQ(hw.malformedTransactions(), 0);
 }
 
