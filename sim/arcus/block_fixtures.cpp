@@ -149,10 +149,9 @@ void ranges(HardwareBlock& b) {
 void overflow(HardwareBlock& b) {
     section(b.output, 12, kMixerLayoutSideBySide);
     for (int u = 0; u < kMaxMixerUnits; ++u) {
-        MixerUnit& x = unit(b.output, u, "", 2, Both, kSteps, 8);
+        MixerUnit& x = unit(b.output, u, "", u == 0 ? 12 : 2, Both, kSteps, 8);
         std::memset(x.name, 'A' + u, sizeof x.name); // no terminating zero
     }
-    b.output.units[0].channels = 12;
     b.output.units[1].channels = -7;
     section(b.input, 9, kMixerLayoutSelector, 0x00);
     for (int u = 0; u < kMaxMixerUnits; ++u)
