@@ -79,13 +79,22 @@ struct UnitRef {
     std::string name; // "out.1"
 };
 
-ErrorOr<UnitRef> unitOf(HardwareBlock& b, std::string_view sectionName, std::string_view index) {
-    int s = sectionIndex(sectionName);
+struct SectionRef {
+    MixerSection* section;
+    const char* name;
+};
+
+ErrorOr<SectionRef> sectionOf(HardwareBlock& b, std::string_view name) {
+    int s = sectionIndex(name);
     if (s < 0)
-        return Error("no section \"" + std::string(sectionName) + "\"; the sections are out, in and mon");
-    MixerSection& section = sectionAt(b, s);
-    int u = TRY(indexIn(index, unitsOf(section), std::string("a unit of ") + kSectionNames[s]));
-    return UnitRef{&section.units[u], std::string(kSectionNames[s]) + "." + std::to_string(u)};
+        return Error("no section \"" + std::string(name) + "\"; the sections are out, in and mon");
+    return SectionRef{&sectionAt(b, s), kSectionNames[s]};
+}
+
+ErrorOr<UnitRef> unitOf(HardwareBlock& b, std::string_view sectionName, std::string_view index) {
+    SectionRef s = TRY(sectionOf(b, sectionName));
+    int u = TRY(indexIn(index, unitsOf(*s.section), std::string("a unit of ") + s.name));
+    return UnitRef{&s.section->units[u], std::string(s.name) + "." + std::to_string(u)};
 }
 
 ErrorOr<void> setChannel(HardwareBlock& b, const std::vector<std::string_view>& parts,
@@ -108,12 +117,9 @@ ErrorOr<void> setUnitFlag(HardwareBlock& b, const std::vector<std::string_view>&
 }
 
 ErrorOr<void> setSelection(HardwareBlock& b, std::string_view sectionName, std::string_view value) {
-    int s = sectionIndex(sectionName);
-    if (s < 0)
-        return Error("no section \"" + std::string(sectionName) + "\"; the sections are out, in and mon");
-    MixerSection& section = sectionAt(b, s);
-    int u = TRY(indexIn(value, unitsOf(section), std::string("a unit of ") + kSectionNames[s]));
-    section.selectedUnitMask = uint8_t(1u << u);
+    UnitRef ref = TRY(unitOf(b, sectionName, value));
+    SectionRef s = TRY(sectionOf(b, sectionName));
+    s.section->selectedUnitMask = uint8_t(1u << (ref.unit - s.section->units));
     return {};
 }
 
