@@ -3,6 +3,7 @@
 #include "platform/devices/devicetree.h"
 #include "sim/kernel/audio_driver.h"
 #include "sim/kernel/sim_device.h"
+#include "sim/world/block_hooks.h"
 #include "sim/world/state_bytes.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ ErrorOr<uint32_t> number(const std::string& name, const std::string& text, uint3
 }
 
 ErrorOr<void> applyHook(DeviceState& state, const std::string& name, const std::string& value) {
+    if (isBlockHook(name))
+        return applyBlockHook(state, name, value);
     if (name == "version") {
         state.driverVersion = TRY(number(name, value, 0xFFFFFFFFu));
         return {};
@@ -42,7 +45,7 @@ ErrorOr<void> applyHook(DeviceState& state, const std::string& name, const std::
         state.inputSignal = value == "test" ? 1 : 0;
         return {};
     }
-    return Error("no hook named \"" + name + "\"; the hooks are " + kHookNames);
+    return Error("no hook named \"" + name + "\"; the hooks are " + kHookNames + ", " + kBlockHookNames);
 }
 
 } // namespace
@@ -61,7 +64,8 @@ int defaultMode(const Product& product) {
     return product.personalities.front().mode;
 }
 
-ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName, std::optional<int> mode) {
+ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName, std::optional<int> mode,
+                               const std::string& block) {
     const Product* product = findProduct(productName);
     if (!product)
         return Error("no product named \"" + productName + "\"; the products are " + productNames());
@@ -75,6 +79,8 @@ ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName,
     }
     // The state a new device leaves the factory with.
     SimDevice fresh(*product, *personality);
+    if (!block.empty())
+        TRY(fresh.setBlockLayout(block));
     return attachDevice(machine, product->shortName, personality->mode, stateBytes(fresh.saveState()));
 }
 

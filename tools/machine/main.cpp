@@ -39,16 +39,24 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   regsvr32 [/u] [/s] PATH    load the library PATH (a Windows path in the machine, or a Linux
                              path) and call its DllRegisterServer, or DllUnregisterServer with /u;
                              the outcome is shown in a message box unless /s
-  plug [--product NAME] [--mode N]
+  plug [--product NAME] [--mode N] [--block LAYOUT]
                              plug a device in (default: arcus12 in mode 5, its ASIO mode);
-                             running programs see it arrive
+                             running programs see it arrive; LAYOUT is its hardware block
+                             (arcus, none, columns6, gang, units, ranges, overflow, restart,
+                             monitoronly, empty)
   unplug [INSTANCE]          pull a device out (default: the one plugged in last)
   devices [--json]           list the devices: instance, product, mode, hardware id, driver,
                              interface paths
-  device INSTANCE [--set NAME=VALUE]...
+  device INSTANCE [--set NAME=VALUE]... [--log | --block]
                              show a device, or set its test hooks: version=N (the kernel
                              driver's version answer), latency=FRAMES (loopback latency),
-                             signal=loopback|test (what the inputs record)
+                             signal=loopback|test (what the inputs record), block=LAYOUT,
+                             block.FIELD=VALUE (a value changed on the device: out.U.C=-1200,
+                             mute.in.U=1, gang.out.U=off, select.in=U, sync=I, monitor=on,
+                             asio=on), blockrestart=clock|always|never (when a block write
+                             asks for a restart), blockfail=N (the next N block reads fail),
+                             log=clear; --log prints the requests the device received, in
+                             order, --block the block's values
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
