@@ -222,6 +222,11 @@ DEVICE_POWER_STATE UsbBusDevice::powerState() const {
     return m_power;
 }
 
+size_t UsbBusDevice::pendingTransfers() const {
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
+}
+
 bool UsbBusDevice::waitWakePending() const {
     std::lock_guard lock(m_mutex);
     return m_waitWake != nullptr;

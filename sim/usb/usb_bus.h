@@ -84,6 +84,8 @@ public:
     uint8_t configuration() const;
     platform::wdm::DEVICE_POWER_STATE powerState() const;
     bool waitWakePending() const;
+    // Transfers waiting for the busy device.
+    size_t pendingTransfers() const;
     // The device asks to wake the system: a pending wait-wake request completes with success.
     void signalWake();
 

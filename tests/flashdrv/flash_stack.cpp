@@ -54,13 +54,20 @@ void FlashStack::remove() {
     if (!m_node)
         return;
     pnpWaitIdle();
-    NodeState state = pnpNodeState(m_node);
-    if (state == NodeState::StopPending)
+    switch (pnpNodeState(m_node)) {
+    case NodeState::StopPending:
         pnpCancelStop(m_node);
+        break;
+    case NodeState::Stopped:
+        pnpStart(m_node);
+        break;
+    default:
+        break;
+    }
+    NodeState state = pnpNodeState(m_node);
+    if (state == NodeState::Started && NT_SUCCESS(pnpQueryRemove(m_node)))
+        state = NodeState::RemovePending;
     if (state == NodeState::RemovePending || state == NodeState::Added)
-        pnpRemove(m_node);
-    else if (state != NodeState::Removed && state != NodeState::SurpriseRemoved &&
-             NT_SUCCESS(pnpQueryRemove(m_node)))
         pnpRemove(m_node);
     pnpWaitIdle();
 }
