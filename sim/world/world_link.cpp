@@ -3,6 +3,8 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/power_setting.h"
+#include "platform/wdm/power.h"
 #include "sim/kernel/audio_driver.h"
 #include "sim/world/machine_link.h"
 #include "sim/world/state_bytes.h"
@@ -49,6 +51,7 @@ private:
     void stopWatcher();
     void watch();
     void pollFailed(const Error& error);
+    void followPower(Machine& machine);
     void follow(const std::vector<AttachedDevice>& rows);
     void plug(const AttachedDevice& row);
     void unplugAll();
@@ -60,6 +63,7 @@ private:
     std::map<uint32_t, int64_t> m_refused; // instance → revision of the row reported damaged
     int64_t m_seen = -1;
     bool m_pollFailed = false;
+    MachinePower m_power = MachinePower::Working; // as this program's devices have it
 
     std::mutex m_watchMutex;
     std::condition_variable m_wake;
@@ -135,6 +139,7 @@ void World::sync() {
     Machine* machine = Machine::current();
     if (!machine)
         return;
+    followPower(*machine);
     auto revision = attachedDevicesRevision(*machine);
     if (revision.isError())
         return pollFailed(revision.error());
@@ -146,6 +151,18 @@ void World::sync() {
         return pollFailed(rows.error());
     m_seen = revision.value();
     follow(rows.value());
+}
+
+// The machine sleeps or wakes: this program's driver stacks hear it from the power manager.
+void World::followPower(Machine& machine) {
+    auto power = machinePower(machine);
+    if (power.isError() || power.value() == m_power)
+        return;
+    m_power = power.value();
+    bool sleeping = m_power == MachinePower::Sleeping;
+    report(sleeping ? "the machine sleeps" : "the machine wakes");
+    platform::wdm::setSystemPowerState(sleeping ? platform::wdm::PowerSystemSleeping3
+                                                : platform::wdm::PowerSystemWorking);
 }
 
 void World::pollFailed(const Error& error) {
@@ -206,6 +223,9 @@ void World::unplugAll() {
     m_refused.clear();
     m_seen = -1;
     m_pollFailed = false;
+    if (m_power != MachinePower::Working)
+        platform::wdm::setSystemPowerState(platform::wdm::PowerSystemWorking); // the next machine is awake
+    m_power = MachinePower::Working;
 }
 
 } // namespace

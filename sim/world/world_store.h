@@ -31,11 +31,12 @@ platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std
                                                    std::optional<int> mode);
 
 // Test hooks kept with the device: "version" (the kernel driver's version answer), "latency"
-// (loopback latency in frames), "signal" ("loopback" or "test"). A device whose state is damaged
-// is left alone.
+// (loopback latency in frames), "signal" ("loopback" or "test"), and "mode" (the hardware mode:
+// the device leaves and arrives again in that mode, with its flash, EEPROM and values). A device
+// whose state is damaged is left alone.
 platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
                                 const std::string& value);
-inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test";
+inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test, mode=N";
 
 // One attached device as a program would see it.
 struct DeviceView {

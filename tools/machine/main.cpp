@@ -48,7 +48,12 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   device INSTANCE [--set NAME=VALUE]...
                              show a device, or set its test hooks: version=N (the kernel
                              driver's version answer), latency=FRAMES (loopback latency),
-                             signal=loopback|test (what the inputs record)
+                             signal=loopback|test (what the inputs record), mode=N (the
+                             device leaves and comes back in mode N, e.g. 6 to update it)
+  ioctl PATH CODE [--in HEX] [--out N]
+                             open PATH (a device path, or \\.\KBX3Update) and send one
+                             device-control request; print its status and the bytes returned
+  power [sleep|wake]         put the machine to sleep or wake it; running programs follow
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
                               : command == "unplug"   ? runUnplug
                               : command == "devices"  ? runDevices
                               : command == "device"   ? runDevice
+                              : command == "ioctl"    ? runIoctl
+                              : command == "power"    ? runPower
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");
