@@ -15,6 +15,7 @@
 #include "platform/devices/driver.h"
 #include "platform/devices/tree_internal.h"
 #include "platform/registry/registry.h"
+#include "platform/services/services.h"
 #include "platform/wdm/iomanager.h"
 #include "platform/wdm/pnp.h"
 
@@ -29,8 +30,6 @@ using namespace platform::wdm;
 
 namespace {
 
-constexpr std::uint32_t kKernelDriver = 1; // SERVICE_KERNEL_DRIVER
-constexpr std::uint32_t kDisabled = 4;     // SERVICE_DISABLED
 constexpr const char* kServicesKey = "SYSTEM\\CurrentControlSet\\Services\\";
 
 void report(const std::string& text) {
@@ -80,10 +79,10 @@ std::optional<ServiceEntry> readServiceEntry(const std::string& service) {
         return std::nullopt;
     std::uint32_t type = 0, start = 0, size = sizeof type;
     bool kernel = registry::queryValue(key, "Type", nullptr, &type, &size) == registry::kSuccess &&
-                  type == kKernelDriver;
+                  type == SERVICE_KERNEL_DRIVER;
     size = sizeof start;
     bool disabled = registry::queryValue(key, "Start", nullptr, &start, &size) == registry::kSuccess &&
-                    start == kDisabled;
+                    start == SERVICE_DISABLED;
     char image[512] = {};
     size = sizeof image - 1;
     bool hasImage = registry::queryValue(key, "ImagePath", nullptr, image, &size) == registry::kSuccess;
