@@ -139,18 +139,18 @@ void World::sync() {
     Machine* machine = Machine::current();
     if (!machine)
         return;
-    followPower(*machine);
     auto revision = attachedDevicesRevision(*machine);
     if (revision.isError())
         return pollFailed(revision.error());
     m_pollFailed = false;
-    if (revision.value() == m_seen)
-        return;
-    auto rows = listAttachedDevices(*machine, true);
-    if (rows.isError())
-        return pollFailed(rows.error());
-    m_seen = revision.value();
-    follow(rows.value());
+    if (revision.value() != m_seen) {
+        auto rows = listAttachedDevices(*machine, true);
+        if (rows.isError())
+            return pollFailed(rows.error());
+        m_seen = revision.value();
+        follow(rows.value());
+    }
+    followPower(*machine); // after plugging, so that devices plugged now sleep too
 }
 
 // The machine sleeps or wakes: this program's driver stacks hear it from the power manager.

@@ -143,7 +143,8 @@ int runVerify(flashtool::FlashClient& client, const std::string& path) {
     for (std::size_t i = 0; i < differing.value().size() && i < 16; ++i)
         std::printf("Verify error at 0x%zX\n", differing.value()[i] + sim::flash::kWindowStart);
     if (!differing.value().empty()) {
-        std::printf("%zu bytes differ\n", differing.value().size());
+        std::size_t n = differing.value().size();
+        std::printf(n == 1 ? "%zu byte differs\n" : "%zu bytes differ\n", n);
         return kAbsent;
     }
     std::printf("Verify ok\n");
