@@ -10,7 +10,7 @@ using namespace kzaudio;
 
 namespace {
 
-constexpr FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+const FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
 
 ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
     auto parsed = parseDescriptors(raw);

@@ -134,7 +134,6 @@ private:
     uint8_t m_configuration = 0;
     platform::wdm::DEVICE_POWER_STATE m_power = platform::wdm::PowerDeviceD0;
     uint32_t m_busyUntil = 0;
-    bool m_busy = false;
     bool m_drainScheduled = false;
     std::vector<Pending> m_pending;
     platform::wdm::IRP* m_waitWake = nullptr;
