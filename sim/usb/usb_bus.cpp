@@ -23,6 +23,7 @@ namespace {
 
 constexpr USBD_STATUS USBD_STATUS_DEV_NOT_RESPONDING = USBD_STATUS(0xC0000005);
 constexpr uint8_t kVendorDescriptorType = 0xFF;
+constexpr size_t kLogLimit = 4096;
 
 struct Bus {
     std::mutex mutex;
@@ -344,7 +345,7 @@ void UsbBusDevice::drainLater(uint32_t deadline) {
 // On the bus timer: serves what waited, in order, while the device is ready.
 void UsbBusDevice::drain() {
     for (;;) {
-        Pending next;
+        Pending next{};
         uint32_t wait = 0;
         {
             std::lock_guard lock(m_mutex);
@@ -410,6 +411,8 @@ NTSTATUS UsbBusDevice::serve(URB* urb, bool pended) {
     t.status = status;
     t.usbdStatus = urb->UrbHeader.Status;
     std::lock_guard lock(m_mutex);
+    if (m_log.size() >= kLogLimit)
+        m_log.erase(m_log.begin(), m_log.begin() + kLogLimit / 2); // the recent ones are what tests read
     m_log.push_back(t);
     return status;
 }

@@ -79,6 +79,7 @@ public:
     SimDevice& device() { return *m_device; }
 
     void setFaults(UsbFaults faults);
+    // The transfers seen since the last clear, at most the last few thousand.
     std::vector<UsbTransfer> transfers() const;
     void clearTransfers();
     uint8_t configuration() const;

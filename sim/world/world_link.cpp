@@ -4,6 +4,7 @@
 #include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/power_setting.h"
+#include "platform/wdm/pnp.h"
 #include "platform/wdm/power.h"
 #include "sim/kernel/audio_driver.h"
 #include "sim/world/machine_link.h"
@@ -219,6 +220,9 @@ void World::unplugAll() {
     std::lock_guard guard(m_syncMutex);
     for (auto& [instance, plugged] : m_plugged)
         unplugDevice(plugged.devInst);
+    // Kernel-mode stacks over them are torn down on the plug-and-play manager's thread; they are
+    // gone before the machine is (a program leaving its machine may be about to exit).
+    platform::wdm::pnpWaitIdle();
     m_plugged.clear();
     m_refused.clear();
     m_seen = -1;
