@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace platform::wdm {
 
@@ -19,6 +20,7 @@ struct DeviceObjectInternals {
     DEVICE_OBJECT* attachedTo = nullptr; // the device below, while attached
     bool deleted = false;
     LONG references = 1; // the driver's, until IoDeleteDevice
+    POWER_STATE power{};
     std::unique_ptr<std::max_align_t[]> extension;
 };
 
@@ -271,6 +273,11 @@ DEVICE_OBJECT* referenceDeviceByName(const std::u16string& name) {
         folded = fold(link->second);
     }
     return nullptr;
+}
+
+POWER_STATE exchangeDevicePowerState(DEVICE_OBJECT* device, POWER_STATE state) {
+    std::lock_guard lock(space().mutex);
+    return std::exchange(internals(device).power, state);
 }
 
 DEVICE_OBJECT* deviceBelow(const DEVICE_OBJECT* device) {

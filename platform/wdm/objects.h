@@ -97,6 +97,8 @@ bool deviceDeleted(const DEVICE_OBJECT* device);
 // The device a link or device name leads to ("\??\KBX3Update", "\Device\KBX3Update"),
 // referenced; null when there is none.
 DEVICE_OBJECT* referenceDeviceByName(const std::u16string& name);
+// The power state kept for the device (PoSetPowerState); returns the one it had.
+POWER_STATE exchangeDevicePowerState(DEVICE_OBJECT* device, POWER_STATE state);
 // The device this one is attached to, or null.
 DEVICE_OBJECT* deviceBelow(const DEVICE_OBJECT* device);
 // The device's name, or empty.

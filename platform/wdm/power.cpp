@@ -4,7 +4,6 @@
 #include "platform/wdm/pnp.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
 
 namespace platform::wdm {
@@ -19,8 +18,6 @@ struct PowerRequest {
     PVOID context;
 };
 
-std::mutex g_statesMutex;
-std::map<const DEVICE_OBJECT*, POWER_STATE> g_deviceStates;
 std::atomic<SYSTEM_POWER_STATE> g_systemState{PowerSystemWorking};
 
 // Completion of the manager's own top stack location.
@@ -119,14 +116,8 @@ void PoStartNextPowerIrp(IRP* irp) {
 }
 
 POWER_STATE PoSetPowerState(DEVICE_OBJECT* deviceObject, POWER_STATE_TYPE type, POWER_STATE state) {
-    std::lock_guard lock(g_statesMutex);
-    POWER_STATE previous{};
-    auto it = g_deviceStates.find(deviceObject);
-    if (it != g_deviceStates.end())
-        previous = it->second;
-    if (type == DevicePowerState)
-        g_deviceStates[deviceObject] = state;
-    return previous;
+    // Only device states are kept; the system's is the power manager's own.
+    return type == DevicePowerState ? exchangeDevicePowerState(deviceObject, state) : POWER_STATE{};
 }
 
 NTSTATUS PoRequestPowerIrp(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
