@@ -4,7 +4,6 @@
 #include "platform/wdm/pnp.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace platform::wdm {
 
