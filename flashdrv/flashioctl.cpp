@@ -10,10 +10,6 @@
 
 namespace {
 
-DEVICE_EXTENSION* extensionOf(DEVICE_OBJECT* DeviceObject) {
-    return static_cast<DEVICE_EXTENSION*>(DeviceObject->DeviceExtension);
-}
-
 kbx3::FlashRequest* flashRequestOf(PVOID SystemBuffer) {
     return static_cast<kbx3::FlashRequest*>(SystemBuffer);
 }

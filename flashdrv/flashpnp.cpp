@@ -8,10 +8,6 @@ namespace {
 
 constexpr char kModuleName[] = ".\\flashpnp";
 
-DEVICE_EXTENSION* extensionOf(DEVICE_OBJECT* DeviceObject) {
-    return static_cast<DEVICE_EXTENSION*>(DeviceObject->DeviceExtension);
-}
-
 // The four query and cancel requests while the device is not started: not ours to judge.
 NTSTATUS skipAndPassDown(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     IoSkipCurrentIrpStackLocation(Irp);
@@ -230,14 +226,8 @@ NTSTATUS BulkUsb_StopDevice(DEVICE_OBJECT* DeviceObject) {
     if (NT_SUCCESS(ntStatus)) {
         writeFlag(deviceExtension->DeviceStarted, FALSE);
         // Deconfigured: the next start reads both descriptors afresh into new blocks.
-        if (deviceExtension->UsbDeviceDescriptor) {
-            BULKUSB_ExFreePool(deviceExtension->UsbDeviceDescriptor);
-            deviceExtension->UsbDeviceDescriptor = nullptr;
-        }
-        if (deviceExtension->UsbConfigurationDescriptor) {
-            BULKUSB_ExFreePool(deviceExtension->UsbConfigurationDescriptor);
-            deviceExtension->UsbConfigurationDescriptor = nullptr;
-        }
+        releaseBlock(deviceExtension->UsbDeviceDescriptor);
+        releaseBlock(deviceExtension->UsbConfigurationDescriptor);
     }
     writeFlag(deviceExtension->StopDeviceRequested, FALSE);
     KBX3_KdPrint(2, ("exit BulkUsb_StopDevice() (%x)\n", ntStatus));
@@ -251,22 +241,10 @@ NTSTATUS BulkUsb_RemoveDevice(DEVICE_OBJECT* DeviceObject) {
     RtlInitUnicodeString(&deviceLinkUnicodeString, deviceExtension->DeviceLinkNameBuffer);
     NTSTATUS ntStatus = IoDeleteSymbolicLink(&deviceLinkUnicodeString);
     KBX3_ASSERT(((NTSTATUS)(ntStatus) >= 0));
-    if (deviceExtension->UsbDeviceDescriptor) {
-        BULKUSB_ExFreePool(deviceExtension->UsbDeviceDescriptor);
-        deviceExtension->UsbDeviceDescriptor = nullptr;
-    }
-    if (deviceExtension->UsbConfigurationDescriptor) {
-        BULKUSB_ExFreePool(deviceExtension->UsbConfigurationDescriptor);
-        deviceExtension->UsbConfigurationDescriptor = nullptr;
-    }
-    if (deviceExtension->RequestBlock) {
-        BULKUSB_ExFreePool(deviceExtension->RequestBlock);
-        deviceExtension->RequestBlock = nullptr;
-    }
-    if (deviceExtension->ReadBuffer) {
-        BULKUSB_ExFreePool(deviceExtension->ReadBuffer);
-        deviceExtension->ReadBuffer = nullptr;
-    }
+    releaseBlock(deviceExtension->UsbDeviceDescriptor);
+    releaseBlock(deviceExtension->UsbConfigurationDescriptor);
+    releaseBlock(deviceExtension->RequestBlock);
+    releaseBlock(deviceExtension->ReadBuffer);
     KBX3_ASSERT(gExAllocCount == 0);
     KBX3_KdPrint(4, ("exit BulkUsb_RemoveDevice() gExAllocCount = dec %d\n", readCount(gExAllocCount)));
     KBX3_KdPrint(2, ("exit BulkUsb_RemoveDevice() status = 0x%x\n", ntStatus));

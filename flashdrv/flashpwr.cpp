@@ -8,10 +8,6 @@ namespace {
 
 constexpr char kModuleName[] = ".\\flashpwr";
 
-DEVICE_EXTENSION* extensionOf(DEVICE_OBJECT* DeviceObject) {
-    return static_cast<DEVICE_EXTENSION*>(DeviceObject->DeviceExtension);
-}
-
 NTSTATUS passDown(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     IoCopyCurrentIrpStackLocationToNext(Irp);
     PoStartNextPowerIrp(Irp);
@@ -54,6 +50,20 @@ NTSTATUS BulkUsb_PoSelfRequestCompletion(DEVICE_OBJECT* /*DeviceObject*/, UCHAR 
     return ntStatus;
 }
 
+using PowerCompletion = NTSTATUS(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID, IO_STATUS_BLOCK*);
+
+// A device set-power request to the physical device object, for the whole stack; `Completion`
+// hears its end with the driver's device object as context.
+template <PowerCompletion* Completion>
+NTSTATUS requestDevicePower(DEVICE_OBJECT* DeviceObject, POWER_STATE state) {
+    return PoRequestPowerIrp(
+        extensionOf(DeviceObject)->PhysicalDeviceObject, IRP_MN_SET_POWER, state,
+        [](DEVICE_OBJECT* d, UCHAR m, POWER_STATE s, PVOID c, IO_STATUS_BLOCK* io) {
+            Completion(d, m, s, c, io);
+        },
+        DeviceObject, nullptr);
+}
+
 NTSTATUS onSystemSetPower(DEVICE_OBJECT* DeviceObject, IRP* Irp, SYSTEM_POWER_STATE systemState) {
     DEVICE_EXTENSION* deviceExtension = extensionOf(DeviceObject);
     DEVICE_POWER_STATE desired = PowerDeviceD3;
@@ -70,12 +80,7 @@ NTSTATUS onSystemSetPower(DEVICE_OBJECT* DeviceObject, IRP* Irp, SYSTEM_POWER_ST
     IoMarkIrpPending(Irp);
     POWER_STATE powerState;
     powerState.DeviceState = desired;
-    NTSTATUS ntStatus = PoRequestPowerIrp(
-        deviceExtension->PhysicalDeviceObject, IRP_MN_SET_POWER, powerState,
-        [](DEVICE_OBJECT* d, UCHAR m, POWER_STATE s, PVOID c, IO_STATUS_BLOCK* io) {
-            BulkUsb_PoRequestCompletion(d, m, s, c, io);
-        },
-        DeviceObject, nullptr);
+    NTSTATUS ntStatus = requestDevicePower<&BulkUsb_PoRequestCompletion>(DeviceObject, powerState);
     if (ntStatus != STATUS_PENDING) {
         // No device request went out: the system request fails rather than stay pending.
         deviceExtension->PowerIrp = nullptr;
@@ -220,12 +225,7 @@ NTSTATUS BulkUsb_SelfRequestPowerIrp(DEVICE_OBJECT* DeviceObject, POWER_STATE Po
         4, ("BulkUsb_SelfRequestPowerIrp() to state %s\n", DevicePowerStateString(PowerState.DeviceState)));
     BulkUsb_IncrementIoCount(DeviceObject);
     deviceExtension->SelfPowerIrp = TRUE;
-    NTSTATUS ntStatus = PoRequestPowerIrp(
-        deviceExtension->PhysicalDeviceObject, IRP_MN_SET_POWER, PowerState,
-        [](DEVICE_OBJECT* d, UCHAR m, POWER_STATE s, PVOID c, IO_STATUS_BLOCK* io) {
-            BulkUsb_PoSelfRequestCompletion(d, m, s, c, io);
-        },
-        DeviceObject, nullptr);
+    NTSTATUS ntStatus = requestDevicePower<&BulkUsb_PoSelfRequestCompletion>(DeviceObject, PowerState);
     if (ntStatus != STATUS_PENDING) {
         KBX3_KdPrint(4, ("BulkUsb_SelfRequestPowerIrp() to state %s FAILED, status = 0x%x\n",
                          DevicePowerStateString(PowerState.DeviceState), ntStatus));

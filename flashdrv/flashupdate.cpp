@@ -211,9 +211,10 @@ LONG BulkUsb_DecrementIoCount(DEVICE_OBJECT* DeviceObject) {
         DbgBreakPoint();
     if (ioCount == 1)
         KeSetEvent(&deviceExtension->NoPendingIoEvent, 1, FALSE);
+    KeReleaseSpinLock(&deviceExtension->IoCountSpinLock, oldIrql);
+    // Last of all: the removal waiting for this may delete the device, lock and all, at once.
     if (ioCount == 0)
         KeSetEvent(&deviceExtension->RemoveEvent, 1, FALSE);
-    KeReleaseSpinLock(&deviceExtension->IoCountSpinLock, oldIrql);
     return ioCount;
 }
 

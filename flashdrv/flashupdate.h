@@ -93,6 +93,10 @@ struct DEVICE_EXTENSION {
     KEVENT RequestBlockLock;
 };
 
+inline DEVICE_EXTENSION* extensionOf(DEVICE_OBJECT* DeviceObject) {
+    return static_cast<DEVICE_EXTENSION*>(DeviceObject->DeviceExtension);
+}
+
 extern LONG gDebugLevel;
 extern LONG gExAllocCount;
 extern LONG gDriverIoCount;
@@ -119,6 +123,13 @@ BOOLEAN BulkUsb_CanAcceptIoRequests(DEVICE_OBJECT* DeviceObject);
 PVOID BULKUSB_ExAllocatePool(POOL_TYPE PoolType, SIZE_T NumberOfBytes);
 void BULKUSB_ExFreePool(PVOID p);
 NTSTATUS KBX3Flash_IrpCompletionRoutine(DEVICE_OBJECT* DeviceObject, IRP* Irp, PVOID Context);
+
+// Frees a pool block the extension holds, if it holds one, and forgets it.
+template <typename T> void releaseBlock(T*& block) {
+    if (block)
+        BULKUSB_ExFreePool(block);
+    block = nullptr;
+}
 
 // flashpnp
 NTSTATUS BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject);

@@ -15,17 +15,6 @@ struct KernelFile {
 
 namespace {
 
-// Sends a request the caller has filled in and waits for its status.
-NTSTATUS callAndWait(DEVICE_OBJECT* device, IRP* irp, KEVENT* done, IO_STATUS_BLOCK* ioStatus) {
-    NTSTATUS status = IoCallDriver(device, irp);
-    if (status != STATUS_PENDING && !KeReadStateEvent(done))
-        bugCheck(DRIVER_VERIFIER_DETECTED_VIOLATION,
-                 "a request returned without being completed or marked pending",
-                 reinterpret_cast<ULONG_PTR>(device), ULONG_PTR(status));
-    KeWaitForSingleObject(done, Executive, KernelMode, FALSE, nullptr);
-    return ioStatus->Status;
-}
-
 NTSTATUS sendFileRequest(KernelFile* file, UCHAR major) {
     DEVICE_OBJECT* device = file->object.DeviceObject;
     KEVENT done;

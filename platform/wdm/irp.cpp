@@ -247,6 +247,16 @@ NTSTATUS IoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp) {
     return dispatch(deviceObject, irp);
 }
 
+NTSTATUS callAndWait(DEVICE_OBJECT* device, IRP* irp, KEVENT* done, IO_STATUS_BLOCK* ioStatus) {
+    NTSTATUS status = IoCallDriver(device, irp);
+    if (status != STATUS_PENDING && !KeReadStateEvent(done))
+        bugCheck(DRIVER_VERIFIER_DETECTED_VIOLATION,
+                 "a request returned without being completed or marked pending",
+                 reinterpret_cast<ULONG_PTR>(device), ULONG_PTR(status));
+    KeWaitForSingleObject(done, Executive, KernelMode, FALSE, nullptr);
+    return ioStatus->Status;
+}
+
 NTSTATUS callDriverForPower(DEVICE_OBJECT* deviceObject, IRP* irp) {
     t_powerCall = true;
     return dispatch(deviceObject, irp);

@@ -188,6 +188,10 @@ IRP* allocateSystemIrp(CCHAR stackSize, KEVENT* event, IO_STATUS_BLOCK* ioStatus
 IRP* buildSystemDeviceControl(ULONG ioControlCode, DEVICE_OBJECT* deviceObject, PVOID inputBuffer,
                               ULONG inputBufferLength, PVOID outputBuffer, ULONG outputBufferLength,
                               KEVENT* event, IO_STATUS_BLOCK* ioStatusBlock);
+// Sends a request whose completion sets `done` and fills `ioStatus` (a system or built request)
+// and waits for it; returns its final status. A driver that returns without completing the
+// request or marking it pending stops the system.
+NTSTATUS callAndWait(DEVICE_OBJECT* device, IRP* irp, KEVENT* done, IO_STATUS_BLOCK* ioStatus);
 // The power manager sends with this (PoCallDriver); every driver that received a set or query
 // power request must have started the next one (markPowerStarted) by the time it ends, which
 // verifyPowerStarted checks.

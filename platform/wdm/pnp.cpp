@@ -105,13 +105,7 @@ NTSTATUS sendPnp(DEVICE_OBJECT* pdo, UCHAR minor, DEVICE_CAPABILITIES* capabilit
     next->MajorFunction = IRP_MJ_PNP;
     next->MinorFunction = minor;
     next->Parameters.DeviceCapabilities.Capabilities = capabilities;
-    NTSTATUS status = IoCallDriver(top, irp);
-    if (status != STATUS_PENDING && !KeReadStateEvent(&done))
-        bugCheck(DRIVER_VERIFIER_DETECTED_VIOLATION,
-                 "a plug-and-play request returned without being completed or marked pending",
-                 reinterpret_cast<ULONG_PTR>(top), minor, ULONG_PTR(status));
-    KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
-    return ioStatus.Status;
+    return callAndWait(top, irp, &done, &ioStatus);
 }
 
 NTSTATUS queryCapabilities(const DeviceNodeRef& node) {
@@ -151,6 +145,16 @@ NTSTATUS step(const DeviceNodeRef& node, std::initializer_list<NodeState> from,
                 return work();
         return STATUS_INVALID_DEVICE_REQUEST;
     });
+}
+
+// A query the stack may refuse; drivers that agreed before one refused hear it is off.
+NTSTATUS query(const DeviceNodeRef& node, UCHAR queryMinor, UCHAR cancelMinor, NodeState pending) {
+    NTSTATUS status = sendPnp(node->pdo, queryMinor);
+    if (NT_SUCCESS(status))
+        setState(node, pending);
+    else
+        sendPnp(node->pdo, cancelMinor);
+    return status;
 }
 
 NTSTATUS startNode(const DeviceNodeRef& node) {
@@ -225,12 +229,7 @@ NTSTATUS pnpAddAndStart(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, st
 
 NTSTATUS pnpQueryStop(const DeviceNodeRef& node) {
     return step(node, {NodeState::Started}, [&] {
-        NTSTATUS status = sendPnp(node->pdo, IRP_MN_QUERY_STOP_DEVICE);
-        if (NT_SUCCESS(status))
-            setState(node, NodeState::StopPending);
-        else
-            sendPnp(node->pdo, IRP_MN_CANCEL_STOP_DEVICE); // drivers that agreed hear it is off
-        return status;
+        return query(node, IRP_MN_QUERY_STOP_DEVICE, IRP_MN_CANCEL_STOP_DEVICE, NodeState::StopPending);
     });
 }
 
@@ -270,12 +269,7 @@ NTSTATUS pnpQueryRemove(const DeviceNodeRef& node) {
             if (node->openFiles > 0)
                 return STATUS_ACCESS_DENIED; // vetoed: a program still has the device open
         }
-        NTSTATUS status = sendPnp(node->pdo, IRP_MN_QUERY_REMOVE_DEVICE);
-        if (NT_SUCCESS(status))
-            setState(node, NodeState::RemovePending);
-        else
-            sendPnp(node->pdo, IRP_MN_CANCEL_REMOVE_DEVICE);
-        return status;
+        return query(node, IRP_MN_QUERY_REMOVE_DEVICE, IRP_MN_CANCEL_REMOVE_DEVICE, NodeState::RemovePending);
     });
 }
 

@@ -197,6 +197,11 @@ UsbBusDevice::UsbBusDevice(std::shared_ptr<SimDevice> device, uint32_t devInst)
 
 UsbBusDevice::~UsbBusDevice() = default;
 
+UsbFaults UsbBusDevice::currentFaults() const {
+    std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
 void UsbBusDevice::setFaults(UsbFaults faults) {
     std::lock_guard lock(m_mutex);
     m_vanishAt = faults.vanishAt ? m_arrived + faults.vanishAt : 0;
@@ -446,11 +451,7 @@ NTSTATUS UsbBusDevice::serveDescriptor(URB* urb, UsbTransfer& t) {
     t.length = r.TransferBufferLength;
     if (!r.TransferBuffer && r.TransferBufferLength)
         return badRequest(urb);
-    UsbFaults faults;
-    {
-        std::lock_guard lock(m_mutex);
-        faults = m_faults;
-    }
+    UsbFaults faults = currentFaults();
     std::optional<std::vector<uint8_t>> bytes;
     if (r.DescriptorType == USB_DEVICE_DESCRIPTOR_TYPE && r.Index == 0)
         bytes = m_device->usbDeviceDescriptor();
@@ -526,11 +527,7 @@ NTSTATUS UsbBusDevice::serveVendor(URB* urb, UsbTransfer& t) {
     t.length = r.TransferBufferLength;
     if (!r.TransferBuffer && r.TransferBufferLength)
         return badRequest(urb);
-    UsbFaults faults;
-    {
-        std::lock_guard lock(m_mutex);
-        faults = m_faults;
-    }
+    UsbFaults faults = currentFaults();
     if (stallWanted(faults, t)) {
         r.TransferBufferLength = 0;
         return stalled(urb);

@@ -120,6 +120,7 @@ private:
     bool vanishing();
     void removeStack();
     platform::wdm::IRP* takeWaitWake();
+    UsbFaults currentFaults() const;
 
     std::shared_ptr<SimDevice> m_device;
     const uint32_t m_devInst; // 0 for a device a test put on the bus without the device tree
