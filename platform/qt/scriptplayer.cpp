@@ -1,0 +1,110 @@
+#include "platform/qt/scriptplayer.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <map>
+
+namespace platform::qt {
+
+namespace {
+
+// The smallest pause between steps: lets the loop handle and paint what the last step caused.
+constexpr int kStepMs = 10;
+
+const std::map<std::string, Qt::Key>& keyNames() {
+    static const std::map<std::string, Qt::Key> names = {
+        {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+        {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+        {"Delete", Qt::Key_Delete}, {"Backspace", Qt::Key_Backspace},
+        {"Enter", Qt::Key_Return},  {"Escape", Qt::Key_Escape},
+        {"Tab", Qt::Key_Tab},       {"Space", Qt::Key_Space},
+        {"F4", Qt::Key_F4},
+    };
+    return names;
+}
+
+int waitOf(const script::ScriptStep& step) {
+    if (step.command != "wait")
+        return kStepMs;
+    return std::max(script::argumentNumber(step, 0), kStepMs);
+}
+
+} // namespace
+
+ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
+                           std::FILE* errors)
+    : m_main(mainWindow), m_steps(std::move(steps)), m_program(std::move(program)), m_errors(errors) {}
+
+void ScriptPlayer::start() {
+    QTimer::singleShot(kStepMs, this, [this] { playNext(); });
+}
+
+void ScriptPlayer::playNext() {
+    if (finished())
+        return;
+    const script::ScriptStep step = m_steps[m_next++];
+    // Armed before the step runs: a step that opens a modal dialog returns only when it closes.
+    if (!finished())
+        QTimer::singleShot(waitOf(step), this, [this] { playNext(); });
+    play(step);
+}
+
+QWidget* ScriptPlayer::target() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return m_main;
+}
+
+void ScriptPlayer::fail(const script::ScriptStep& step, const std::string& what) {
+    std::fprintf(m_errors, "%s: line %d: %s\n", m_program.c_str(), step.line, what.c_str());
+    m_failed = true;
+}
+
+void ScriptPlayer::key(QWidget* target, const script::ScriptStep& step) {
+    Qt::KeyboardModifiers modifiers;
+    for (std::size_t i = 1; i < step.arguments.size(); ++i) {
+        const std::string& m = step.arguments[i];
+        modifiers |= m == "shift" ? Qt::ShiftModifier : m == "ctrl" ? Qt::ControlModifier : Qt::AltModifier;
+    }
+    QTest::keyClick(target->windowHandle(), keyNames().at(step.arguments[0]), modifiers);
+}
+
+void ScriptPlayer::play(const script::ScriptStep& step) {
+    QWidget* widget = target();
+    if (!widget || !widget->windowHandle()) {
+        fail(step, "no window to play \"" + step.command + "\" into");
+        return;
+    }
+    QWindow* window = widget->windowHandle();
+    const std::string& c = step.command;
+    QPoint at(script::argumentNumber(step, 0), script::argumentNumber(step, 1));
+    if (c == "click") {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    } else if (c == "press") {
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+    } else if (c == "release") {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    } else if (c == "move") {
+        QTest::mouseMove(window, at);
+    } else if (c == "dblclick") {
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    } else if (c == "key") {
+        key(widget, step);
+    } else if (c == "char") {
+        QTest::keyClick(window, step.arguments[0][0]);
+    } else if (c == "screenshot") {
+        if (!widget->grab().save(QString::fromStdString(step.arguments[0]), "PNG"))
+            fail(step, "cannot write " + step.arguments[0]);
+    } else if (c == "close") {
+        widget->close();
+    }
+}
+
+} // namespace platform::qt

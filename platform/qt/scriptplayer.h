@@ -1,0 +1,57 @@
+#pragma once
+
+// Plays a script of the galleries' language (platform/script) into a Qt program as real input:
+// mouse and key events enter through Qt's window-system input, so that hit testing, mouse grabs,
+// enter and leave, double-click detection and focus all work as they do for a user. Each step
+// goes to the window in front: the active modal dialog when there is one, else the main window.
+// Coordinates are that window's client coordinates; "screenshot" grabs that window, "close"
+// closes it.
+//
+// Steps run from a timer of the GUI thread's event loop. A step that opens a modal dialog does not
+// return until the dialog ends, so the next step is scheduled before each step runs and then plays
+// inside the dialog's own loop.
+//
+// Threads: the Qt GUI thread. The player does not own the main window, which must outlive it.
+
+#include "platform/script/script.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace platform::qt {
+
+class ScriptPlayer : public QObject {
+public:
+    // Errors are written to `errors` as "PROGRAM: line N: what".
+    ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
+                 std::FILE* errors);
+
+    // Plays the first step as soon as the event loop runs.
+    void start();
+    bool failed() const { return m_failed; }
+    bool finished() const { return m_next >= m_steps.size(); }
+
+private:
+    void playNext();
+    // Runs one step into the window in front.
+    void play(const script::ScriptStep& step);
+    void key(QWidget* target, const script::ScriptStep& step);
+    QWidget* target() const;
+    void fail(const script::ScriptStep& step, const std::string& what);
+
+    QPointer<QWidget> m_main;
+    std::vector<script::ScriptStep> m_steps;
+    std::size_t m_next = 0;
+    std::string m_program;
+    std::FILE* m_errors;
+    bool m_failed = false;
+};
+
+} // namespace platform::qt
