@@ -52,23 +52,23 @@ std::string utf8(const WCHAR* text, long count) {
     return out;
 }
 
-// Formats one integer, character or pointer conversion `spec` (already spelled for snprintf)
+// Formats one integer, character or pointer conversion `pattern` (already spelled for snprintf)
 // with the next argument, read at the width the kernel's conversion names.
-void formatOne(std::string& out, const std::string& spec, char conversion, bool wide, va_list* args) {
+void formatOne(std::string& out, const std::string& pattern, char conversion, bool wide, va_list* args) {
     char piece[512];
     bool isSigned = conversion == 'd' || conversion == 'i';
     if (conversion == 'p')
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, void*));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, void*));
     else if (conversion == 'c')
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, int));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, int));
     else if (wide && isSigned)
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, long long));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, long long));
     else if (wide)
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, unsigned long long));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, unsigned long long));
     else if (isSigned)
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, int));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, int));
     else
-        std::snprintf(piece, sizeof piece, spec.c_str(), va_arg(*args, unsigned int));
+        std::snprintf(piece, sizeof piece, pattern.c_str(), va_arg(*args, unsigned int));
     out += piece;
 }
 
