@@ -51,6 +51,8 @@ private:
     void startWatcher();
     void stopWatcher();
     void watch();
+    // Streaming devices tell the machine their glitch counts, for other programs to show.
+    void reportGlitches();
     void pollFailed(const Error& error);
     void followPower(Machine& machine);
     void follow(const std::vector<AttachedDevice>& rows);
@@ -130,6 +132,7 @@ void World::watch() {
     while (!m_stopping) {
         lock.unlock();
         sync();
+        reportGlitches();
         lock.lock();
         m_wake.wait_for(lock, kPollInterval, [this] { return m_stopping; });
     }
@@ -164,6 +167,13 @@ void World::followPower(Machine& machine) {
     report(sleeping ? "the machine sleeps" : "the machine wakes");
     platform::wdm::setSystemPowerState(sleeping ? platform::wdm::PowerSystemSleeping3
                                                 : platform::wdm::PowerSystemWorking);
+}
+
+void World::reportGlitches() {
+    std::lock_guard guard(m_syncMutex);
+    for (const auto& [instance, plugged] : m_plugged)
+        if (auto device = pluggedDevice(plugged.devInst))
+            device->reportGlitches();
 }
 
 void World::pollFailed(const Error& error) {
