@@ -118,6 +118,8 @@ Handle createFile(const std::string& name, std::uint32_t access, std::uint32_t s
         return fail(ERROR_INVALID_PARAMETER);
     auto match = devices::matchDevicePath(name);
     if (!match)
+        match = devices::matchKernelLink(name);
+    if (!match)
         return fail(ERROR_FILE_NOT_FOUND);
 
     std::string shareName = lowerCase(name);

@@ -88,6 +88,7 @@ ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint
                 buildInterfacePath(description.hardwareId, record.devInst, interface));
         t.nodes[record.devInst] = Node{record, std::make_shared<std::atomic<bool>>(true)};
     }
+    startKernelStack(record);
     announce(DeviceChangeKind::Arrival, record);
     return record.devInst;
 }
@@ -109,6 +110,15 @@ bool requestRemoval(std::uint32_t devInst) {
         return false;
     }
     return surpriseRemove(devInst);
+}
+
+std::shared_ptr<const std::atomic<bool>> presenceOf(std::uint32_t devInst) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    auto it = t.nodes.find(devInst);
+    if (it == t.nodes.end() || !it->second.record.present)
+        return nullptr;
+    return it->second.present;
 }
 
 std::vector<DeviceRecord> listDevices() {

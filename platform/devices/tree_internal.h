@@ -30,5 +30,16 @@ bool notifyDeviceChange(const DeviceChange& change);
 
 // Tells the driver of `service`, if one is registered, that the device is gone.
 void notifyDriverDeviceRemoved(const std::string& service, std::uint32_t devInst);
+// Whether a driver is registered for `service`.
+bool hasDriver(const std::string& service);
+
+// The flag a present device's files watch (see PathMatch); null for a device not present.
+std::shared_ptr<const std::atomic<bool>> presenceOf(std::uint32_t devInst);
+
+// Kernel-mode drivers (kernelservice.cpp). A device that arrives for a kernel-mode service gets
+// its driver loaded and its stack started before its arrival is announced.
+void startKernelStack(const DeviceRecord& record);
+// "\\.\NAME[\...]" naming a kernel driver's symbolic link "\??\NAME" to a started device.
+std::optional<PathMatch> matchKernelLink(const std::string& name);
 
 } // namespace platform::devices

@@ -4,6 +4,7 @@
 #include "platform/devices/devicetree.h"
 #include "platform/devices/driver.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "sim/usb/usb_bus.h"
 #include "sim/world/world_link.h"
 
 #include <cstdio>
@@ -147,7 +148,11 @@ ErrorOr<uint32_t> plug(std::string_view productName, int mode, const PlugOptions
         device->loadState(*options.state);
     device->setStateLink(options.link);
     t_plugging = device;
-    auto devInst = devices::addDevice(describeDevice(*product, *personality), options.devInst);
+    ErrorOr<uint32_t> devInst = Error("");
+    {
+        UsbPlugScope onTheBus(device); // a kernel-mode driver's stack is built over it as it arrives
+        devInst = devices::addDevice(describeDevice(*product, *personality), options.devInst);
+    }
     t_plugging.reset();
     if (devInst.isError())
         return devInst.releaseError();
@@ -159,7 +164,10 @@ ErrorOr<uint32_t> plug(std::string_view productName, int mode, const PlugOptions
 
 void attachAudioDriver() {
     static std::once_flag once;
-    std::call_once(once, [] { devices::registerDriver(kAudioDriverService, &driver()); });
+    std::call_once(once, [] {
+        devices::registerDriver(kAudioDriverService, &driver());
+        attachUsbBus();
+    });
 }
 
 ErrorOr<uint32_t> plugDevice(std::string_view product, int mode) {
@@ -176,6 +184,7 @@ ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const PlugOptio
 
 bool unplugDevice(uint32_t devInst) {
     driver().remove(devInst); // devices of other services never reach deviceRemoved
+    usbDeviceGone(devInst);   // transfers under way fail before the stack hears of the removal
     return devices::surpriseRemove(devInst);
 }
 

@@ -84,6 +84,17 @@ ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName,
     return attachDevice(machine, product->shortName, personality->mode, stateBytes(fresh.saveState()));
 }
 
+// The hardware mode: the device leaves and comes back in the other mode, keeping its state.
+ErrorOr<void> applyMode(AttachedDevice& row, DeviceState& state, const std::string& value) {
+    const Product* product = findProduct(row.product);
+    uint32_t mode = TRY(number("mode", value, 255));
+    if (!product || !findPersonality(*product, int(mode)) || (mode == 0 && product->personalities.size() > 1))
+        return Error(row.product + " has no mode " + value);
+    row.mode = int32_t(mode);
+    state.mode = int32_t(mode);
+    return {};
+}
+
 ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& name,
                       const std::string& value) {
     std::optional<Error> failure;
@@ -93,7 +104,9 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
             failure = Error("device " + std::to_string(instance) + " is damaged: " + state.error().message());
             return false;
         }
-        if (auto applied = applyHook(state.value(), name, value); applied.isError()) {
+        auto applied =
+            name == "mode" ? applyMode(row, state.value(), value) : applyHook(state.value(), name, value);
+        if (applied.isError()) {
             failure = applied.releaseError();
             return false;
         }

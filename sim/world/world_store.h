@@ -33,11 +33,12 @@ platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std
                                                    std::optional<int> mode, const std::string& block = {});
 
 // Test hooks kept with the device: "version" (the kernel driver's version answer), "latency"
-// (loopback latency in frames), "signal" ("loopback" or "test"), and the hardware block's
-// (block_hooks.h). A device whose state is damaged is left alone.
+// (loopback latency in frames), "signal" ("loopback" or "test"), "mode" (the hardware mode: the
+// device leaves and arrives again in that mode, with its flash, EEPROM and values), and the
+// hardware block's (block_hooks.h). A device whose state is damaged is left alone.
 platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
                                 const std::string& value);
-inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test";
+inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test, mode=N";
 
 // One attached device as a program would see it.
 struct DeviceView {

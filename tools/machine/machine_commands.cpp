@@ -58,6 +58,12 @@ int runInit(const std::filesystem::path& folder, const Args& args) {
         return fail(machine.error().message());
     std::printf("Created machine %s (%s)\n", machine.value()->folder().c_str(),
                 describe(machine.value()->osVersion()).c_str());
+    std::filesystem::path driveC = machine.value()->driveC();
+    Machine::setCurrent(machine.releaseValue());
+    auto installed = installDrivers(driveC);
+    Machine::setCurrent(nullptr);
+    if (installed.isError())
+        return fail(installed.error().message());
     return kDone;
 }
 

@@ -50,13 +50,18 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   device INSTANCE [--set NAME=VALUE]... [--log | --block]
                              show a device, or set its test hooks: version=N (the kernel
                              driver's version answer), latency=FRAMES (loopback latency),
-                             signal=loopback|test (what the inputs record), block=LAYOUT,
-                             block.FIELD=VALUE (a value changed on the device: out.U.C=-1200,
-                             mute.in.U=1, gang.out.U=off, select.in=U, sync=I, monitor=on,
-                             asio=on), blockrestart=clock|always|never (when a block write
-                             asks for a restart), blockfail=N (the next N block reads fail),
+                             signal=loopback|test (what the inputs record), mode=N (the
+                             device leaves and comes back in mode N, e.g. 6 to update it),
+                             block=LAYOUT, block.FIELD=VALUE (a value changed on the device:
+                             out.U.C=-1200, mute.in.U=1, gang.out.U=off, select.in=U, sync=I,
+                             monitor=on, asio=on), blockrestart=clock|always|never (when a block
+                             write asks for a restart), blockfail=N (the next N block reads fail),
                              log=clear; --log prints the requests the device received, in
                              order, --block the block's values
+  ioctl PATH CODE [--in HEX] [--out N]
+                             open PATH (a device path, or \\.\KBX3Update) and send one
+                             device-control request; print its status and the bytes returned
+  power [sleep|wake]         put the machine to sleep or wake it; running programs follow
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
                               : command == "unplug"   ? runUnplug
                               : command == "devices"  ? runDevices
                               : command == "device"   ? runDevice
+                              : command == "ioctl"    ? runIoctl
+                              : command == "power"    ? runPower
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");
