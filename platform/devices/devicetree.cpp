@@ -1,6 +1,10 @@
 #include "platform/devices/devicetree.h"
 
+#include "platform/base/lasterror.h"
+#include "platform/devices/driverdatabase.h"
 #include "platform/devices/tree_internal.h"
+#include "platform/machine/attached_devices.h"
+#include "platform/machine/machine.h"
 
 #include <map>
 #include <mutex>
@@ -66,9 +70,31 @@ std::uint32_t freshNumber(Tree& t) {
 
 } // namespace
 
-ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint32_t devInst) {
-    if (description.hardwareId.empty())
+DeviceDescription bindDescription(const DeviceDescription& description) {
+    DeviceDescription bound = description;
+    if (!bound.service.empty())
+        return bound;
+    std::uint32_t error = lastError(); // the search is the system's business, not the caller's
+    auto match = findDriver(bound.hardwareId);
+    setLastError(error);
+    if (match) {
+        bound.service = match->service;
+        bound.setupClass = match->setupClass;
+        bound.setupClassGuid = match->setupClassGuid;
+        if (!match->description.empty())
+            bound.description = match->description;
+        return bound;
+    }
+    bound.setupClass.clear();
+    bound.setupClassGuid = {};
+    std::erase_if(bound.interfaces, [](const InterfaceDescription& i) { return i.registeredByDriver; });
+    return bound;
+}
+
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& unbound, std::uint32_t devInst) {
+    if (unbound.hardwareId.empty())
         return Error("a device needs a hardware id");
+    DeviceDescription description = bindDescription(unbound);
     DeviceRecord record;
     {
         auto& t = tree();
@@ -88,6 +114,7 @@ ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint
                 buildInterfacePath(description.hardwareId, record.devInst, interface));
         t.nodes[record.devInst] = Node{record, std::make_shared<std::atomic<bool>>(true)};
     }
+    registerInterfaceKeys(record);
     announce(DeviceChangeKind::Arrival, record);
     return record.devInst;
 }
@@ -109,6 +136,25 @@ bool requestRemoval(std::uint32_t devInst) {
         return false;
     }
     return surpriseRemove(devInst);
+}
+
+bool nodeExists(std::uint32_t devInst) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    return t.nodes.contains(devInst);
+}
+
+bool removeNode(std::uint32_t devInst) {
+    if (!nodeExists(devInst))
+        return false;
+    // Other programs of the machine drop the node when they see the change; this one at once.
+    if (Machine* machine = Machine::current())
+        (void)removeDeviceNode(*machine, devInst);
+    surpriseRemove(devInst);
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    t.nodes.erase(devInst);
+    return true;
 }
 
 std::vector<DeviceRecord> listDevices() {

@@ -121,6 +121,11 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
+    Statement node(db, "DELETE FROM removed_device_nodes WHERE instance = ?");
+    node.bind(1, static_cast<std::int64_t>(instance));
+    node.step();
+    if (!node.ok())
+        return Error(db.describeFailure(node.code()));
     TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return true;
@@ -150,6 +155,54 @@ ErrorOr<AttachedDevice> updateAttachedDevice(Machine& machine, std::uint32_t ins
     TRY(commit(db, tx));
     row.instance = instance;
     return row;
+}
+
+ErrorOr<bool> removeDeviceNode(Machine& machine, std::uint32_t instance) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    if (!TRY(findLocked(db, instance, false)))
+        return false;
+    Statement st(db, "INSERT OR IGNORE INTO removed_device_nodes(instance) VALUES (?)");
+    st.bind(1, static_cast<std::int64_t>(instance));
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    if (db.changes() > 0)
+        TRY(raiseRevision(db));
+    TRY(commit(db, tx));
+    return true;
+}
+
+ErrorOr<std::vector<std::uint32_t>> removedDeviceNodes(Machine& machine) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Statement st(db, "SELECT instance FROM removed_device_nodes ORDER BY instance");
+    std::vector<std::uint32_t> instances;
+    while (st.step())
+        instances.push_back(static_cast<std::uint32_t>(st.integer(0)));
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return instances;
+}
+
+ErrorOr<std::size_t> restoreDeviceNodes(Machine& machine) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    Statement st(db, "DELETE FROM removed_device_nodes");
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    auto restored = static_cast<std::size_t>(db.changes());
+    if (restored > 0)
+        TRY(raiseRevision(db));
+    TRY(commit(db, tx));
+    return restored;
 }
 
 } // namespace platform

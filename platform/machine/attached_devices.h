@@ -48,4 +48,14 @@ using AttachedDeviceChange = std::function<bool(AttachedDevice&)>;
 ErrorOr<AttachedDevice> updateAttachedDevice(Machine&, std::uint32_t instance,
                                              const AttachedDeviceChange& change);
 
+// Device nodes. Removing a device's node (as the installer does) leaves the device attached but
+// shows no node for it in any program until the next restart (restoreDeviceNodes) or a replug.
+// Each change raises the device revision, so running programs follow it.
+// False when no device has that number.
+ErrorOr<bool> removeDeviceNode(Machine&, std::uint32_t instance);
+// The attached devices whose nodes are removed, in number order.
+ErrorOr<std::vector<std::uint32_t>> removedDeviceNodes(Machine&);
+// Brings every removed node back; returns how many.
+ErrorOr<std::size_t> restoreDeviceNodes(Machine&);
+
 } // namespace platform

@@ -53,6 +53,13 @@ CREATE TABLE IF NOT EXISTS device_revision(id INTEGER PRIMARY KEY CHECK (id = 1)
 INSERT OR IGNORE INTO device_revision(id, revision) VALUES (1, 0);
 )";
 
+// Device nodes removed (as the installer removes them) while their devices stay attached; the next
+// restart brings them back. Machines made before this table existed get it when opened.
+constexpr const char* kRemovedNodesTableName = "removed_device_nodes";
+constexpr const char* kCreateRemovedNodesTable = R"(
+CREATE TABLE IF NOT EXISTS removed_device_nodes(instance INTEGER PRIMARY KEY);
+)";
+
 constexpr long long kLocalMachineId = 1;
 constexpr long long kCurrentUserId = 2;
 

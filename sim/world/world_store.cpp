@@ -5,6 +5,7 @@
 #include "sim/kernel/sim_device.h"
 #include "sim/world/state_bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -102,9 +103,11 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
 
 ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
     auto rows = TRY(listAttachedDevices(machine, true));
+    auto removed = TRY(removedDeviceNodes(machine));
     std::vector<DeviceView> views;
     for (auto& row : rows) {
         DeviceView view;
+        view.nodeRemoved = std::ranges::find(removed, row.instance) != removed.end();
         if (auto state = stateFromBytes(row.state); state.isError())
             view.problem = state.error().message();
         else
@@ -112,7 +115,7 @@ ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
         const Product* product = findProduct(row.product);
         const Personality* personality = product ? findPersonality(*product, row.mode) : nullptr;
         if (personality) {
-            auto description = describeDevice(*product, *personality);
+            auto description = devices::bindDescription(describeDevice(*product, *personality));
             view.hardwareId = description.hardwareId;
             view.driver = description.service;
             for (const auto& interface : description.interfaces)

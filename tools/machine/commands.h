@@ -32,5 +32,8 @@ int runPlug(const Args& args);
 int runUnplug(const Args& args);
 int runDevices(const Args& args);
 int runDevice(const Args& args);
+// Starts a program of the machine by its Windows path and waits for it; its exit status.
+int runRun(const Args& args);
+int runReboot(const Args& args);
 
 } // namespace machine_tool

@@ -62,7 +62,8 @@ std::string json(const DeviceView& v) {
     std::string out =
         "{\"instance\": " + std::to_string(v.row.instance) + ", \"product\": " + jsonString(v.row.product) +
         ", \"mode\": " + std::to_string(v.row.mode) + ", \"hardwareId\": " + jsonString(v.hardwareId) +
-        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver);
+        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver) +
+        ", \"nodeRemoved\": " + (v.nodeRemoved ? "true" : "false");
     if (!v.state)
         return out + ", \"state\": \"damaged\", \"problem\": " + jsonString(v.problem) + "}";
     return out + ", \"state\": \"ok\", \"version\": " + std::to_string(v.state->driverVersion) +
@@ -71,8 +72,9 @@ std::string json(const DeviceView& v) {
 }
 
 void printText(const DeviceView& v) {
-    std::printf("%u  %s  mode %d  %s  driver %s", v.row.instance, v.row.product.c_str(), v.row.mode,
-                v.hardwareId.c_str(), v.driver.c_str());
+    std::printf("%u  %s  mode %d  %s  driver %s%s", v.row.instance, v.row.product.c_str(), v.row.mode,
+                v.hardwareId.c_str(), v.driver.empty() ? "(none)" : v.driver.c_str(),
+                v.nodeRemoved ? "  node removed until restart" : "");
     if (v.state)
         std::printf("  version %u  latency %u  signal %s\n", v.state->driverVersion, v.state->latencyFrames,
                     signalName(v.state->inputSignal));
