@@ -33,10 +33,13 @@ const InfLine* lineOf(const InfContext* context, std::shared_ptr<InfObject>& inf
         return nullptr;
     }
     inf = lookupHandleAs<InfObject>(context->inf);
-    const auto& sections = inf ? inf->file.sections() : std::vector<devices::InfSection>();
-    if (!inf || context->section >= sections.size() ||
-        context->line >= sections[context->section].lines.size()) {
-        setLastError(inf ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (!inf) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    const auto& sections = inf->file.sections();
+    if (context->section >= sections.size() || context->line >= sections[context->section].lines.size()) {
+        setLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return &sections[context->section].lines[context->line];

@@ -100,12 +100,13 @@ std::string getCommandLine() {
         std::lock_guard lock(g_mutex);
         arguments = g_arguments;
     }
-    // The text createProcess handed over counts only if it is what this program was started with:
-    // a program started some other way may have inherited the variable.
+    // The text createProcess handed over counts only if it ends with the arguments this program
+    // was started with: a program started some other way may have inherited the variable. (An
+    // unquoted program path with blanks splits into several words, so only the ends compare.)
     if (const char* given = std::getenv(kCommandLineVariable)) {
         auto words = splitCommandLine(given);
-        if (!words.empty() && words.size() == arguments.size() &&
-            std::equal(words.begin() + 1, words.end(), arguments.begin() + 1))
+        if (!arguments.empty() && words.size() >= arguments.size() &&
+            std::equal(arguments.begin() + 1, arguments.end(), words.end() - (arguments.size() - 1)))
             return given;
     }
     std::string text;

@@ -106,12 +106,12 @@ std::optional<Program> locate(Machine& machine, const std::string& commandLine, 
         error = ERROR_PATH_NOT_FOUND;
         return std::nullopt;
     }
-    std::string first; // the shortest candidate, for the error
+    std::string last; // the longest candidate tried, for the error
     if (commandLine[start] == '"') {
         std::size_t close = commandLine.find('"', start + 1);
         std::string name =
             commandLine.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
-        first = name;
+        last = name;
         if (auto file = findProgram(machine, name))
             return Program{*file, close == std::string::npos ? "" : commandLine.substr(close + 1)};
     } else {
@@ -121,13 +121,12 @@ std::optional<Program> locate(Machine& machine, const std::string& commandLine, 
             end = commandLine.find_first_of(" \t", end + 1);
             std::string name =
                 commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (first.empty())
-                first = name;
+            last = name;
             if (auto file = findProgram(machine, name))
                 return Program{*file, end == std::string::npos ? "" : commandLine.substr(end)};
         }
     }
-    auto mapped = machine.hostPath(first);
+    auto mapped = machine.hostPath(last);
     std::error_code ec;
     error = !mapped.isError() && fs::is_directory(mapped.value().parent_path(), ec) ? ERROR_FILE_NOT_FOUND
                                                                                     : ERROR_PATH_NOT_FOUND;
