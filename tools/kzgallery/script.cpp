@@ -26,67 +26,11 @@ const std::map<std::string, uint32_t>& keyNames() {
     return names;
 }
 
-bool isNumber(const std::string& text) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    std::strtol(text.c_str(), &end, 10);
-    return *end == '\0';
-}
-
-int32_t number(const std::string& text) {
-    return int32_t(std::strtol(text.c_str(), nullptr, 10));
-}
-
-// An empty string when the step is well formed, else what is wrong with it.
-std::string check(const ScriptStep& step) {
-    const std::string& c = step.command;
-    const auto& a = step.arguments;
-    if (c == "click" || c == "press" || c == "move" || c == "release" || c == "dblclick")
-        return a.size() == 2 && isNumber(a[0]) && isNumber(a[1]) ? "" : c + " needs X and Y";
-    if (c == "key") {
-        if (a.empty() || !keyNames().contains(a[0]))
-            return "key needs one of Left Right Up Down PageUp PageDown Home End Delete Backspace Enter "
-                   "Escape Tab Space F4";
-        for (std::size_t i = 1; i < a.size(); ++i)
-            if (a[i] != "shift" && a[i] != "ctrl" && a[i] != "alt")
-                return "unknown modifier \"" + a[i] + "\"";
-        return "";
-    }
-    if (c == "char")
-        return a.size() == 1 && a[0].size() == 1 ? "" : "char needs one character";
-    if (c == "wait")
-        return a.size() == 1 && isNumber(a[0]) && number(a[0]) >= 0 ? "" : "wait needs milliseconds";
-    if (c == "screenshot")
-        return a.size() == 1 ? "" : "screenshot needs a file name";
-    if (c == "close")
-        return a.empty() ? "" : "close takes nothing";
-    return "unknown command \"" + c + "\"";
+int32_t number(const ScriptStep& step, std::size_t index) {
+    return platform::script::argumentNumber(step, index);
 }
 
 } // namespace
-
-bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        ++number;
-        std::istringstream words(line);
-        ScriptStep step;
-        step.line = number;
-        if (!(words >> step.command) || step.command[0] == '#')
-            continue;
-        for (std::string word; words >> word;)
-            step.arguments.push_back(word);
-        std::string problem = check(step);
-        if (!problem.empty()) {
-            error = "line " + std::to_string(number) + ": " + problem;
-            return false;
-        }
-        steps.push_back(std::move(step));
-    }
-    return true;
-}
 
 ScriptPlayer::ScriptPlayer(KzModalDialog& dialog, std::vector<ScriptStep> steps, std::FILE* errors)
     : m_dialog(dialog), m_steps(std::move(steps)), m_timer(new KzTimer), m_errors(errors) {
@@ -134,8 +78,8 @@ uint32_t ScriptPlayer::play(const ScriptStep& step) {
     platform::Hwnd window = m_dialog.window();
     const std::string& c = step.command;
     const auto& a = step.arguments;
-    auto x = [&] { return number(a[0]); };
-    auto y = [&] { return number(a[1]); };
+    auto x = [&] { return number(step, 0); };
+    auto y = [&] { return number(step, 1); };
     if (c == "click") {
         platform::injectMouseButton(window, platform::MouseButton::Left, true, x(), y());
         platform::injectMouseButton(window, platform::MouseButton::Left, false, x(), y());
@@ -150,7 +94,7 @@ uint32_t ScriptPlayer::play(const ScriptStep& step) {
     } else if (c == "char") {
         platform::injectChar(uint8_t(a[0][0]));
     } else if (c == "wait") {
-        return std::max<uint32_t>(uint32_t(number(a[0])), kStepMs);
+        return std::max<uint32_t>(uint32_t(number(step, 0)), kStepMs);
     } else if (c == "screenshot") {
         auto written = platform::screenshotWindow(window, a[0]);
         if (written.isError()) {

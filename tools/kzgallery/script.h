@@ -11,6 +11,7 @@
 // Blank lines and lines starting with # are skipped.
 
 #include "kztools/inc/kztimer.h"
+#include "platform/script/script.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,14 +20,8 @@
 
 class KzModalDialog;
 
-struct ScriptStep {
-    std::string command;
-    std::vector<std::string> arguments;
-    int line = 0;
-};
-
-// Reads and checks the whole script; false with a message naming the line on the first error.
-bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+using platform::script::parseScript;
+using platform::script::ScriptStep;
 
 class ScriptPlayer : public KzTimerListener {
 public:

@@ -1,0 +1,42 @@
+#pragma once
+
+// The galleries' script language, shared by every program that plays scripted input into its
+// windows: one command a line.
+//
+//   click X Y | press X Y | move X Y | release X Y | dblclick X Y     (client coordinates)
+//   key NAME [shift] [ctrl] [alt]     NAME: one of kKeyNames
+//   char C | wait MS | screenshot FILE.png | close
+//
+// Blank lines and lines starting with # are skipped. Only the text is handled here; each program's
+// player turns the steps into input for its own windows.
+//
+// Threads: any thread; no shared state.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::script {
+
+struct ScriptStep {
+    std::string command;
+    std::vector<std::string> arguments;
+    int line = 0;
+};
+
+// The keys a script may name, in the order the usage texts list them.
+constexpr std::array<std::string_view, 15> kKeyNames{"Left",     "Right",  "Up",  "Down",   "PageUp",
+                                                     "PageDown", "Home",   "End", "Delete", "Backspace",
+                                                     "Enter",    "Escape", "Tab", "Space",  "F4"};
+
+// Reads and checks the whole script; false with a message naming the line on the first error.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+// Reads the script file at `path` and parses it; false with a message on failure.
+bool readScriptFile(const std::string& path, std::vector<ScriptStep>& steps, std::string& error);
+
+// The numeric arguments of a checked step: X and Y of the mouse commands, MS of wait.
+std::int32_t argumentNumber(const ScriptStep& step, std::size_t index);
+
+} // namespace platform::script
