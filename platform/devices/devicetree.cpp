@@ -70,31 +70,75 @@ std::uint32_t freshNumber(Tree& t) {
 
 } // namespace
 
-DeviceDescription bindDescription(const DeviceDescription& description) {
+namespace {
+
+// The description served by the driver of `record`, or by none when its service is empty.
+DeviceDescription served(const DeviceDescription& description, const DeviceDriverRecord& record) {
     DeviceDescription bound = description;
-    if (!bound.service.empty())
-        return bound;
-    std::uint32_t error = lastError(); // the search is the system's business, not the caller's
-    auto match = findDriver(bound.hardwareId);
-    setLastError(error);
-    if (match) {
-        bound.service = match->service;
-        bound.setupClass = match->setupClass;
-        bound.setupClassGuid = match->setupClassGuid;
-        if (!match->description.empty())
-            bound.description = match->description;
+    if (record.service.empty()) {
+        bound.setupClass.clear();
+        bound.setupClassGuid = {};
+        std::erase_if(bound.interfaces, [](const InterfaceDescription& i) { return i.registeredByDriver; });
         return bound;
     }
-    bound.setupClass.clear();
-    bound.setupClassGuid = {};
-    std::erase_if(bound.interfaces, [](const InterfaceDescription& i) { return i.registeredByDriver; });
+    bound.service = record.service;
+    bound.setupClass = record.setupClass;
+    bound.setupClassGuid = parseGuid(record.setupClassGuid).value_or(Guid{});
+    if (!record.description.empty())
+        bound.description = record.description;
     return bound;
+}
+
+// The driver the installed INF files name for the hardware id now; an empty service for none.
+DeviceDriverRecord driverNow(const std::string& hardwareId) {
+    std::uint32_t error = lastError(); // the search is the system's business, not the caller's
+    auto match = findDriver(hardwareId);
+    setLastError(error);
+    if (!match)
+        return {};
+    return {match->service, match->setupClass, guidToString(match->setupClassGuid), match->description};
+}
+
+// For a device attached to the current machine, the driver the machine recorded when it first
+// enumerated the device (recorded now when there is none), so that every program sees one
+// binding until the next restart; for any other device, the driver found now.
+DeviceDescription bindNode(const DeviceDescription& description, std::uint32_t devInst) {
+    Machine* machine = Machine::current();
+    if (!description.service.empty() || devInst == 0 || !machine)
+        return bindDescription(description);
+    auto attached = findAttachedDevice(*machine, devInst, false);
+    if (attached.isError() || !attached.value())
+        return bindDescription(description);
+    auto recorded = findDeviceDriver(*machine, devInst);
+    if (!recorded.isError() && recorded.value())
+        return served(description, *recorded.value());
+    DeviceDriverRecord now = driverNow(description.hardwareId);
+    auto standing = recordDeviceDriver(*machine, devInst, now);
+    return served(description, standing.isError() ? now : standing.value());
+}
+
+} // namespace
+
+DeviceDescription bindDescription(const DeviceDescription& description) {
+    if (!description.service.empty())
+        return description;
+    return served(description, driverNow(description.hardwareId));
+}
+
+DeviceDescription bindingOf(const DeviceDescription& description, std::uint32_t devInst) {
+    Machine* machine = Machine::current();
+    if (machine && description.service.empty()) {
+        auto recorded = findDeviceDriver(*machine, devInst);
+        if (!recorded.isError() && recorded.value())
+            return served(description, *recorded.value());
+    }
+    return bindDescription(description);
 }
 
 ErrorOr<std::uint32_t> addDevice(const DeviceDescription& unbound, std::uint32_t devInst) {
     if (unbound.hardwareId.empty())
         return Error("a device needs a hardware id");
-    DeviceDescription description = bindDescription(unbound);
+    DeviceDescription description = bindNode(unbound, devInst);
     DeviceRecord record;
     {
         auto& t = tree();

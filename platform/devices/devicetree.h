@@ -13,7 +13,10 @@
 // service, setup class and description of the installed INF file that names its hardware id
 // (driverdatabase.h); with none, the node has no driver and no setup class, and shows only the
 // interfaces its bus registers (not those marked registeredByDriver). A description that names
-// its service keeps it, as a device installed by hand does.
+// its service keeps it, as a device installed by hand does. A device attached to the current
+// machine keeps the binding the machine recorded when it first enumerated it until the machine
+// restarts or the device is plugged in again (platform/machine/attached_devices.h): an INF file
+// installed meanwhile serves it from then on.
 //
 // An unplugged node stays in the tree as not present, as a device that was once plugged in does;
 // the installer sees it in listDevices. A node the installer removes (removeNode) is gone.
@@ -65,8 +68,11 @@ std::string buildInterfacePath(const std::string& hardwareId, std::uint32_t devI
 // The device's instance identifier: its hardware id, a backslash and the bus's instance part,
 // "USB\VID_1D2A&PID_0014\6&0000000C&0&1".
 std::string buildInstanceId(const std::string& hardwareId, std::uint32_t devInst);
-// The description as addDevice binds it (see above).
+// The description as the installed INF files bind it now (see above).
 DeviceDescription bindDescription(const DeviceDescription& description);
+// The binding a node of the current machine's device `devInst` has: the recorded one, else what
+// would bind it now. Records nothing.
+DeviceDescription bindingOf(const DeviceDescription& description, std::uint32_t devInst);
 
 // Asks every subscriber whether the device may go. When one refuses, the refusal is announced
 // and false returns; otherwise the device is removed as by surpriseRemove and true returns.

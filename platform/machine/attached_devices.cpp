@@ -121,11 +121,14 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
-    Statement node(db, "DELETE FROM removed_device_nodes WHERE instance = ?");
-    node.bind(1, static_cast<std::int64_t>(instance));
-    node.step();
-    if (!node.ok())
-        return Error(db.describeFailure(node.code()));
+    for (const char* sql : {"DELETE FROM removed_device_nodes WHERE instance = ?",
+                            "DELETE FROM device_drivers WHERE instance = ?"}) {
+        Statement node(db, sql);
+        node.bind(1, static_cast<std::int64_t>(instance));
+        node.step();
+        if (!node.ok())
+            return Error(db.describeFailure(node.code()));
+    }
     TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return true;
@@ -199,10 +202,54 @@ ErrorOr<std::size_t> restoreDeviceNodes(Machine& machine) {
     if (!st.ok())
         return Error(db.describeFailure(st.code()));
     auto restored = static_cast<std::size_t>(db.changes());
+    Statement drivers(db, "DELETE FROM device_drivers");
+    drivers.step();
+    if (!drivers.ok())
+        return Error(db.describeFailure(drivers.code()));
     if (restored > 0)
         TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return restored;
+}
+
+namespace {
+
+ErrorOr<std::optional<DeviceDriverRecord>> findDriverLocked(Database& db, std::uint32_t instance) {
+    Statement st(db, "SELECT service, class, class_guid, description FROM device_drivers WHERE instance = ?");
+    st.bind(1, static_cast<std::int64_t>(instance));
+    if (st.step())
+        return std::optional(DeviceDriverRecord{st.text(0), st.text(1), st.text(2), st.text(3)});
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return std::optional<DeviceDriverRecord>();
+}
+
+} // namespace
+
+ErrorOr<std::optional<DeviceDriverRecord>> findDeviceDriver(Machine& machine, std::uint32_t instance) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    return findDriverLocked(db, instance);
+}
+
+ErrorOr<DeviceDriverRecord> recordDeviceDriver(Machine& machine, std::uint32_t instance,
+                                               const DeviceDriverRecord& record) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    Statement st(db,
+                 "INSERT OR IGNORE INTO device_drivers(instance, service, class, class_guid, description) "
+                 "VALUES (?, ?, ?, ?, ?)");
+    st.bind(1, static_cast<std::int64_t>(instance)).bind(2, record.service).bind(3, record.setupClass);
+    st.bind(4, record.setupClassGuid).bind(5, record.description);
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    auto standing = TRY(findDriverLocked(db, instance));
+    TRY(commit(db, tx));
+    return standing.value_or(record);
 }
 
 } // namespace platform

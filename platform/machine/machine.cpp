@@ -137,7 +137,7 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
         return Error(db.describeFailure(tx.begun()));
     TRY(db.execute(schema::kCreateTables));
     TRY(db.execute(schema::kCreateDeviceTables));
-    TRY(db.execute(schema::kCreateRemovedNodesTable));
+    TRY(db.execute(schema::kCreateNodeTables));
     TRY(writeOsVersion(db, os));
     TRY(addStandardKeys(db));
     TRY(writeSetting(db, schema::kFormatName, schema::kFormatValue));
@@ -198,7 +198,7 @@ ErrorOr<void> addTableIfMissing(Database& db, const char* name, const char* sql)
 
 ErrorOr<void> addMissingTables(Database& db) {
     TRY(addTableIfMissing(db, schema::kDeviceTablesName, schema::kCreateDeviceTables));
-    return addTableIfMissing(db, schema::kRemovedNodesTableName, schema::kCreateRemovedNodesTable);
+    return addTableIfMissing(db, schema::kNodeTablesName, schema::kCreateNodeTables);
 }
 
 std::mutex g_listenerMutex;

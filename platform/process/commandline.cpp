@@ -1,6 +1,8 @@
 #include "platform/process/commandline.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace platform {
@@ -39,6 +41,22 @@ std::string nextArgument(const std::string& text, std::size_t& i) {
             argument += text[i++];
     }
     return argument;
+}
+
+// The arguments the program was started with, before anything took some out.
+std::vector<std::string> originalArguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
 }
 
 } // namespace
@@ -100,13 +118,14 @@ std::string getCommandLine() {
         std::lock_guard lock(g_mutex);
         arguments = g_arguments;
     }
-    // The text createProcess handed over counts only if it ends with the arguments this program
-    // was started with: a program started some other way may have inherited the variable. (An
-    // unquoted program path with blanks splits into several words, so only the ends compare.)
+    // The text createProcess handed over counts only if it ends with exactly the arguments this
+    // program was started with: a program started some other way may have inherited the variable.
+    // (An unquoted program path with blanks splits into several words, so only the ends compare.)
     if (const char* given = std::getenv(kCommandLineVariable)) {
         auto words = splitCommandLine(given);
-        if (!arguments.empty() && words.size() >= arguments.size() &&
-            std::equal(arguments.begin() + 1, arguments.end(), words.end() - (arguments.size() - 1)))
+        auto original = originalArguments();
+        if (!original.empty() && words.size() >= original.size() &&
+            std::equal(original.begin() + 1, original.end(), words.end() - (original.size() - 1)))
             return given;
     }
     std::string text;

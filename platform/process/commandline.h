@@ -11,8 +11,8 @@
 namespace platform {
 
 // The program's path and arguments. A program started by createProcess gets the exact text it was
-// started with. One started from Linux gets its path and the arguments Machine::boot left it,
-// joined with blanks and quoted where needed.
+// started with, options of its own included. One started from Linux gets its path and the
+// arguments Machine::boot left it, joined with blanks and quoted where needed.
 std::string getCommandLine();
 
 // Splits a command line as the system's C runtime splits it into arguments: the first word (the

@@ -115,7 +115,7 @@ ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
         const Product* product = findProduct(row.product);
         const Personality* personality = product ? findPersonality(*product, row.mode) : nullptr;
         if (personality) {
-            auto description = devices::bindDescription(describeDevice(*product, *personality));
+            auto description = devices::bindingOf(describeDevice(*product, *personality), row.instance);
             view.hardwareId = description.hardwareId;
             view.driver = description.service;
             for (const auto& interface : description.interfaces)

@@ -150,6 +150,27 @@ TEST(Binding, ARemovedNodeStaysAwayUntilTheMachineRestarts) {
     EXPECT_FALSE(sim::world::viewDevices(machine.machine()).value()[0].nodeRemoved);
 }
 
+TEST(Binding, TheMachineKeepsAnAttachedDevicesDriverUntilItRestarts) {
+    arcus_test::TempMachine machine({}, true);
+    devices::startKernel();
+    auto attached = sim::world::attach(machine.machine(), "arcus12", 5);
+    ASSERT_FALSE(attached.isError());
+    sim::world::syncNow();
+    auto driverShown = [&] { return sim::world::viewDevices(machine.machine()).value().at(0).driver; };
+    EXPECT_EQ(driverShown(), "");
+    fs::copy_file(devices::inBoxDriverFolder() / "INF" / "ARCUS12U.inf",
+                  machine.folder() / "drive_c" / "WINDOWS" / "INF" / "ARCUS12U.inf");
+    EXPECT_EQ(driverShown(), "") << "enumerated before the INF came";
+    EXPECT_EQ(
+        devices::bindDescription(sim::describeDevice(*sim::findProduct("arcus12"),
+                                                     *sim::findPersonality(*sim::findProduct("arcus12"), 5)))
+            .service,
+        sim::kAudioDriverService)
+        << "what a new enumeration would bind";
+    ASSERT_FALSE(restartMachine(machine.machine()).isError());
+    EXPECT_EQ(driverShown(), sim::kAudioDriverService);
+}
+
 TEST(Binding, BuildingTheClassDriverListPrecompilesTheMachinesInfFiles) {
     arcus_test::TempMachine machine;
     Guid media = kMedia;
