@@ -59,4 +59,30 @@ std::string argumentsOf(const std::string& commandLine) {
     return blank == std::string::npos ? std::string() : commandLine.substr(blank);
 }
 
+std::string takeScriptOption(std::string& arguments) {
+    const std::string option = "--script";
+    std::size_t at = arguments.find(option);
+    while (at != std::string::npos && at > 0 && arguments[at - 1] != ' ' && arguments[at - 1] != '\t')
+        at = arguments.find(option, at + 1);
+    if (at == std::string::npos)
+        return {};
+    std::size_t start = arguments.find_first_not_of(" \t", at + option.size());
+    if (start == std::string::npos || start == at + option.size())
+        return {};
+    std::size_t end;
+    std::string file;
+    if (arguments[start] == '"') {
+        end = arguments.find('"', start + 1);
+        file = arguments.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        end = end == std::string::npos ? arguments.size() : end + 1;
+    } else {
+        end = arguments.find_first_of(" \t", start);
+        if (end == std::string::npos)
+            end = arguments.size();
+        file = arguments.substr(start, end - start);
+    }
+    arguments.erase(at, end - at);
+    return file;
+}
+
 } // namespace setup

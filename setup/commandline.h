@@ -31,4 +31,8 @@ SetupCommand parseCommandLine(const std::string& arguments);
 // first blank).
 std::string argumentsOf(const std::string& commandLine);
 
+// Takes the test option "--script FILE" (FILE quoted or up to the next blank) out of the
+// arguments and returns FILE; empty when there is none.
+std::string takeScriptOption(std::string& arguments);
+
 } // namespace setup

@@ -47,4 +47,22 @@ TEST(CommandLine, TheArgumentsFollowTheProgramsName) {
     EXPECT_EQ(argumentsOf(""), "");
 }
 
+TEST(CommandLine, TheScriptOptionIsTakenOutOfTheArguments) {
+    struct Case {
+        std::string arguments, rest, file;
+    };
+    const Case cases[] = {
+        {" /u /iARCUS12 /rKey --script /tmp/u.txt", " /u /iARCUS12 /rKey ", "/tmp/u.txt"},
+        {" --script \"/tmp/a b.txt\" /x", "  /x", "/tmp/a b.txt"},
+        {" /x--script y", " /x--script y", ""},
+        {" --script", " --script", ""},
+        {" /u", " /u", ""},
+    };
+    for (const auto& c : cases) {
+        std::string arguments = c.arguments;
+        EXPECT_EQ(takeScriptOption(arguments), c.file) << c.arguments;
+        EXPECT_EQ(arguments, c.rest) << c.arguments;
+    }
+}
+
 } // namespace

@@ -42,10 +42,6 @@ std::string layPackage(const std::string& folder, const std::string& programName
     platform::createDirectory(folder);
     for (const char* name : {"ARCUS12U.dll", "ARCUS12U.inf", "ARCUS12U.sys", "Setup.exe"}) {
         std::string target = folder + "\\" + (std::string(name) == "Setup.exe" ? programName : name);
-        if (!fs::exists(fs::path(ARCUS_DIST_DIR) / name)) { // TEMPORARY until the program is built
-            writeFile(target, "program");
-            continue;
-        }
         fs::copy_file(fs::path(ARCUS_DIST_DIR) / name, hostPath(target),
                       fs::copy_options::overwrite_existing);
     }
