@@ -309,12 +309,26 @@ bool setupDiRemoveDevice(HDEVINFO handle, const SpDevinfoData* devinfo) {
     return true;
 }
 
-bool setupDiBuildDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+namespace {
+
+// The set of a call on its class-driver list, the only kind of list there is; null with the last
+// error set.
+std::shared_ptr<DeviceInfoSet> classDriverSet(HDEVINFO handle, const SpDevinfoData* devinfo,
+                                              std::uint32_t driverType) {
     auto set = findSet(handle);
+    if (set && (devinfo || driverType != SPDIT_CLASSDRIVER)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return set;
+}
+
+} // namespace
+
+bool setupDiBuildDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+    auto set = classDriverSet(handle, devinfo, driverType);
     if (!set)
         return false;
-    if (devinfo || driverType != SPDIT_CLASSDRIVER)
-        return fail(ERROR_INVALID_PARAMETER);
     auto drivers = devices::buildClassDriverList(set->setupClass);
     std::lock_guard lock(set->driversMutex);
     set->classDrivers = std::move(drivers);
@@ -323,11 +337,9 @@ bool setupDiBuildDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, s
 
 bool setupDiEnumDriverInfo(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType,
                            std::uint32_t index, SpDrvinfoData* driver) {
-    auto set = findSet(handle);
+    auto set = classDriverSet(handle, devinfo, driverType);
     if (!set)
         return false;
-    if (devinfo || driverType != SPDIT_CLASSDRIVER)
-        return fail(ERROR_INVALID_PARAMETER);
     if (!driver || driver->cbSize != sizeof(SpDrvinfoData))
         return fail(ERROR_INVALID_USER_BUFFER);
     std::lock_guard lock(set->driversMutex);
@@ -338,11 +350,9 @@ bool setupDiEnumDriverInfo(HDEVINFO handle, const SpDevinfoData* devinfo, std::u
 }
 
 bool setupDiDestroyDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType) {
-    auto set = findSet(handle);
+    auto set = classDriverSet(handle, devinfo, driverType);
     if (!set)
         return false;
-    if (devinfo || driverType != SPDIT_CLASSDRIVER)
-        return fail(ERROR_INVALID_PARAMETER);
     std::lock_guard lock(set->driversMutex);
     set->classDrivers.reset();
     return true;
