@@ -62,8 +62,7 @@ std::string json(const DeviceView& v) {
     std::string out =
         "{\"instance\": " + std::to_string(v.row.instance) + ", \"product\": " + jsonString(v.row.product) +
         ", \"mode\": " + std::to_string(v.row.mode) + ", \"hardwareId\": " + jsonString(v.hardwareId) +
-        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver) +
-        ", \"nodeRemoved\": " + (v.nodeRemoved ? "true" : "false");
+        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver);
     if (!v.state)
         return out + ", \"state\": \"damaged\", \"problem\": " + jsonString(v.problem) + "}";
     return out + ", \"state\": \"ok\", \"version\": " + std::to_string(v.state->driverVersion) +
