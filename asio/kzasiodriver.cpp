@@ -68,11 +68,10 @@ KzAsioDriver::KzAsioDriver(IUnknown* outer)
 
 KzAsioDriver::~KzAsioDriver() {
     stop();
-    disposeBuffers();
+    disposeBuffers(); // waits for the worker's end
     // Devices close and the hidden window goes with the manager.
     delete m_deviceManager;
     m_deviceManager = nullptr;
-    stopThread();
     kzserver::objectDestroyed();
 }
 
@@ -132,10 +131,10 @@ void KzAsioDriver::runInitSequence() {
     m_inputs = 0;
     m_outputs = 0;
     m_outputsSimulated = false;
-    KzAudioDevice* device = currentDevice();
+    KzHeldDevice device = holdCurrentDevice();
     kzaudio::DeviceInfo info{};
     if (device && device->getInfo(info)) {
-        adoptDevice(*device);
+        adoptDevice(*device.get());
     } else if (!device) {
         // No interface: stereo at 44100 Hz with outputs that go nowhere, so hosts can still start.
         m_sampleRate = 44100.0;

@@ -11,7 +11,10 @@
 // buffer size, latencies) without locks; those are atomics. The host owns its callback record and
 // buffer-info array; the driver owns the channel buffers it hands out and frees them in
 // disposeBuffers. The driver owns its device manager (created by the first init) and its worker
-// thread; without a current device it runs as with no device present.
+// thread; without a current device it runs as with no device present. stop waits only so long for
+// a worker held up in the host's callback, but nothing the worker uses (buffers, device streams,
+// devices, the manager) is freed or replaced before the worker has ended. Host threads call the
+// current device only while holding it (KzHeldDevice), so that no other thread removes it meanwhile.
 
 #include "asio/kzdevicemanager.h"
 #include "asio/kzhostbuffer.h"
@@ -27,6 +30,9 @@
 class KzAudioDevice;
 class KzSettingsPanel;
 struct StreamStatus;
+namespace kzaudio {
+struct DeviceInfo;
+}
 
 class KzAsioDriver final : public IASIO, private KzDeviceOwner {
 public:
@@ -104,6 +110,7 @@ private:
     // KzDeviceOwner: called by the device manager when the current device changes.
     void resyncDevice() override;
     void followDevice() override;
+    void stopWorker() override;
     int32_t hostBufferFrames() const override { return m_bufferSize.load(std::memory_order_relaxed); }
     const KzRegistryKey& deviceSettingsKey() const override { return m_settingsKey; }
 
@@ -111,7 +118,11 @@ private:
     void adoptDevice(KzAudioDevice& device);
     // A device's channel count as the host is told it.
     static int32_t reportedCount(uint32_t deviceCount);
+    // The worker's view of the current device; host threads hold it instead.
     KzAudioDevice* currentDevice() const;
+    KzHeldDevice holdCurrentDevice();
+    // False without a current device or when it does not answer.
+    bool readCurrentInfo(kzaudio::DeviceInfo& info);
     void startThread();
     void stopThread();
     // The worker thread: streaming, status and buffer switches.

@@ -50,9 +50,10 @@ bool KzAsioDriver::isActive(bool input, int32_t channel) const {
 
 ASIOError KzAsioDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int32_t bufferSize,
                                       ASIOCallbacks* callbacks) {
-    // The worker reads these buffers while running; they change only while it is stopped.
+    // The worker reads these buffers while running; they change only once it has ended.
     if (m_started.load())
         return ASE_InvalidMode;
+    stopWorker();
     if (count < 0 || (count > 0 && !infos) || bufferSize <= 0) {
         disposeBuffers();
         return ASE_InvalidParameter;
@@ -60,7 +61,7 @@ ASIOError KzAsioDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int3
     m_activeInputs = 0;
     m_activeOutputs = 0;
     m_bufferSize.store(bufferSize);
-    if (KzAudioDevice* device = currentDevice())
+    if (KzHeldDevice device = holdCurrentDevice())
         device->prepareStreams(bufferSize);
     if (ASIOError error = allocateBuffers(bufferSize); error != ASE_OK) {
         disposeBuffers();
@@ -111,6 +112,8 @@ ASIOError KzAsioDriver::activateChannel(ASIOBufferInfo& info) {
 ASIOError KzAsioDriver::disposeBuffers() {
     m_callbacks.store(nullptr);
     stop();
+    // stop gives up on a worker the host keeps in its callback; these buffers wait for its end.
+    stopWorker();
     releaseBuffers();
     m_activeInputs = 0;
     m_activeOutputs = 0;

@@ -24,12 +24,20 @@ KzAudioDevice* KzAsioDriver::currentDevice() const {
     return m_deviceManager ? m_deviceManager->currentDevice() : nullptr;
 }
 
+KzHeldDevice KzAsioDriver::holdCurrentDevice() {
+    return m_deviceManager ? m_deviceManager->holdCurrent() : KzHeldDevice();
+}
+
 void KzAsioDriver::startThread() {
     m_streamThread.start(true, [this](KzStreamThread& thread) { workerLoop(thread); });
 }
 
 void KzAsioDriver::stopThread() {
     m_streamThread.stop();
+}
+
+void KzAsioDriver::stopWorker() {
+    m_streamThread.stopAndJoin();
 }
 
 void KzAsioDriver::followDevice() {
@@ -70,9 +78,8 @@ void KzAsioDriver::processStatus(StreamStatus& status) {
     if (!device)
         return;
     int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
+    // The device's elapsed milliseconds do not move the clock: its stamp belongs to a switch.
     for (int32_t switches = 0;;) {
-        if (status.elapsedMs > 0)
-            m_clock.advanceClock(uint32_t(status.elapsedMs));
         bool outputReady = m_outputsSimulated || m_outputs == 0 || status.outputFreeFrames >= frames;
         // Without inputs the kernel driver's pacing counter says when output is wanted.
         bool inputReady = m_inputs > 0 ? status.inputFillFrames >= frames : status.pacing >= 0;
@@ -109,9 +116,8 @@ void KzAsioDriver::bufferSwitchStep(KzAudioDevice& device) {
 }
 
 void KzAsioDriver::updateLatencies(bool notify) {
-    KzAudioDevice* device = currentDevice();
     kzaudio::DeviceInfo info{};
-    if (!device || !device->getInfo(info))
+    if (!readCurrentInfo(info))
         return;
     KzLatencies latencies =
         computeLatencies(info.sampleRate, m_bufferSize.load(), int32_t(info.transferLengthMs));
@@ -125,6 +131,12 @@ void KzAsioDriver::updateLatencies(bool notify) {
         requestReset();
 }
 
+bool KzAsioDriver::readCurrentInfo(kzaudio::DeviceInfo& info) {
+    KzHeldDevice device = holdCurrentDevice();
+    return device && device->getInfo(info);
+}
+
+// The manager calls this with its list locked, on a host thread or on the worker removing a device.
 void KzAsioDriver::resyncDevice() {
     if (KzDevicePanelHooks* panel = m_deviceManager ? m_deviceManager->panel() : nullptr)
         panel->refreshPages();

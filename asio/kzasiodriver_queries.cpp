@@ -66,7 +66,7 @@ ASIOError KzAsioDriver::canSampleRate(ASIOSampleRate rate) {
     uint32_t hertz = 0;
     if (!integerPart(rate, &hertz))
         return ASE_NoClock;
-    if (KzAudioDevice* device = currentDevice())
+    if (KzHeldDevice device = holdCurrentDevice())
         return device->supportsRate(hertz) ? ASE_OK : ASE_NoClock;
     return hertz == 44100 ? ASE_OK : ASE_NoClock;
 }
@@ -79,18 +79,26 @@ ASIOError KzAsioDriver::getSampleRate(ASIOSampleRate* rate) {
 }
 
 ASIOError KzAsioDriver::setSampleRate(ASIOSampleRate rate) {
+    KzHeldDevice device = holdCurrentDevice();
     if (canSampleRate(rate) != ASE_OK)
         return ASE_NoClock;
     if (rate == m_sampleRate)
         return ASE_OK;
-    KzAudioDevice* device = currentDevice();
     if (!device)
         return ASE_NoClock;
     m_sampleRate = rate;
+    // The new format replaces the streams the worker converts through: streaming stops around it.
+    bool streaming = m_started.load();
+    if (streaming) {
+        stop();
+        stopWorker();
+    }
     device->setRate(integerRate());
     updateLatencies(true);
     m_sleepInterval.store(computeSleepInterval(m_bufferSize.load(), m_sampleRate));
     resetClock();
+    if (streaming)
+        start();
     return ASE_OK;
 }
 
@@ -109,7 +117,7 @@ ASIOError KzAsioDriver::getClockSources(ASIOClockSource* clocks, int32_t* count)
 
 ASIOError KzAsioDriver::setClockSource(int32_t index) {
     // The clock belongs to the device; without a current device there is nothing to switch.
-    KzAudioDevice* device = currentDevice();
+    KzHeldDevice device = holdCurrentDevice();
     if (!device || index == device->getClockSource())
         return ASE_OK;
     device->setClockSource(index);
@@ -123,8 +131,9 @@ ASIOError KzAsioDriver::setClockSource(int32_t index) {
 ASIOError KzAsioDriver::getSamplePosition(ASIOSamples* position, ASIOTimeStamp* stamp) {
     if (!position || !stamp)
         return ASE_InvalidParameter;
-    auto samples = static_cast<uint64_t>(m_clock.position());
-    auto nanoseconds = static_cast<uint64_t>(m_clock.timeStamp());
+    KzSampleClock::Reading reading = m_clock.read();
+    auto samples = static_cast<uint64_t>(reading.position);
+    auto nanoseconds = static_cast<uint64_t>(reading.timeStamp);
     position->hi = static_cast<uint32_t>(samples >> 32);
     position->lo = static_cast<uint32_t>(samples);
     stamp->hi = static_cast<uint32_t>(nanoseconds >> 32);
@@ -144,14 +153,14 @@ ASIOError KzAsioDriver::future(int32_t selector, void* parameter) {
     case kAsioCanTimeCode:
         return ASE_SUCCESS;
     case kAsioSetInputMonitor: {
-        KzAudioDevice* device = currentDevice();
+        KzHeldDevice device = holdCurrentDevice();
         if (!parameter || !device || !device->canMonitor())
             return ASE_NotPresent;
         device->setMonitor(static_cast<ASIOInputMonitor*>(parameter)->state == 1);
         return ASE_SUCCESS;
     }
     case kAsioCanInputMonitor: {
-        KzAudioDevice* device = currentDevice();
+        KzHeldDevice device = holdCurrentDevice();
         return device && device->canMonitor() ? ASE_SUCCESS : ASE_NotPresent;
     }
     default:

@@ -115,6 +115,8 @@ protected:
 
 private:
     bool hasValidMonitorBlock(kzaudio::HardwareBlock& block);
+    void configureStream(KzSampleStream& stream, uint32_t channels, uint32_t bitDepth, int32_t frames,
+                         bool bigEndian, bool split);
 
     int32_t m_deviceNumber;
     kzaudio::DeviceFormat m_prepared{};

@@ -30,11 +30,12 @@ constexpr KzDeviceLayout kzDeviceLayout(int bitDepth, bool bigEndian, bool split
 }
 
 // What one routine works on. The caller has checked that the device memory holds
-// channels × frames samples and that every host pointer holds frames samples.
+// frameChannels × frames samples and that every host pointer holds frames samples.
 struct KzConversionJob {
-    uint8_t* device;      // interleaved frames, slot k = host[k]
-    uint8_t* const* host; // one data pointer per slot
-    int channels;
+    uint8_t* device;      // interleaved frames, slot k = host[k] for k below channels
+    uint8_t* const* host; // one data pointer per converted slot
+    int channels;         // slots converted: the first of each frame
+    int frameChannels;    // slots in each device frame, at least channels
     int frames;
     KzNoiseSource* noise; // advanced once per sample by dithering routines only
 };

@@ -30,7 +30,7 @@ inline void kzPlainChannel(uint8_t* __restrict device, uint8_t* __restrict host,
 // Without noise the order is free, so walk channel by channel: the host side is then sequential
 // and the inner loop is two pointer increments around the cell.
 template <class Cell> void kzRunPlain(const KzConversionJob& job) {
-    const size_t stride = size_t(job.channels) * Cell::DeviceBytes;
+    const size_t stride = size_t(job.frameChannels) * Cell::DeviceBytes;
     uint8_t* const* host = job.host;
     for (int channel = 0, channels = job.channels; channel < channels; ++channel)
         kzPlainChannel<Cell>(job.device + size_t(channel) * Cell::DeviceBytes, host[channel], job.frames,
@@ -39,14 +39,16 @@ template <class Cell> void kzRunPlain(const KzConversionJob& job) {
 
 // The generator is copied into locals for the loop, so that it lives in registers and the byte
 // stores cannot be taken to touch it.
+// Slots past `channels` in each frame are stepped over without drawing noise.
 template <class Cell>
 inline void kzDitheredFrames(uint8_t* __restrict device, uint8_t* const* __restrict host, int channels,
-                             int frames, KzNoiseSource& source) {
+                             size_t skipped, int frames, KzNoiseSource& source) {
     KzNoiseSource noise = source;
     for (size_t offset = 0, end = size_t(frames) * Cell::HostBytes; offset < end; offset += Cell::HostBytes) {
 #pragma GCC unroll 4
         for (int slot = 0; slot < channels; ++slot, device += Cell::DeviceBytes)
             Cell::apply(device, host[slot] + offset, noise.step());
+        device += skipped;
     }
     source = noise;
 }
@@ -54,7 +56,8 @@ inline void kzDitheredFrames(uint8_t* __restrict device, uint8_t* const* __restr
 // Noise is drawn in processing order, frame by frame and slot by slot, so a dithered conversion
 // walks the device side in order and visits the host buffers in turn.
 template <class Cell> void kzRunDithered(const KzConversionJob& job) {
-    kzDitheredFrames<Cell>(job.device, job.host, job.channels, job.frames, *job.noise);
+    size_t skipped = size_t(job.frameChannels - job.channels) * Cell::DeviceBytes;
+    kzDitheredFrames<Cell>(job.device, job.host, job.channels, skipped, job.frames, *job.noise);
 }
 
 // Routines for one table cell, plain and dithered.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ LResult deviceManagerProc(Hwnd window, uint32_t message, WParam wParam, LParam l
         return manager->onDeviceChange(window, wParam, lParam);
     return defWindowProc(window, message, wParam, lParam);
 }
+
+// The window class is process-wide but its procedure lives in this library, which may be unloaded
+// and loaded again elsewhere: the class stays registered only while a manager of this library
+// lives. Guarded by g_classMutex.
+std::mutex g_classMutex;
+int g_classUsers = 0;
 
 HDEVINFO openInterfaceList() {
     return setupDiGetClassDevs(&kzaudio::GUID_DEVINTERFACE_KZAUDIO, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
@@ -78,11 +85,7 @@ KzDeviceManager::KzDeviceManager(KzDeviceOwner& owner) : m_owner(owner) {
 }
 
 void KzDeviceManager::createWindow() {
-    WindowClass windowClass;
-    windowClass.name = kWindowClass;
-    windowClass.proc = deviceManagerProc;
-    // Another driver object of the process registered it already; that class serves us too.
-    if (!registerClass(windowClass) && lastError() != ERROR_CLASS_ALREADY_EXISTS)
+    if (!retainWindowClass())
         return;
     m_window = createWindowEx(0, kWindowClass, "", 0, 0, 0, 0, 0, 0);
     if (m_window)
@@ -97,6 +100,8 @@ KzDeviceManager::~KzDeviceManager() {
         setWindowLong(m_window, GWL_USERDATA, 0);
         destroyWindow(m_window);
     }
+    if (m_holdsClass)
+        releaseWindowClass();
 }
 
 void KzDeviceManager::scan(uint32_t target, bool checkRemoved) {
@@ -165,9 +170,9 @@ void KzDeviceManager::removeDevice(KzAudioDevice* device) {
     m_devices.remove(device);
     if (currentDevice() == device) {
         m_current.store(nullptr, std::memory_order_release);
-        // The worker may be using the device: it stops (or, removing it itself, ends its pass)
-        // before the device is closed and destroyed.
-        m_owner.followDevice();
+        // The worker may be inside a switch on the device: it ends (or, removing the device itself,
+        // is between passes) before the device is closed and destroyed.
+        m_owner.stopWorker();
     }
     device->close(false);
     if (m_panel)
@@ -202,15 +207,20 @@ bool KzDeviceManager::selectByIndex(int32_t index) {
     KzAudioDevice* device = deviceAt(index);
     if (!device)
         return false;
-    bool restart = false;
-    if (device != currentDevice() && isStreaming()) {
-        stopStreaming();
-        restart = true;
+    if (device == currentDevice()) {
+        m_owner.resyncDevice();
+        return true;
     }
+    // The worker streams through the current device's buffers, which the change replaces.
+    m_owner.stopWorker();
+    bool restart = isStreaming();
+    if (restart)
+        stopStreaming();
     m_current.store(device, std::memory_order_release);
     if (restart)
         startStreaming(m_streamMode, m_startLevel, m_streamBufferSize);
     m_owner.resyncDevice();
+    m_owner.followDevice();
     return true;
 }
 
@@ -231,6 +241,33 @@ void KzDeviceManager::stopStreaming() {
     m_streaming.store(false, std::memory_order_relaxed);
     if (KzAudioDevice* device = currentDevice())
         device->setStreaming(false, 0, 0);
+}
+
+bool KzDeviceManager::retainWindowClass() {
+    std::lock_guard lock(g_classMutex);
+    if (g_classUsers == 0) {
+        WindowClass windowClass;
+        windowClass.name = kWindowClass;
+        windowClass.proc = deviceManagerProc;
+        // Already registered by another copy of the engine in this process: that class serves
+        // too, as it is built from the same code, but it is that copy's to unregister.
+        if (!registerClass(windowClass) && lastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return false;
+    }
+    ++g_classUsers;
+    m_holdsClass = true;
+    return true;
+}
+
+void KzDeviceManager::releaseWindowClass() {
+    std::lock_guard lock(g_classMutex);
+    if (--g_classUsers == 0)
+        unregisterClass(kWindowClass);
+}
+
+KzHeldDevice KzDeviceManager::holdCurrent() {
+    std::unique_lock lock(m_listMutex);
+    return KzHeldDevice(std::move(lock), currentDevice());
 }
 
 KzAudioDevice* KzDeviceManager::deviceAt(int32_t index) const {

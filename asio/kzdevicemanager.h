@@ -6,14 +6,16 @@
 // Threads: created, scanned and destroyed on the host thread that called init; its window receives
 // broadcasts only while that thread dispatches messages. The worker thread reads the current device
 // in every pass and removes a device it finds gone. Changes to the list are serialised by one
-// mutex, which the worker only ever tries (a device it finds gone while the host thread is changing
-// the list is left to the host thread); the buffer-switch path never touches it. The current device
-// is an atomic pointer that removeDevice clears, and the worker is stopped, before the device is
-// closed or destroyed.
+// mutex, which the worker only ever tries (a device it finds gone while a host thread is changing
+// the list or using a device is left to the host thread); the buffer-switch path never touches it.
+// Host threads use the current device only through holdCurrent, which keeps the mutex. The current
+// device is an atomic pointer that removeDevice clears, and the worker has ended (or, removing the
+// device itself, is between passes) before the device is closed or destroyed.
 //
 // Ownership: the list holds one reference on each device and deletes it once unreferenced. The
 // owner (the driver object) outlives the manager; the panel pointer is borrowed while it is open.
 
+#include "asio/kzhelddevice.h"
 #include "platform/window/types.h"
 
 #include <atomic>
@@ -32,6 +34,9 @@ public:
     virtual void resyncDevice() = 0;
     // Start or stop the worker thread for the new current device.
     virtual void followDevice() = 0;
+    // Stop the worker thread and wait for its end: the caller is about to close or replace what
+    // the worker uses. On the worker itself only the flag is cleared; it is then between passes.
+    virtual void stopWorker() = 0;
     // Frames per host buffer, for preparing the device's streams.
     virtual int32_t hostBufferFrames() const = 0;
     // Handed to each device at identification (its family mixers keep their settings there).
@@ -79,7 +84,10 @@ public:
 
     int32_t deviceCount() const { return m_devices.count(); }
     KzAudioDevice* deviceAt(int32_t index) const;
+    // For the worker: the device may go as soon as the worker takes the list's mutex itself.
     KzAudioDevice* currentDevice() const { return m_current.load(std::memory_order_acquire); }
+    // For host threads: the current device, kept until the result goes.
+    KzHeldDevice holdCurrent();
     KzAudioDevice* findDevice(uint32_t number) const;
     bool isStreaming() const { return m_streaming.load(std::memory_order_relaxed); }
     platform::Hwnd window() const { return m_window; }
@@ -93,6 +101,10 @@ public:
 
 private:
     void createWindow();
+    // The first manager of the library registers the window class, the last one unregisters it.
+    bool retainWindowClass();
+    void releaseWindowClass();
+    bool isListedAndOpen(uint32_t number);
     KzAudioDevice* addFound(const char* path, uint32_t number);
     void removeUnfound(const KzList& found);
     void currentToFirst();
@@ -106,5 +118,6 @@ private:
     uint16_t m_streamBufferSize = 32;
     uint8_t m_streamMode = 0;
     platform::Hwnd m_window = 0;
+    bool m_holdsClass = false;
     KzDevicePanelHooks* m_panel = nullptr;
 };

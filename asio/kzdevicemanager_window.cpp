@@ -60,13 +60,11 @@ LResult KzDeviceManager::onDeviceChange(Hwnd window, WParam event, LParam record
     case DBT_DEVICEARRIVAL:
         scan(deviceNumberOf(record), false);
         break;
-    case DBT_DEVICEQUERYREMOVE: {
+    case DBT_DEVICEQUERYREMOVE:
         // Pulling a device the driver has open would take it from under a running host.
-        KzAudioDevice* device = findDevice(deviceNumberOf(record));
-        if (device && device->isOpen())
+        if (isListedAndOpen(deviceNumberOf(record)))
             return BROADCAST_QUERY_DENY;
         break;
-    }
     case DBT_DEVICEREMOVECOMPLETE:
         removeDevice(deviceNumberOf(record));
         break;
@@ -76,4 +74,11 @@ LResult KzDeviceManager::onDeviceChange(Hwnd window, WParam event, LParam record
         break;
     }
     return defWindowProc(window, WM_DEVICECHANGE, event, record);
+}
+
+bool KzDeviceManager::isListedAndOpen(uint32_t number) {
+    // The worker may remove a device meanwhile; the lock keeps it listed while it is asked.
+    std::lock_guard lock(m_listMutex);
+    KzAudioDevice* device = findDevice(number);
+    return device && device->isOpen();
 }

@@ -7,8 +7,13 @@ namespace {
 const char* const kNames[] = {"InputSelector", "VolInL",  "VolInR",  "MuteIn_1", "MuteIn_2",
                               "MuteIn_3",      "VolOutL", "VolOutR", "MuteOut",  "GangMode"};
 
+// A volume is the device's signed 16-bit value; the registry keeps its 16 bits, and a value written
+// with its sign extended to 32 bits reads the same.
 int32_t deviceVolume(uint32_t stored) {
     return int16_t(stored);
+}
+uint32_t storedVolume(int32_t volume) {
+    return uint16_t(volume);
 }
 uint32_t flag(uint32_t stored) {
     return stored ? 1 : 0;
@@ -55,13 +60,13 @@ void KzQuillenMixer::savePreset() {
     auto key = m_settings.subKey("QuillenSettings");
     const uint32_t values[] = {
         uint32_t(m_selector),
-        uint32_t(m_volume[0][0]),
-        uint32_t(m_volume[0][1]),
+        storedVolume(m_volume[0][0]),
+        storedVolume(m_volume[0][1]),
         m_inputMute[0],
         m_inputMute[1],
         m_inputMute[2],
-        uint32_t(m_volume[1][0]),
-        uint32_t(m_volume[1][1]),
+        storedVolume(m_volume[1][0]),
+        storedVolume(m_volume[1][1]),
         m_outputMute,
         m_gangMode,
     };

@@ -49,6 +49,7 @@ void KzSampleStream::releaseData() {
     m_data = nullptr;
     m_borrowed = false;
     m_channels = 0;
+    m_frameChannels = 0;
     m_bytesPerSample = 0;
     m_bitDepth = 0;
     m_frames = 0;
@@ -59,16 +60,20 @@ void KzSampleStream::releaseData() {
 }
 
 bool KzSampleStream::configure(uint8_t* data, int channels, int bitDepth, int frames, bool bigEndian,
-                               bool splitOrder, bool clear) {
+                               bool splitOrder, bool clear, int frameChannels) {
     releaseData();
-    if (channels < 0 || channels > MaxChannels || bitDepth < 0 || bitDepth > 255 || frames < 0)
+    if (frameChannels == 0)
+        frameChannels = channels;
+    if (channels < 0 || frameChannels < channels || frameChannels > MaxChannels || bitDepth < 0 ||
+        bitDepth > 255 || frames < 0)
         return false;
     int bytesPerSample = kzBytesPerSample(bitDepth);
-    int64_t byteLength = int64_t(frames) * channels * bytesPerSample;
+    int64_t byteLength = int64_t(frames) * frameChannels * bytesPerSample;
     if (byteLength > std::numeric_limits<int>::max())
         return false;
 
     m_channels = uint8_t(channels);
+    m_frameChannels = uint8_t(frameChannels);
     m_bytesPerSample = uint8_t(bytesPerSample);
     m_bitDepth = uint8_t(bitDepth);
     m_frames = frames;
@@ -122,7 +127,7 @@ KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int co
         return gathered;
     if (!m_data)
         return KzConvertResult::MissingData;
-    int64_t total = int64_t(checked.frames) * count;
+    int64_t total = int64_t(checked.frames) * m_frameChannels;
     if (m_byteLength < total * m_bytesPerSample)
         return KzConvertResult::StreamTooShort;
     return KzConvertResult::Ok;
@@ -132,8 +137,18 @@ KzConvertResult KzSampleStream::check(const KzHostBuffer* const* buffers, int co
 KzConvertResult KzSampleStream::run(KzConversionRoutine routine, int count, Checked& checked) {
     if (!routine)
         return KzConvertResult::UnsupportedFormat;
-    routine({m_data, checked.host, count, checked.frames, &m_noise});
+    routine({m_data, checked.host, count, m_frameChannels, checked.frames, &m_noise});
     return KzConvertResult::Ok;
+}
+
+// The scratch also carries input: slots no host buffer fills would send it back to the device.
+void KzSampleStream::silenceUnconvertedSlots() {
+    if (!m_data)
+        return;
+    size_t frameBytes = size_t(m_frameChannels) * m_bytesPerSample;
+    size_t converted = size_t(m_channels) * m_bytesPerSample;
+    for (int f = 0; f < m_frames; ++f)
+        std::memset(m_data + size_t(f) * frameBytes + converted, 0, frameBytes - converted);
 }
 
 KzConvertResult KzSampleStream::toHost(KzHostBuffer* const* buffers, int count, bool dither) {
@@ -155,5 +170,7 @@ KzConvertResult KzSampleStream::fromHost(const KzHostBuffer* const* buffers, int
         KzDeviceLayout layout = kzDeviceLayout(m_bitDepth, m_bigEndian, m_splitOrder);
         result = run(kzFromHostRoutine(layout, checked.hostBitDepth, dither), count, checked);
     }
+    if (result == KzConvertResult::Ok && m_frameChannels > m_channels)
+        silenceUnconvertedSlots();
     return result;
 }

@@ -33,12 +33,14 @@ public:
     KzSampleStream(const KzSampleStream&) = delete;
     KzSampleStream& operator=(const KzSampleStream&) = delete;
 
-    // Borrows data when given (it must hold frames × channels samples and outlive the stream's use
-    // of it), else allocates; zero-fills when clear is set. Returns whether the stream has memory.
-    // Values out of range leave the stream empty rather than half-configured, so it never keeps a
-    // pointer into a scratch buffer the caller is replacing. The noise source carries on.
+    // Borrows data when given (it must hold frames × frameChannels samples and outlive the stream's
+    // use of it), else allocates; zero-fills when clear is set. Returns whether the stream has memory.
+    // A device frame holds frameChannels samples (the same as channels when 0) of which the first
+    // channels are converted; the others travel as silence towards the device and are ignored
+    // coming from it. Values out of range leave the stream empty rather than half-configured, so it
+    // never keeps a pointer into a scratch buffer the caller is replacing. The noise source carries on.
     bool configure(uint8_t* data, int channels, int bitDepth, int frames, bool bigEndian, bool splitOrder,
-                   bool clear);
+                   bool clear, int frameChannels = 0);
 
     // Both directions take one buffer per channel, slot k from or to buffers[k], all with data and
     // of equal frames and bit depth. Dithering applies where bits are dropped and draws one noise
@@ -53,9 +55,11 @@ public:
     uint8_t* data() const { return m_data; }
     bool isBorrowed() const { return m_borrowed; }
     uint8_t channels() const { return m_channels; }
+    uint8_t frameChannels() const { return m_frameChannels; }
     uint8_t bitDepth() const { return m_bitDepth; }
     uint8_t bytesPerSample() const { return m_bytesPerSample; }
     int frames() const { return m_frames; }
+    // frames × frameChannels × bytesPerSample: one host buffer's worth of device frames.
     int byteLength() const { return m_byteLength; }
     int capacity() const { return m_capacity; }
     bool bigEndian() const { return m_bigEndian; }
@@ -66,9 +70,11 @@ private:
     struct Checked;
     KzConvertResult check(const KzHostBuffer* const* buffers, int count, Checked&) const;
     KzConvertResult run(void (*routine)(const KzConversionJob&), int count, Checked&);
+    void silenceUnconvertedSlots();
     void releaseData();
 
     uint8_t m_channels = 0;
+    uint8_t m_frameChannels = 0;
     uint8_t m_bytesPerSample = 0;
     uint8_t m_bitDepth = 0;
     int m_frames = 0;

@@ -12,15 +12,19 @@ KzStreamThread::~KzStreamThread() {
 }
 
 void KzStreamThread::start(bool waitMode, Body body) {
-    if (running())
-        return;
-    m_waitMode.store(waitMode, std::memory_order_relaxed);
     if (onWorker()) {
         // Stopped and started again by its own loop: keep looping.
+        m_waitMode.store(waitMode, std::memory_order_relaxed);
         m_run.store(true, std::memory_order_release);
         return;
     }
-    join();
+    std::lock_guard threadLock(m_threadMutex);
+    if (running())
+        return;
+    m_waitMode.store(waitMode, std::memory_order_relaxed);
+    // A worker that outlived an earlier bounded stop still uses the driver: it ends first.
+    if (m_thread.joinable())
+        m_thread.join();
     {
         std::lock_guard lock(m_mutex);
         m_finished = false;
@@ -43,6 +47,11 @@ void KzStreamThread::stop() {
         join();
 }
 
+void KzStreamThread::stopAndJoin() {
+    m_run.store(false, std::memory_order_release);
+    join();
+}
+
 void KzStreamThread::run(Body body) {
     m_id.store(std::this_thread::get_id());
     // Time-critical where the system allows it; a worker at normal priority still streams.
@@ -55,6 +64,10 @@ void KzStreamThread::run(Body body) {
 }
 
 void KzStreamThread::join() {
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+    // The worker never waits for itself; it ends when its loop next tests the flag.
+    if (onWorker())
+        return;
+    std::lock_guard threadLock(m_threadMutex);
+    if (m_thread.joinable())
         m_thread.join();
 }

@@ -4,7 +4,7 @@
 ARCUS_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev
+    libsqlite3-dev libicu-dev
     libcairo2-dev libfreetype-dev libfontconfig-dev fonts-wine
     libsdl2-dev xvfb xauth libxtst-dev
     libsndfile1-dev

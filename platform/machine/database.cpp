@@ -114,6 +114,13 @@ bool Statement::step() {
     return false;
 }
 
+void Statement::reset() {
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
 std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
@@ -134,8 +141,9 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-Transaction::Transaction(Database& db) : m_db(db) {
-    m_code = sqlite3_exec(db.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+Transaction::Transaction(Database& db, Kind kind) : m_db(db) {
+    m_code = sqlite3_exec(db.handle(), kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr,
+                          nullptr);
     m_open = m_code == SQLITE_OK;
 }
 

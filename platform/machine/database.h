@@ -65,6 +65,8 @@ public:
     Statement& bindNull(int index);
 
     bool step();
+    // Makes the statement ready to run again with new bindings; a failure stays recorded.
+    void reset();
     bool ok() const { return m_code == 0; }
     int code() const { return m_code; }
 
@@ -79,11 +81,13 @@ private:
     int m_code = 0;
 };
 
-// BEGIN IMMEDIATE at once, so that a writer waits for the lock up front instead of failing
-// half-way; rolled back unless commit() succeeds.
+// A write begins with BEGIN IMMEDIATE, so that a writer waits for the lock up front instead of
+// failing half-way, and is rolled back unless commit() succeeds. A read sees one state of the
+// file from its first statement to its end, whatever other programs write meanwhile.
 class Transaction {
 public:
-    explicit Transaction(Database&);
+    enum class Kind { Write, Read };
+    explicit Transaction(Database&, Kind kind = Kind::Write);
     ~Transaction();
     int begun() const { return m_code; }
     int commit();

@@ -4,12 +4,14 @@
 #include "platform/machine/database.h"
 #include "platform/machine/schema.h"
 #include "platform/process/commandline.h"
+#include "platform/registry/names.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,13 +84,6 @@ ErrorOr<void> writeOsVersion(Database& db, const OsVersion& os) {
     return {};
 }
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // Lays down a key path below HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER while the machine is made,
 // before the registry service can work in it; returns the id of the last key.
 ErrorOr<std::int64_t> addKeyPath(Database& db, std::int64_t parent, const std::string& path) {
@@ -100,10 +95,10 @@ ErrorOr<std::int64_t> addKeyPath(Database& db, std::int64_t parent, const std::s
         std::string name = path.substr(start, end - start);
         start = end + 1;
         Statement insert(db, "INSERT OR IGNORE INTO reg_keys(parent, name, lname) VALUES (?, ?, ?)");
-        insert.bind(1, parent).bind(2, name).bind(3, lower(name));
+        insert.bind(1, parent).bind(2, name).bind(3, registry::foldName(name));
         insert.step();
         Statement find(db, "SELECT id FROM reg_keys WHERE parent = ? AND lname = ?");
-        find.bind(1, parent).bind(2, lower(name));
+        find.bind(1, parent).bind(2, registry::foldName(name));
         if (!find.step() || !insert.ok())
             return Error(db.describeFailure(insert.ok() ? find.code() : insert.code()));
         parent = find.integer(0);
@@ -114,7 +109,10 @@ ErrorOr<std::int64_t> addKeyPath(Database& db, std::int64_t parent, const std::s
 ErrorOr<void> addStringValue(Database& db, std::int64_t key, const std::string& name,
                              const std::string& text) {
     Statement st(db, "INSERT INTO reg_values(key, name, lname, type, data) VALUES (?, ?, ?, 1, ?)");
-    st.bind(1, key).bind(2, name).bind(3, lower(name)).bindBlob(4, text.c_str(), text.size() + 1);
+    st.bind(1, key)
+        .bind(2, name)
+        .bind(3, registry::foldName(name))
+        .bindBlob(4, text.c_str(), text.size() + 1);
     st.step();
     if (!st.ok())
         return Error(db.describeFailure(st.code()));
@@ -141,6 +139,7 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
     TRY(writeOsVersion(db, os));
     TRY(addStandardKeys(db));
     TRY(writeSetting(db, schema::kFormatName, schema::kFormatValue));
+    TRY(writeSetting(db, schema::kNamesName, schema::kNamesValue));
     TRY(writeSetting(db, schema::kMarkerName, schema::kMarkerValue));
     if (int rc = tx.commit(); rc != 0)
         return Error(db.describeFailure(rc));
@@ -201,6 +200,56 @@ ErrorOr<void> addMissingTables(Database& db) {
     return addTableIfMissing(db, schema::kNodeTablesName, schema::kCreateNodeTables);
 }
 
+ErrorOr<bool> namesFolded(Database& db) {
+    Statement st(db, "SELECT 1 FROM machine WHERE name = ? AND value = ?");
+    st.bind(1, std::string_view(schema::kNamesName)).bind(2, std::string_view(schema::kNamesValue));
+    if (st.step())
+        return true;
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return false;
+}
+
+// The rows of `table` whose lookup name is not the folded name.
+ErrorOr<std::vector<std::pair<std::int64_t, std::string>>> staleNames(Database& db,
+                                                                      const std::string& table) {
+    std::vector<std::pair<std::int64_t, std::string>> stale;
+    Statement st(db, ("SELECT id, name, lname FROM " + table).c_str());
+    while (st.step())
+        if (std::string folded = registry::foldName(st.text(1)); folded != st.text(2))
+            stale.emplace_back(st.integer(0), std::move(folded));
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return stale;
+}
+
+// Refolds the lookup names of a machine made when only ASCII letters were folded, once, in one
+// transaction. Names that were two then and are one now both stay, under their old lookup names
+// for all but the first: each still lists, and a tree delete above them removes them.
+ErrorOr<void> refoldNames(Database& db) {
+    if (TRY(namesFolded(db)))
+        return {};
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    // Another program opening the machine at the same time may have been first.
+    if (TRY(namesFolded(db)))
+        return {};
+    for (const char* table : {"reg_keys", "reg_values"}) {
+        for (const auto& [id, folded] : TRY(staleNames(db, table))) {
+            Statement update(db, (std::string("UPDATE ") + table + " SET lname = ? WHERE id = ?").c_str());
+            update.bind(1, folded).bind(2, id);
+            update.step();
+            if (!update.ok() && update.code() != SQLITE_CONSTRAINT)
+                return Error(db.describeFailure(update.code()));
+        }
+    }
+    TRY(writeSetting(db, schema::kNamesName, schema::kNamesValue));
+    if (int rc = tx.commit(); rc != 0)
+        return Error(db.describeFailure(rc));
+    return {};
+}
+
 std::mutex g_listenerMutex;
 std::vector<Machine::CurrentMachineListener> g_listeners;
 
@@ -250,6 +299,7 @@ ErrorOr<std::unique_ptr<Machine>> Machine::open(const fs::path& folder) {
     }
     TRY(db->shareWithOtherPrograms());
     TRY(addMissingTables(*db));
+    TRY(refoldNames(*db));
     auto impl = std::make_unique<Impl>();
     impl->folder = fs::absolute(folder).lexically_normal();
     impl->os = TRY(readOsVersion(*db));

@@ -9,10 +9,14 @@ constexpr const char* kMarkerName = "marker";
 constexpr const char* kMarkerValue = "arcus12-machine";
 constexpr const char* kFormatName = "format";
 constexpr const char* kFormatValue = "1";
+// How the lookup names of registry rows are folded (platform/registry/names.h). Machines made
+// before it was set folded ASCII letters only, and are refolded when opened.
+constexpr const char* kNamesName = "names";
+constexpr const char* kNamesValue = "utf8-upper";
 
-// Registry keys form a tree by parent id; `lname` is the lower-cased name used for lookups beside
-// the name as created. Ids grow, so ordering by id is creation order. Ids 1 and 2 are the roots
-// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
+// Registry keys form a tree by parent id; `lname` is the folded name (foldName in
+// platform/registry/names.h) used for lookups beside the name as created. Ids grow, so ordering by id is
+// creation order. Ids 1 and 2 are the roots HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
 constexpr const char* kCreateTables = R"(
 CREATE TABLE machine(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE reg_keys(

@@ -3,6 +3,7 @@
 #include "platform/machine/machine.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 
 namespace platform {
@@ -10,6 +11,8 @@ namespace platform {
 namespace {
 
 using A = MessageBoxAnswer;
+
+std::atomic<MessageBoxPresenter> g_presenter{nullptr};
 
 struct ButtonSet {
     const char* name;
@@ -76,10 +79,11 @@ void reportFailure(Database& db, int code, const char* what) {
     std::fprintf(stderr, "message box %s: %s\n", what, db.describeFailure(code).c_str());
 }
 
-// Takes the oldest queued answer and records the box, in one transaction so that two programs
-// showing boxes at once never take the same answer.
-A answerAndRecord(Database& db, const std::string& text, const std::string& caption, std::uint32_t flags) {
-    A answer = defaultButton(flags);
+// Takes the oldest queued answer (unless the user answered already) and records the box, in one
+// transaction so that two programs showing boxes at once never take the same answer.
+A answerAndRecord(Database& db, const std::string& text, const std::string& caption, std::uint32_t flags,
+                  const A* presented) {
+    A answer = presented ? *presented : defaultButton(flags);
     auto lock = db.lock();
     Transaction tx(db);
     if (tx.begun() != 0) {
@@ -87,7 +91,7 @@ A answerAndRecord(Database& db, const std::string& text, const std::string& capt
         return answer;
     }
     Statement next(db, "SELECT id, answer FROM message_box_answers ORDER BY id LIMIT 1");
-    if (next.step()) {
+    if (!presented && next.step()) {
         auto queued = static_cast<A>(next.integer(1));
         if (hasButton(flags, queued))
             answer = queued;
@@ -125,12 +129,20 @@ bool parseAnswerName(const std::string& name, MessageBoxAnswer* answer) {
     return false;
 }
 
-MessageBoxAnswer showMessageBox(std::uintptr_t, const std::string& text, const std::string& caption,
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter) {
+    return g_presenter.exchange(presenter);
+}
+
+MessageBoxAnswer showMessageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
                                 std::uint32_t flags) {
+    MessageBoxPresenter presenter = g_presenter.load();
+    A presented{};
+    if (presenter)
+        presented = presenter(owner, text, caption, flags);
     Machine* machine = Machine::current();
     if (!machine)
-        return defaultButton(flags);
-    return answerAndRecord(machine->database(), text, caption, flags);
+        return presenter ? presented : defaultButton(flags);
+    return answerAndRecord(machine->database(), text, caption, flags, presenter ? &presented : nullptr);
 }
 
 std::vector<RecordedMessageBox> recordedMessageBoxes() {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Message boxes of the Qt programs. Every box goes through the platform's message-box service, so
-// that it is recorded in the machine and answered from `machine messages --answer` (or with its
-// default button).
+// that it is recorded in the machine and, without a display, answered from `machine messages
+// --answer`. When Qt runs on a real display the service shows it as a QMessageBox owned by `owner`.
 //
 // Threads: the Qt GUI thread; modal for it.
 

@@ -3,18 +3,20 @@
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <map>
 
 namespace platform::qt {
 
 namespace {
 
-// The smallest pause between steps: lets the loop handle what the last step caused.
+// The smallest pause between steps: lets the loop handle and paint what the last step caused.
 constexpr int kStepMs = 10;
 
-const std::map<std::string, Qt::Key>& keys() {
+const std::map<std::string, Qt::Key>& keyNames() {
     static const std::map<std::string, Qt::Key> names = {
         {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
         {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
@@ -28,6 +30,12 @@ const std::map<std::string, Qt::Key>& keys() {
     return names;
 }
 
+int waitOf(const script::ScriptStep& step) {
+    if (step.command != "wait")
+        return kStepMs;
+    return std::max(script::argumentNumber(step, 0), kStepMs);
+}
+
 } // namespace
 
 ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
@@ -36,6 +44,16 @@ ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> 
 
 void ScriptPlayer::start() {
     QTimer::singleShot(kStepMs, this, [this] { playNext(); });
+}
+
+void ScriptPlayer::playNext() {
+    if (finished())
+        return;
+    const script::ScriptStep step = m_steps[m_next++];
+    // Armed before the step runs: a step that opens a modal dialog returns only when it closes.
+    if (!finished())
+        QTimer::singleShot(waitOf(step), this, [this] { playNext(); });
+    play(step);
 }
 
 QWidget* ScriptPlayer::target() const {
@@ -49,55 +67,44 @@ void ScriptPlayer::fail(const script::ScriptStep& step, const std::string& what)
     m_failed = true;
 }
 
-void ScriptPlayer::playNext() {
-    if (finished())
-        return;
-    const script::ScriptStep& step = m_steps[m_next++];
-    int delay = step.command == "wait" ? std::max(script::argumentNumber(step, 0), kStepMs) : kStepMs;
-    if (!finished())
-        QTimer::singleShot(delay, this, [this] { playNext(); });
-    play(step);
-}
-
 void ScriptPlayer::key(QWidget* target, const script::ScriptStep& step) {
     Qt::KeyboardModifiers modifiers;
     for (std::size_t i = 1; i < step.arguments.size(); ++i) {
         const std::string& m = step.arguments[i];
         modifiers |= m == "shift" ? Qt::ShiftModifier : m == "ctrl" ? Qt::ControlModifier : Qt::AltModifier;
     }
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == target ? focus : target, keys().at(step.arguments[0]),
-                    modifiers);
+    QTest::keyClick(target->windowHandle(), keyNames().at(step.arguments[0]), modifiers);
 }
 
 void ScriptPlayer::play(const script::ScriptStep& step) {
-    QWidget* window = target();
-    if (!window)
-        return fail(step, "no window to play into");
+    QWidget* widget = target();
+    if (!widget || !widget->windowHandle()) {
+        fail(step, "no window to play \"" + step.command + "\" into");
+        return;
+    }
+    QWindow* window = widget->windowHandle();
     const std::string& c = step.command;
     QPoint at(script::argumentNumber(step, 0), script::argumentNumber(step, 1));
-    QWidget* child = window->childAt(at);
-    QWidget* receiver = child ? child : window;
-    QPoint local = receiver->mapFrom(window, at);
-    if (c == "click")
-        QTest::mouseClick(receiver, Qt::LeftButton, {}, local);
-    else if (c == "press")
-        QTest::mousePress(receiver, Qt::LeftButton, {}, local);
-    else if (c == "release")
-        QTest::mouseRelease(receiver, Qt::LeftButton, {}, local);
-    else if (c == "move")
-        QTest::mouseMove(receiver, local);
-    else if (c == "dblclick")
-        QTest::mouseDClick(receiver, Qt::LeftButton, {}, local);
-    else if (c == "key")
-        key(window, step);
-    else if (c == "char")
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window,
-                         QString::fromStdString(step.arguments[0]));
-    else if (c == "screenshot" && !window->grab().save(QString::fromStdString(step.arguments[0])))
-        fail(step, "cannot write " + step.arguments[0]);
-    else if (c == "close")
-        window->close();
+    if (c == "click") {
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    } else if (c == "press") {
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+    } else if (c == "release") {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    } else if (c == "move") {
+        QTest::mouseMove(window, at);
+    } else if (c == "dblclick") {
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    } else if (c == "key") {
+        key(widget, step);
+    } else if (c == "char") {
+        QTest::keyClick(window, step.arguments[0][0]);
+    } else if (c == "screenshot") {
+        if (!widget->grab().save(QString::fromStdString(step.arguments[0]), "PNG"))
+            fail(step, "cannot write " + step.arguments[0]);
+    } else if (c == "close") {
+        widget->close();
+    }
 }
 
 } // namespace platform::qt

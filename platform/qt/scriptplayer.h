@@ -1,13 +1,15 @@
 #pragma once
 
-// Plays a script of the galleries' language (platform/script) into a Qt program as input: each
-// step goes to the window in front, the active modal dialog when there is one, else the main
-// window; coordinates are that window's client coordinates and reach the child widget under them.
-// "screenshot" grabs that window, "close" closes it.
+// Plays a script of the galleries' language (platform/script) into a Qt program as real input:
+// mouse and key events enter through Qt's window-system input, so that hit testing, mouse grabs,
+// enter and leave, double-click detection and focus all work as they do for a user. Each step
+// goes to the window in front: the active modal dialog when there is one, else the main window.
+// Coordinates are that window's client coordinates; "screenshot" grabs that window, "close"
+// closes it.
 //
-// Steps run from timers of the GUI thread's event loop. The next step is scheduled before each step
-// runs, so that a step that opens a modal dialog (whose loop does not return until it ends) lets
-// the following steps play inside that dialog's loop.
+// Steps run from a timer of the GUI thread's event loop. A step that opens a modal dialog does not
+// return until the dialog ends, so the next step is scheduled before each step runs and then plays
+// inside the dialog's own loop.
 //
 // Threads: the Qt GUI thread. The player does not own the main window, which must outlive it.
 
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace platform::qt {
 
@@ -36,6 +40,7 @@ public:
 
 private:
     void playNext();
+    // Runs one step into the window in front.
     void play(const script::ScriptStep& step);
     void key(QWidget* target, const script::ScriptStep& step);
     QWidget* target() const;

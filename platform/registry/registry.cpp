@@ -17,28 +17,6 @@ bool isRoot(Key key) {
     return key == &g_localMachine || key == &g_currentUser || key == &g_classesRoot;
 }
 
-// Runs `work` with the current machine's database locked, inside one transaction when it writes.
-template <typename Work> Status withDatabase(bool writes, Work work) {
-    Machine* machine = Machine::current();
-    if (!machine) {
-        setLastError("no machine is open");
-        return kBadDatabase;
-    }
-    Database& db = machine->database();
-    auto lock = db.lock();
-    if (!writes)
-        return work(db);
-    Transaction tx(db);
-    if (tx.begun() != 0)
-        return databaseFailure(db, tx.begun());
-    Status status = work(db);
-    if (status != kSuccess)
-        return status;
-    if (int rc = tx.commit(); rc != 0)
-        return databaseFailure(db, rc);
-    return kSuccess;
-}
-
 // Hands a stored value to the caller the way RegQueryValueExA does.
 Status answerData(const std::string& bytes, std::uint32_t storedType, ValueType* type, void* data,
                   std::uint32_t* size) {
@@ -80,7 +58,7 @@ Status openOrCreate(Key parent, const std::string& subPath, Key* result, bool cr
         return kInvalidParameter;
     *result = nullptr;
     std::int64_t id = 0;
-    Status status = withDatabase(create, [&](Database& db) {
+    Status status = withDatabase(create ? Access::Write : Access::Read, [&](Database& db) {
         std::int64_t start = 0;
         if (Status s = resolve(db, parent, create, &start); s != kSuccess)
             return s;
@@ -116,12 +94,12 @@ Status closeKey(Key key) {
 }
 
 Status queryValue(Key key, const std::string& name, ValueType* type, void* data, std::uint32_t* size) {
-    return withDatabase(false, [&](Database& db) {
+    return withDatabase(Access::Read, [&](Database& db) {
         std::int64_t id = 0;
         if (Status s = resolve(db, key, false, &id); s != kSuccess)
             return s;
         Statement st(db, "SELECT type, data FROM reg_values WHERE key = ? AND lname = ?");
-        st.bind(1, id).bind(2, lowerCase(name));
+        st.bind(1, id).bind(2, foldName(name));
         if (st.step())
             return answerData(st.blob(1), static_cast<std::uint32_t>(st.integer(0)), type, data, size);
         if (!st.ok())
@@ -136,7 +114,13 @@ Status queryValue(Key key, const std::string& name, ValueType* type, void* data,
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size) {
     if (!data && size)
         return kInvalidParameter;
-    return withDatabase(true, [&](Database& db) {
+    // Names are held to the limit when written; a longer one kept from before can still be read
+    // and removed.
+    if (nameLength(name) > kMaxValueNameLength) {
+        setLastError("value name longer than 16383 characters");
+        return kInvalidParameter;
+    }
+    return withDatabase(Access::Write, [&](Database& db) {
         std::int64_t id = 0;
         if (Status s = resolve(db, key, true, &id); s != kSuccess)
             return s;
@@ -145,7 +129,7 @@ Status setValue(Key key, const std::string& name, ValueType type, const void* da
         // An existing value keeps its place in the enumeration and the case of its name.
         Statement st(db, "INSERT INTO reg_values(key, name, lname, type, data) VALUES (?, ?, ?, ?, ?) "
                          "ON CONFLICT(key, lname) DO UPDATE SET type = excluded.type, data = excluded.data");
-        st.bind(1, id).bind(2, name).bind(3, lowerCase(name)).bind(4, static_cast<std::int64_t>(type));
+        st.bind(1, id).bind(2, name).bind(3, foldName(name)).bind(4, static_cast<std::int64_t>(type));
         st.bindBlob(5, data, size);
         st.step();
         return st.ok() ? kSuccess : databaseFailure(db, st.code());
@@ -153,12 +137,12 @@ Status setValue(Key key, const std::string& name, ValueType type, const void* da
 }
 
 Status deleteValue(Key key, const std::string& name) {
-    return withDatabase(true, [&](Database& db) {
+    return withDatabase(Access::Write, [&](Database& db) {
         std::int64_t id = 0;
         if (Status s = resolve(db, key, false, &id); s != kSuccess)
             return s;
         Statement st(db, "DELETE FROM reg_values WHERE key = ? AND lname = ?");
-        st.bind(1, id).bind(2, lowerCase(name));
+        st.bind(1, id).bind(2, foldName(name));
         st.step();
         if (!st.ok())
             return databaseFailure(db, st.code());
@@ -172,20 +156,12 @@ Status deleteValue(Key key, const std::string& name) {
 }
 
 Status deleteKey(Key parent, const std::string& subPath) {
-    return withDatabase(true, [&](Database& db) {
-        std::int64_t start = 0, id = 0;
-        if (Status s = resolve(db, parent, false, &start); s != kSuccess)
+    return withDatabase(Access::Write, [&](Database& db) {
+        std::int64_t id = 0;
+        if (Status s = find(db, parent, subPath, &id); s != kSuccess)
             return s;
-        if (Status s = walk(db, start, subPath, false, &id); s != kSuccess)
+        if (Status s = checkDeletable(db, id, false); s != kSuccess)
             return s;
-        std::int64_t classes = 0;
-        bool isClasses =
-            walk(db, schema::kLocalMachineId, "SOFTWARE\\Classes", false, &classes) == kSuccess &&
-            classes == id;
-        if (id == schema::kLocalMachineId || id == schema::kCurrentUserId || isClasses) {
-            setLastError("a root key cannot be deleted");
-            return kAccessDenied;
-        }
         Statement children(db, "SELECT 1 FROM reg_keys WHERE parent = ? LIMIT 1");
         children.bind(1, id);
         if (children.step()) {
@@ -206,8 +182,31 @@ Status deleteKey(Key parent, const std::string& subPath) {
     });
 }
 
+Status deleteTree(Key parent, const std::string& subPath) {
+    return withDatabase(Access::Write, [&](Database& db) {
+        std::int64_t id = 0;
+        if (Status s = find(db, parent, subPath, &id); s != kSuccess)
+            return s;
+        if (Status s = checkDeletable(db, id, true); s != kSuccess)
+            return s;
+        // The database gathers the tree level by level; no depth of tree reaches our stack.
+        const char* tree = "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL "
+                           "SELECT reg_keys.id FROM reg_keys JOIN tree ON reg_keys.parent = tree.id) ";
+        std::string values = std::string(tree) + "DELETE FROM reg_values WHERE key IN tree";
+        std::string keys = std::string(tree) + "DELETE FROM reg_keys WHERE id IN tree";
+        for (const std::string& sql : {values, keys}) {
+            Statement st(db, sql.c_str());
+            st.bind(1, id);
+            st.step();
+            if (!st.ok())
+                return databaseFailure(db, st.code());
+        }
+        return kSuccess;
+    });
+}
+
 Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize) {
-    return withDatabase(false, [&](Database& db) {
+    return withDatabase(Access::Read, [&](Database& db) {
         std::int64_t id = 0;
         if (Status s = resolve(db, key, false, &id); s != kSuccess)
             return s;
@@ -225,7 +224,7 @@ Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize
 
 Status enumValue(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize, ValueType* type,
                  void* data, std::uint32_t* dataSize) {
-    return withDatabase(false, [&](Database& db) {
+    return withDatabase(Access::Read, [&](Database& db) {
         std::int64_t id = 0;
         if (Status s = resolve(db, key, false, &id); s != kSuccess)
             return s;
@@ -255,7 +254,7 @@ bool parseKeyPath(const std::string& text, Key* root, std::string* subPath) {
         {"hkcr", &g_classesRoot},  {"hkey_classes_root", &g_classesRoot},
     };
     std::size_t slash = text.find('\\');
-    std::string head = lowerCase(text.substr(0, slash));
+    std::string head = foldName(text.substr(0, slash));
     for (const auto& r : roots) {
         if (head != r.name)
             continue;

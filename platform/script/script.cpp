@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace platform::script {
@@ -18,8 +17,19 @@ bool isNumber(const std::string& text) {
     return *end == '\0';
 }
 
+std::int32_t number(const std::string& text) {
+    return std::int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
 bool isKeyName(const std::string& name) {
     return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
+}
+
+std::string keyNameList() {
+    std::string list;
+    for (std::string_view name : kKeyNames)
+        list += (list.empty() ? "" : " ") + std::string(name);
+    return list;
 }
 
 // An empty string when the step is well formed, else what is wrong with it.
@@ -29,12 +39,8 @@ std::string check(const ScriptStep& step) {
     if (c == "click" || c == "press" || c == "move" || c == "release" || c == "dblclick")
         return a.size() == 2 && isNumber(a[0]) && isNumber(a[1]) ? "" : c + " needs X and Y";
     if (c == "key") {
-        if (a.empty() || !isKeyName(a[0])) {
-            std::string names;
-            for (auto name : kKeyNames)
-                names += " " + std::string(name);
-            return "key needs one of" + names;
-        }
+        if (a.empty() || !isKeyName(a[0]))
+            return "key needs one of " + keyNameList();
         for (std::size_t i = 1; i < a.size(); ++i)
             if (a[i] != "shift" && a[i] != "ctrl" && a[i] != "alt")
                 return "unknown modifier \"" + a[i] + "\"";
@@ -43,9 +49,7 @@ std::string check(const ScriptStep& step) {
     if (c == "char")
         return a.size() == 1 && a[0].size() == 1 ? "" : "char needs one character";
     if (c == "wait")
-        return a.size() == 1 && isNumber(a[0]) && std::strtol(a[0].c_str(), nullptr, 10) >= 0
-                   ? ""
-                   : "wait needs milliseconds";
+        return a.size() == 1 && isNumber(a[0]) && number(a[0]) >= 0 ? "" : "wait needs milliseconds";
     if (c == "screenshot")
         return a.size() == 1 ? "" : "screenshot needs a file name";
     if (c == "close")
@@ -78,19 +82,22 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 }
 
 bool readScriptFile(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::ifstream file(path);
+    if (!file) {
         error = "cannot read " + path;
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseScript(text, steps, error);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!parseScript(text.str(), steps, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 std::int32_t argumentNumber(const ScriptStep& step, std::size_t index) {
-    return index < step.arguments.size()
-               ? std::int32_t(std::strtol(step.arguments[index].c_str(), nullptr, 10))
-               : 0;
+    return index < step.arguments.size() ? number(step.arguments[index]) : 0;
 }
 
 } // namespace platform::script

@@ -101,6 +101,8 @@ std::vector<Product> buildCatalogue() {
     // The only device streaming 20 or 32-bit samples; it starts at 20 bits, its first format.
     const auto wide = duplex({fmt(2, 20, kRates48k), fmt(2, 32, kRates48k)},
                              {fmt(2, 20, kRates48k), fmt(2, 32, kRates48k)});
+    // Ten channels each way: the driver streams the first 8 of every frame.
+    const auto ten = duplex({fmt(10, 16, kRatesCd48)}, {fmt(10, 16, kRatesCd48)});
     std::vector<Product> all;
     all.push_back(make("arcus12", Family::Arcus, kArcusVendor, "ARCUS 12 USB", arcusModes()));
     ConfigurationPlan update;
@@ -132,6 +134,7 @@ std::vector<Product> buildCatalogue() {
                        {single(kBigEndian, stereo(24, kRatesTo96k))}));
     all.push_back(make("splitorder", Family::SplitOrder, kVendorF, "Split 96", {single(kSplitOrder, split)}));
     all.push_back(make("wide", Family::Plain, kVendorG, "Wide Range", {single(kWideRange, wide)}));
+    all.push_back(make("ten", Family::Plain, kVendorG, "Ten Channels", {single(kTenChannels, ten)}));
     all[0].friendlyName = "ARCUS 12 USB Audio";
     return all;
 }

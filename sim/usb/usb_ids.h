@@ -17,7 +17,7 @@ inline constexpr uint16_t kVendorC = 0x1D5C; // two Quillen products
 inline constexpr uint16_t kVendorD = 0x1D6D; // the two name-override products
 inline constexpr uint16_t kVendorE = 0x1D7E; // big-endian 24-bit samples
 inline constexpr uint16_t kVendorF = 0x1D8F; // split byte order at 1 in, 1 out, 96 kHz
-inline constexpr uint16_t kVendorG = 0x1D9A; // nothing special: 20 and 32-bit samples
+inline constexpr uint16_t kVendorG = 0x1D9A; // nothing special: 20 and 32-bit samples, 10 channels
 
 // The interface, one product identifier per hardware mode.
 inline constexpr uint16_t kArcusMode1 = 0x0010;
@@ -42,5 +42,6 @@ inline constexpr uint16_t kOrsalin = 0x0602;
 inline constexpr uint16_t kBigEndian = 0x0701;
 inline constexpr uint16_t kSplitOrder = 0x0801;
 inline constexpr uint16_t kWideRange = 0x0901;
+inline constexpr uint16_t kTenChannels = 0x0902; // more channels than the driver's tables hold
 
 } // namespace sim::usbid

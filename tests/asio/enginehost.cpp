@@ -17,6 +17,8 @@ void sampleRateDidChange(ASIOSampleRate) {}
 
 int32_t asioMessage(int32_t selector, int32_t, void*, double*) {
     EngineHost& host = EngineHost::instance();
+    if (host.onMessage)
+        host.onMessage(selector);
     if (selector == kAsioResetRequest) {
         host.resetRequests.fetch_add(1);
         return 1;
@@ -43,6 +45,7 @@ void EngineTest::SetUp() {
     h.latencyChanges = 0;
     h.latencyAnswer = 1;
     h.onSwitch = nullptr;
+    h.onMessage = nullptr;
     h.callbacks = {bufferSwitch, sampleRateDidChange, asioMessage, nullptr};
 }
 
@@ -52,6 +55,7 @@ void EngineTest::TearDown() {
         m_asio->Release();
     }
     host().onSwitch = nullptr;
+    host().onMessage = nullptr;
     for (uint32_t devInst : m_plugged)
         sim::unplugDevice(devInst);
     platform::TestClock::disable();

@@ -43,6 +43,8 @@ struct EngineHost {
     std::atomic<int> latencyAnswer{1};
     // Runs inside bufferSwitch on the driver's thread when set.
     std::function<void(int32_t half)> onSwitch;
+    // Runs inside asioMessage, on whatever thread the driver calls from, when set.
+    std::function<void(int32_t selector)> onMessage;
     ASIOCallbacks callbacks{};
 
     static EngineHost& instance();

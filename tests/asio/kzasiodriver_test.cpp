@@ -113,8 +113,15 @@ TEST_F(Driver, ClockSourcesFitTheCallersArray) {
     ASSERT_EQ(driver->getClockSources(one, &count), ASE_OK);
     EXPECT_EQ(count, 1);
     EXPECT_STREQ(one[1].name, "untouched");
-    count = 0;
-    EXPECT_EQ(driver->getClockSources(one, &count), ASE_InvalidParameter);
+    // A count below 1 says the host's array has no room: nothing is written into it.
+    for (int32_t none : {0, -1}) {
+        ASIOClockSource guard[1];
+        std::memset(guard, 0x5A, sizeof guard);
+        count = none;
+        EXPECT_EQ(driver->getClockSources(guard, &count), ASE_InvalidParameter);
+        EXPECT_EQ(count, none);
+        EXPECT_EQ(guard[0].index, 0x5A5A5A5A);
+    }
 }
 
 TEST_F(Driver, FutureSelectors) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace kzaudio;
@@ -57,6 +59,34 @@ TEST(AudioDevice, DiscardDropsThreeWholeBuffersAnd392BytesOfTheFourth) {
               std::vector<uint8_t>(device.outputStream().data(), device.outputStream().data() + 1144));
     device.writeOutput(host.list.data(), 2, false);
     EXPECT_EQ(area.output.fill.load(), 1536u); // counted down: everything goes out again
+}
+
+// The kernel side raises the discard count while the library counts it down: no byte the kernel
+// adds may be lost between the library's read and its write of the count.
+TEST(AudioDevice, DiscardCountLosesNothingTheKernelAddsMeanwhile) {
+    KzFakeDevice device;
+    device.run({1, 48000, 0, 0, 2, 16, 0}, 8); // 32-byte output buffers
+    HostBuffers host(2, 16, 8);
+    StreamExchangeArea& area = device.area();
+    area.discardFlag = 1;
+    std::atomic<bool> go{false}, done{false};
+    int64_t added = 0;
+    std::thread kernel([&] {
+        while (!go.load()) {
+        }
+        for (; !done.load(); added += 3)
+            area.discardCount.fetch_add(3, std::memory_order_relaxed);
+    });
+    go = true;
+    int64_t dropped = 0;
+    std::array<uint8_t, 32> out{};
+    for (int i = 0; i < 1000000; ++i) {
+        device.writeOutput(host.list.data(), 2, false);
+        dropped += 32 - int64_t(kzaudio::ringRead(area.output, out.data(), uint32_t(out.size())));
+    }
+    done = true;
+    kernel.join();
+    EXPECT_EQ(dropped + area.discardCount.load(), added);
 }
 
 struct OrderCase {
@@ -122,13 +152,14 @@ TEST(AudioDevice, LayoutFollowsTheProductAndFormat) {
     }
 }
 
-TEST(AudioDevice, PrepareSharesOneScratchAndClampsChannels) {
+TEST(AudioDevice, PrepareSharesOneScratchAndFramesEveryChannel) {
     KzFakeDevice device;
-    device.run({1, 48000, 12, 24, 2, 16, 0}, 64); // 12 inputs claimed, 8 streamed
+    device.run({1, 48000, 12, 24, 2, 16, 0}, 64); // 12 inputs, the first 8 reach the host
     EXPECT_EQ(device.inputStream().channels(), 8);
+    EXPECT_EQ(device.inputStream().frameChannels(), 12);
     EXPECT_EQ(device.inputStream().data(), device.outputStream().data());
-    EXPECT_EQ(device.inputStream().byteLength(), 64 * 8 * 3);
-    EXPECT_EQ(device.preparedFormat().inputChannels, 12u); // the device's own view of its format
+    EXPECT_EQ(device.inputStream().byteLength(), 64 * 12 * 3); // whole device frames from the ring
+    EXPECT_EQ(device.preparedFormat().inputChannels, 12u);     // the device's own view of its format
     EXPECT_EQ(device.preparedFrames(), 64);
 
     device.m_infoValid = false; // the device stopped answering: only the frame count changes

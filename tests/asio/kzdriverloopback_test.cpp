@@ -42,6 +42,7 @@ const DeviceLayout kLayouts[] = {
      false},
     {"32 bit", "wide", 0, kzaudio::DeviceFormat{48000, 2, 32, 2, 32, 0}, 32, Order::Little, false},
     {"8 outputs reordered", "short3", 0, std::nullopt, 24, Order::Little, true},
+    {"first 8 of 10 channels", "ten", 0, std::nullopt, 16, Order::Little, false},
 };
 
 void PrintTo(const DeviceLayout& layout, std::ostream* os) {
@@ -241,6 +242,10 @@ void DriverLoopback::runCase(const DeviceLayout& layout, int hostBits, bool dith
     for (size_t f = 0; f < played.size() / size_t(outFrameBytes); ++f) {
         for (int slot = 0; slot < int(info.outputChannels); ++slot) {
             int channel = layout.reordered ? kOrder[slot] : slot;
+            if (channel >= outputs) {
+                std::memset(expected.data() + slot * db, 0, size_t(db)); // no host channel behind it
+                continue;
+            }
             uint8_t sample[4];
             storeLittleEndian(hostSample(channel, int64_t(f)) >> (8 * (4 - hb)), sample, hb);
             hostToDevice(c, sample, expected.data() + slot * db, outNoise);

@@ -3,6 +3,8 @@
 #include "tests/asio/enginehost.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -12,6 +14,36 @@ namespace {
 
 void setMode(int mode) {
     ASSERT_TRUE(KzRegistryKey(kSettingsKeyPath).writeDword("PerformanceMode", uint32_t(mode)));
+}
+
+int64_t stampOf(const ASIOTimeStamp& t) {
+    return int64_t((uint64_t(t.hi) << 32) | t.lo);
+}
+
+int64_t positionOf(const ASIOSamples& p) {
+    return int64_t((uint64_t(p.hi) << 32) | p.lo);
+}
+
+constexpr int64_t kMs = 1000000;
+
+// What the host reads inside a switch, and when.
+struct SwitchReading {
+    int64_t position;
+    int64_t stamp;
+    int64_t nowNs;
+};
+
+// Inside each switch, up to `most` of them, the host reads the sample position into `seen`.
+void readInEachSwitch(arcus_test::EngineHost& host, IASIO& driver, std::vector<SwitchReading>& seen,
+                      size_t most) {
+    seen.reserve(most);
+    host.onSwitch = [&seen, &driver, most](int32_t) {
+        ASIOSamples position{};
+        ASIOTimeStamp stamp{};
+        driver.getSamplePosition(&position, &stamp);
+        if (seen.size() < most)
+            seen.push_back({positionOf(position), stampOf(stamp), int64_t(platform::timeGetTime()) * kMs});
+    };
 }
 
 struct ModeLatency {
@@ -97,17 +129,8 @@ TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
     EXPECT_EQ(position.lo | position.hi | stamp.lo | stamp.hi, 0u); // a new driver object
     createBuffers();
 
-    struct Seen {
-        ASIOSamples position;
-        ASIOTimeStamp stamp;
-    };
-    std::vector<Seen> seen;
-    seen.reserve(4);
-    host().onSwitch = [&](int32_t) {
-        Seen s{};
-        driver().getSamplePosition(&s.position, &s.stamp);
-        seen.push_back(s);
-    };
+    std::vector<SwitchReading> seen;
+    readInEachSwitch(host(), driver(), seen, 4);
     KzEngineProbe::setStarted(driver(), true);
     KzEngineProbe::bufferSwitchStep(driver());
     TestClock::advance(6);
@@ -116,10 +139,9 @@ TEST_F(EngineTest, SamplePositionBeforeAndInsideTheFirstSwitch) {
     host().onSwitch = nullptr;
     ASSERT_EQ(seen.size(), 2u);
     int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
-    auto stampOf = [](const ASIOTimeStamp& t) { return int64_t((uint64_t(t.hi) << 32) | t.lo); };
-    EXPECT_EQ(seen[0].position.lo, 0u);
-    EXPECT_EQ(stampOf(seen[0].stamp), 1000 * 1000000LL - offset);
-    EXPECT_EQ(seen[1].position.lo, 256u);
+    EXPECT_EQ(seen[0].position, 0);
+    EXPECT_EQ(seen[0].stamp, 1000 * kMs - offset);
+    EXPECT_EQ(seen[1].position, 256);
 
     // Started again, the host still reads the previous run until the first switch.
     ASSERT_EQ(driver().start(), ASE_OK);
@@ -199,6 +221,75 @@ TEST_F(EngineTest, SetSampleRateMovesTheDeviceAndTellsTheHost) {
     ASSERT_EQ(driver().setSampleRate(48000), ASE_OK);
     EXPECT_EQ(host().latencyChanges.load(), 2);
     EXPECT_EQ(host().resetRequests.load(), 1);
+}
+
+// From the first switch after the start on, the stamp keeps to the clock the switches happen by,
+// whatever the device reports as elapsed between them.
+TEST_F(EngineTest, StampTracksRealTimeFromTheFirstSwitch) {
+    plug("arcus12", 5);
+    createBuffers();
+    std::vector<SwitchReading> seen;
+    readInEachSwitch(host(), driver(), seen, 400);
+    ASSERT_EQ(driver().start(), ASE_OK);
+    ASSERT_TRUE(advanceUntil([&] { return host().switches.load() >= 200; }));
+    driver().stop();
+    host().onSwitch = nullptr;
+    int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
+    // The switches fall on the 2 ms steps of the device; the stamp keeps to their mean.
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_LE(std::abs(seen[i].stamp + offset - seen[i].nowNs), 3 * kMs) << "switch " << i;
+}
+
+// A host reading the position while the worker switches gets the stamp of that same switch.
+TEST_F(EngineTest, PositionAndStampComeFromOneSwitch) {
+    plug("arcus12", 5);
+    createBuffers(480); // 10 ms buffers at 48000 Hz: each switch, 10 ms after the last, adds 10 ms
+    KzEngineProbe::setStarted(driver(), true);
+    KzEngineProbe::bufferSwitchStep(driver());
+    ASIOSamples position{};
+    ASIOTimeStamp stamp{};
+    driver().getSamplePosition(&position, &stamp);
+    const int64_t first = stampOf(stamp);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0}, mismatched{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            ASIOSamples p{};
+            ASIOTimeStamp t{};
+            driver().getSamplePosition(&p, &t);
+            if (stampOf(t) != first + positionOf(p) / 480 * 10 * kMs)
+                mismatched.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 10000; ++i) {
+        TestClock::advance(10);
+        KzEngineProbe::bufferSwitchStep(driver());
+    }
+    done.store(true);
+    reader.join();
+    KzEngineProbe::setStarted(driver(), false);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(mismatched.load(), 0);
+}
+
+// A host call keeps the device it works on: the worker finding the device gone meanwhile leaves it
+// to the host thread instead of taking it from under the call.
+TEST_F(EngineTest, AHostCallKeepsItsDeviceFromTheWorker) {
+    plug("arcus12", 5);
+    createBuffers();
+    KzDeviceManager* manager = KzEngineProbe::manager(driver());
+    KzAudioDevice* device = manager->currentDevice();
+    std::vector<bool> removed;
+    // Inside setSampleRate the host hears of the new latencies.
+    host().onMessage = [&](int32_t selector) {
+        if (selector == kAsioLatenciesChanged)
+            std::thread([&] { removed.push_back(manager->tryRemoveDevice(device)); }).join();
+    };
+    ASSERT_EQ(driver().setSampleRate(44100), ASE_OK);
+    host().onMessage = nullptr;
+    EXPECT_EQ(removed, std::vector<bool>{false});
+    EXPECT_EQ(manager->currentDevice(), device);
 }
 
 } // namespace

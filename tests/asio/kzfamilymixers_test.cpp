@@ -211,6 +211,30 @@ TEST_F(Mixers, QuillenWithoutMuteOutReadsTheDeviceAndKeepsEarlierValuesUntilItAn
     EXPECT_EQ(sim()->quillen()->state(), deviceState()); // nothing was sent
 }
 
+// Volumes are the device's signed 16-bit values in 1/256 dB, as its ranges are; the registry keeps
+// the 16 bits, so a stored value comes back as it was stored, whichever way its sign was written.
+TEST_F(Mixers, QuillenVolumesAreSigned16BitAndKeepTheirStoredForm) {
+    Values block = kQuillenBlock;
+    block["VolInL"] = 32768;            // the device's -32768
+    block["VolInR"] = 0xFA00;           // -1536
+    block["VolOutL"] = uint32_t(-2560); // the same kind of value written with its sign extended
+    block["VolOutR"] = 5;
+    store("QuillenSettings", block);
+    plug("quillen");
+    ASSERT_TRUE(device->identify(settings));
+    // The device keeps each value inside its range.
+    EXPECT_EQ(sim()->quillen()->state().volumes, (std::array<int16_t, 4>{-6144, -1536, -2560, 0}));
+    KzQuillenMixer& mixer = *device->quillenMixer();
+    EXPECT_EQ(mixer.volume(false, KzQuillenMixer::Left), -32768);
+    EXPECT_EQ(mixer.volume(false, KzQuillenMixer::Right), -1536); // -6 dB, inside the input range
+    EXPECT_GE(mixer.volume(false, KzQuillenMixer::Right), mixer.range(false, KzQuillenMixer::Right).minimum);
+    device.reset();
+    EXPECT_EQ(stored("QuillenSettings", "VolInL"), 32768u);
+    EXPECT_EQ(stored("QuillenSettings", "VolInR"), 0xFA00u);
+    EXPECT_EQ(stored("QuillenSettings", "VolOutL"), 0xF600u);
+    EXPECT_EQ(stored("QuillenSettings", "VolOutR"), 5u);
+}
+
 TEST_F(Mixers, QuillenSelectorPicksTheMuteUnit) {
     plugAndIdentify("quillen");
     KzQuillenMixer& mixer = *device->quillenMixer();
@@ -271,7 +295,7 @@ TEST_F(Mixers, QuillenSavesItsStateWhenTheDeviceGoes) {
     EXPECT_EQ(stored("QuillenSettings", "InputSelector"), 2u);
     EXPECT_EQ(stored("QuillenSettings", "MuteIn_2"), 1u);
     EXPECT_EQ(stored("QuillenSettings", "MuteIn_1"), 0u);
-    EXPECT_EQ(int32_t(stored("QuillenSettings", "VolInL")), -1536);
+    EXPECT_EQ(stored("QuillenSettings", "VolInL"), 0xFA00u); // -1536 as the device's 16 bits
     EXPECT_EQ(stored("QuillenSettings", "GangMode"), 0u);
     EXPECT_EQ(stored("QuillenSettings", "MuteOut"), 0u);
 }

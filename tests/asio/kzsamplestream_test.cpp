@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,66 @@ TEST(KzSampleStreamConfigure, ReportsWhenThereIsNoMemory) {
     KzSampleStream stream;
     EXPECT_FALSE(stream.configure(nullptr, 2, 16, 0, false, false, true));
     EXPECT_EQ(stream.data(), nullptr);
+    for (int frameChannels : {1, 256}) {
+        EXPECT_FALSE(stream.configure(scratch.data(), 2, 16, 2, false, false, true, frameChannels));
+        EXPECT_EQ(stream.data(), nullptr);
+    }
+}
+
+// A device frame wider than the host's channels: the first slots are converted, the rest of each
+// frame is stepped over coming in and silenced going out.
+TEST(KzSampleStream, WideFramesConvertTheirFirstSlots) {
+    std::vector<uint8_t> scratch(3 * 3 * 2, Sentinel); // 3 frames of 3 slots, 16 bits
+    KzSampleStream stream;
+    ASSERT_TRUE(stream.configure(scratch.data(), 2, 16, 3, false, false, false, 3));
+    EXPECT_EQ(stream.frameChannels(), 3);
+    EXPECT_EQ(stream.byteLength(), 18);
+    HostBuffers out{{16, 3}, {16, 3}};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 6; ++i)
+            out.buffers[size_t(k)]->data()[i] = uint8_t(0x10 * (k + 1) + i);
+    ASSERT_EQ(stream.fromHost(out.list.data(), 2, false), KzConvertResult::Ok);
+    const std::vector<uint8_t> frames = {0x10, 0x11, 0x20, 0x21, 0,    0,    0x12, 0x13, 0x22,
+                                         0x23, 0,    0,    0x14, 0x15, 0x24, 0x25, 0,    0};
+    EXPECT_EQ(scratch, frames);
+
+    for (int f = 0; f < 3; ++f)
+        scratch[size_t(f) * 6 + 4] = scratch[size_t(f) * 6 + 5] = 0xEE; // what the host never hears
+    HostBuffers in{{16, 3}, {16, 3}};
+    ASSERT_EQ(stream.toHost(in.list.data(), 2, false), KzConvertResult::Ok);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(std::vector<uint8_t>(in.buffers[size_t(k)]->data(), in.buffers[size_t(k)]->data() + 6),
+                  std::vector<uint8_t>(out.buffers[size_t(k)]->data(), out.buffers[size_t(k)]->data() + 6));
+}
+
+// Dithered, the slots past the host's channels draw no noise and change nothing the host hears.
+TEST(KzSampleStream, WideFramesDitherOnlyTheirFirstSlots) {
+    KzNoiseSource sixSteps;
+    for (int i = 0; i < 6; ++i)
+        sixSteps.step();
+    HostBuffers heard[2] = {HostBuffers{{16, 3}, {16, 3}}, HostBuffers{{16, 3}, {16, 3}}};
+    for (uint8_t unheard : {uint8_t(0x00), uint8_t(0xEE)}) {
+        std::vector<uint8_t> scratch(3 * 3 * 3, unheard); // 3 frames of 3 slots, 24 bits
+        for (size_t i = 0; i < scratch.size(); ++i)
+            if (i % 9 < 6)
+                scratch[i] = uint8_t(i * 7 + 1);
+        KzSampleStream stream;
+        ASSERT_TRUE(stream.configure(scratch.data(), 2, 24, 3, false, false, false, 3));
+        ASSERT_EQ(stream.toHost(heard[unheard ? 1 : 0].list.data(), 2, true), KzConvertResult::Ok);
+        EXPECT_EQ(stream.noise().state(), sixSteps.state());
+    }
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(0,
+                  std::memcmp(heard[0].buffers[size_t(k)]->data(), heard[1].buffers[size_t(k)]->data(), 6));
+
+    std::vector<uint8_t> scratch(3 * 3 * 2, Sentinel);
+    KzSampleStream stream;
+    ASSERT_TRUE(stream.configure(scratch.data(), 2, 16, 3, false, false, false, 3));
+    HostBuffers out{{24, 3}, {24, 3}};
+    ASSERT_EQ(stream.fromHost(out.list.data(), 2, true), KzConvertResult::Ok);
+    EXPECT_EQ(stream.noise().state(), sixSteps.state());
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(scratch[size_t(f) * 6 + 4] | scratch[size_t(f) * 6 + 5], 0) << "frame " << f;
 }
 
 TEST(KzSampleStream, KnownSamples) {

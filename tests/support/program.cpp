@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -80,6 +81,15 @@ ProgramOutcome RunningProgram::wait() {
 
 ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args) {
     return RunningProgram(program, args).wait();
+}
+
+ProgramLines runProgramLines(const std::string& program, const std::vector<std::string>& args) {
+    ProgramOutcome ran = runProgram(program, args);
+    ProgramLines outcome{ran.status, {}};
+    std::istringstream lines(ran.out);
+    for (std::string line; std::getline(lines, line);)
+        outcome.lines.push_back(line);
+    return outcome;
 }
 
 } // namespace arcus_test

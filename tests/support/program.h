@@ -18,6 +18,13 @@ struct ProgramOutcome {
 // Runs the program to its end.
 ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args);
 
+// The same, with standard output split into lines (without their line ends).
+struct ProgramLines {
+    int status;
+    std::vector<std::string> lines;
+};
+ProgramLines runProgramLines(const std::string& program, const std::vector<std::string>& args);
+
 // A program started in the background, for tests that act on the machine while it runs. Its
 // output goes to a temporary file, so it never blocks on a full pipe. Destroying it before wait
 // kills the program.

@@ -13,9 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -52,22 +50,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-bool readScript(const std::string& path, std::vector<ScriptStep>& steps) {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "kzgallery: cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    if (!parseScript(text.str(), steps, error)) {
-        std::fprintf(stderr, "kzgallery: %s: %s\n", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,8 +60,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<ScriptStep> steps;
-    if (!options.script.empty() && !readScript(options.script, steps))
+    std::string error;
+    if (!options.script.empty() && !platform::script::readScriptFile(options.script, steps, error)) {
+        std::fprintf(stderr, "kzgallery: %s\n", error.c_str());
         return 2;
+    }
 
     kzRegisterControlFactory();
     KzResourceStore store;

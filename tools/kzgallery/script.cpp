@@ -6,9 +6,8 @@
 #include "platform/window/message.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -24,10 +23,6 @@ const std::map<std::string, uint32_t>& keyNames() {
         {"Tab", platform::VK_TAB},        {"Space", platform::VK_SPACE},  {"F4", platform::VK_F4},
     };
     return names;
-}
-
-int32_t number(const ScriptStep& step, std::size_t index) {
-    return platform::script::argumentNumber(step, index);
 }
 
 } // namespace
@@ -78,8 +73,8 @@ uint32_t ScriptPlayer::play(const ScriptStep& step) {
     platform::Hwnd window = m_dialog.window();
     const std::string& c = step.command;
     const auto& a = step.arguments;
-    auto x = [&] { return number(step, 0); };
-    auto y = [&] { return number(step, 1); };
+    auto x = [&] { return platform::script::argumentNumber(step, 0); };
+    auto y = [&] { return platform::script::argumentNumber(step, 1); };
     if (c == "click") {
         platform::injectMouseButton(window, platform::MouseButton::Left, true, x(), y());
         platform::injectMouseButton(window, platform::MouseButton::Left, false, x(), y());
@@ -94,7 +89,7 @@ uint32_t ScriptPlayer::play(const ScriptStep& step) {
     } else if (c == "char") {
         platform::injectChar(uint8_t(a[0][0]));
     } else if (c == "wait") {
-        return std::max<uint32_t>(uint32_t(number(step, 0)), kStepMs);
+        return std::max<uint32_t>(uint32_t(platform::script::argumentNumber(step, 0)), kStepMs);
     } else if (c == "screenshot") {
         auto written = platform::screenshotWindow(window, a[0]);
         if (written.isError()) {

@@ -1,14 +1,8 @@
 #pragma once
 
-// The gallery's script: one command a line, played from a timer inside the dialog's modal loop, so
-// that every injected event is handled (and painted) before the next step runs.
-//
-//   click X Y | press X Y | move X Y | release X Y | dblclick X Y     (client coordinates)
-//   key NAME [shift] [ctrl] [alt]     NAME: Left Right Up Down PageUp PageDown Home End Delete
-//                                     Backspace Enter Escape Tab Space F4
-//   char C | wait MS | screenshot FILE.png | close
-//
-// Blank lines and lines starting with # are skipped.
+// The gallery's script player (the language is platform/script's): played from a timer inside the
+// dialog's modal loop, so that every injected event is handled (and painted) before the next step
+// runs.
 
 #include "kztools/inc/kztimer.h"
 #include "platform/script/script.h"
@@ -20,7 +14,6 @@
 
 class KzModalDialog;
 
-using platform::script::parseScript;
 using platform::script::ScriptStep;
 
 class ScriptPlayer : public KzTimerListener {

@@ -4,8 +4,8 @@
 #include "platform/machine/machine.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/process/shutdown.h"
+#include "platform/registry/tree.h"
 #include "tools/machine/commands.h"
-#include "tools/machine/reg_access.h"
 
 #include <cstdio>
 
@@ -22,22 +22,14 @@ struct Counts {
     std::size_t values = 0;
 };
 
-Status countBelow(Key key, Counts* counts) {
-    std::vector<Value> values;
-    std::vector<std::string> children;
-    if (Status s = readValues(key, &values); s != kSuccess)
+// Keys below the root and values in and below it.
+Status countBelow(Key root, Counts* counts) {
+    std::vector<TreeKey> tree;
+    if (Status s = readTree(root, "", &tree); s != kSuccess)
         return s;
-    if (Status s = readSubkeyNames(key, &children); s != kSuccess)
-        return s;
-    counts->values += values.size();
-    for (const auto& child : children) {
-        OpenKey sub;
-        if (Status s = openKey(key, child, sub.out()); s != kSuccess)
-            return s;
-        ++counts->keys;
-        if (Status s = countBelow(sub.get(), counts); s != kSuccess)
-            return s;
-    }
+    counts->keys += tree.size() - 1;
+    for (const auto& key : tree)
+        counts->values += key.values.size();
     return kSuccess;
 }
 

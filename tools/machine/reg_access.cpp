@@ -1,15 +1,10 @@
 #include "tools/machine/reg_access.h"
 
+#include "platform/registry/names.h"
+
 using namespace platform::registry;
 
 namespace machine_tool {
-
-namespace {
-
-// Value names may be up to 16383 characters; key names up to 255.
-constexpr std::uint32_t kNameBufferSize = 16384;
-
-} // namespace
 
 Status readValue(Key key, const std::string& name, Value* value) {
     std::uint32_t size = 0;
@@ -35,11 +30,16 @@ Status readValue(Key key, const std::string& name, Value* value) {
 }
 
 Status readValues(Key key, std::vector<Value>* values) {
-    std::string name(kNameBufferSize, '\0');
-    for (std::uint32_t i = 0;; ++i) {
-        std::uint32_t nameSize = kNameBufferSize;
+    std::string name(kMaxValueNameBytes, '\0');
+    for (std::uint32_t i = 0;;) {
+        auto nameSize = static_cast<std::uint32_t>(name.size());
         std::uint32_t dataSize = 0;
         Status s = enumValue(key, i, name.data(), &nameSize, nullptr, nullptr, &dataSize);
+        // A longer name kept from before names were limited: make room and ask again.
+        if (s == kMoreData && nameSize > name.size()) {
+            name.resize(nameSize);
+            continue;
+        }
         if (s == kNoMoreItems)
             return kSuccess;
         if (s != kSuccess)
@@ -48,33 +48,8 @@ Status readValues(Key key, std::vector<Value>* values) {
         if (Status r = readValue(key, name.substr(0, nameSize), &value); r != kSuccess)
             return r;
         values->push_back(value);
+        ++i;
     }
-}
-
-Status readSubkeyNames(Key key, std::vector<std::string>* names) {
-    std::string name(kNameBufferSize, '\0');
-    for (std::uint32_t i = 0;; ++i) {
-        std::uint32_t nameSize = kNameBufferSize;
-        Status s = enumKey(key, i, name.data(), &nameSize);
-        if (s == kNoMoreItems)
-            return kSuccess;
-        if (s != kSuccess)
-            return s;
-        names->push_back(name.substr(0, nameSize));
-    }
-}
-
-Status deleteTree(Key parent, const std::string& subPath) {
-    OpenKey key;
-    if (Status s = openKey(parent, subPath, key.out()); s != kSuccess)
-        return s;
-    std::vector<std::string> children;
-    if (Status s = readSubkeyNames(key.get(), &children); s != kSuccess)
-        return s;
-    for (const auto& child : children)
-        if (Status s = deleteTree(key.get(), child); s != kSuccess)
-            return s;
-    return deleteKey(parent, subPath);
 }
 
 std::string rootName(Key root) {

@@ -3,6 +3,7 @@
 // Whole-value and whole-key reads over the registry's Win32-shaped calls, for the `machine` program.
 
 #include "platform/registry/registry.h"
+#include "platform/registry/tree.h"
 
 #include <string>
 #include <vector>
@@ -26,17 +27,11 @@ private:
     platform::registry::Key m_key = nullptr;
 };
 
-struct Value {
-    std::string name;
-    platform::registry::ValueType type;
-    std::string bytes;
-};
+using Value = platform::registry::TreeValue;
 
 platform::registry::Status readValue(platform::registry::Key, const std::string& name, Value* value);
+// Every value of the key in creation order, names of any length included.
 platform::registry::Status readValues(platform::registry::Key, std::vector<Value>* values);
-platform::registry::Status readSubkeyNames(platform::registry::Key, std::vector<std::string>* names);
-// Deletes the key named by `subPath` below `parent` and everything below it, deepest first.
-platform::registry::Status deleteTree(platform::registry::Key parent, const std::string& subPath);
 
 // "HKEY_LOCAL_MACHINE", ... for a root handle.
 std::string rootName(platform::registry::Key root);

@@ -1,3 +1,5 @@
+#include "platform/registry/names.h"
+#include "platform/registry/tree.h"
 #include "tools/machine/commands.h"
 #include "tools/machine/reg_access.h"
 #include "tools/machine/reg_format.h"
@@ -16,13 +18,6 @@ struct KeyArg {
     std::string subPath;
     std::string text; // as the user wrote it, with the root's long name
 };
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool parseKey(const std::string& text, KeyArg* key) {
     if (!parseKeyPath(text, &key->root, &key->subPath))
@@ -58,7 +53,7 @@ Value withStoredName(Key key, Value v) {
     if (readValues(key, &all) != kSuccess)
         return v;
     for (const auto& stored : all)
-        if (lowerCase(stored.name) == lowerCase(v.name))
+        if (sameName(stored.name, v.name))
             v.name = stored.name;
     return v;
 }
@@ -149,23 +144,27 @@ int remove(Args args) {
     return s == kSuccess ? kDone : report(s, "key " + k.text);
 }
 
-Status exportKey(Key parent, const std::string& subPath, const std::string& shownPath) {
-    OpenKey key;
-    if (Status s = openKey(parent, subPath, key.out()); s != kSuccess)
+// The key and everything below it, each key's section before its subkeys' sections.
+Status exportKey(const KeyArg& k) {
+    std::vector<TreeKey> tree;
+    if (Status s = readTree(k.root, k.subPath, &tree); s != kSuccess)
         return s;
-    std::vector<Value> values;
-    std::vector<std::string> children;
-    if (Status s = readValues(key.get(), &values); s != kSuccess)
-        return s;
-    if (Status s = readSubkeyNames(key.get(), &children); s != kSuccess)
-        return s;
-    std::printf("[%s]\n", shownPath.c_str());
-    for (const auto& v : values)
-        std::printf("%s\n", exportLine(v.name, v.type, v.bytes).c_str());
-    std::printf("\n");
-    for (const auto& child : children)
-        if (Status s = exportKey(key.get(), child, shownPath + "\\" + child); s != kSuccess)
-            return s;
+    std::string path;
+    std::vector<std::size_t> ends; // the length of the path at each depth down to the current key
+    for (const auto& key : tree) {
+        if (key.depth == 0) {
+            path = k.text;
+        } else {
+            path.resize(ends[key.depth - 1]);
+            path += "\\" + key.name;
+        }
+        ends.resize(key.depth);
+        ends.push_back(path.size());
+        std::printf("%s\n", sectionLine(path).c_str());
+        for (const auto& v : key.values)
+            std::printf("%s\n", exportLine(v.name, v.type, v.bytes).c_str());
+        std::printf("\n");
+    }
     return kSuccess;
 }
 
@@ -184,7 +183,7 @@ int exportKeys(const Args& args) {
     }
     std::printf("Windows Registry Editor Version 5.00\n\n");
     for (const auto& k : keys)
-        if (Status s = exportKey(k.root, k.subPath, k.text); s != kSuccess)
+        if (Status s = exportKey(k); s != kSuccess)
             return report(s, "key " + k.text);
     return kDone;
 }

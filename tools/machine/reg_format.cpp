@@ -1,6 +1,7 @@
 #include "tools/machine/reg_format.h"
 
 #include "platform/base/hex.h"
+#include "platform/registry/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,14 +36,37 @@ std::string cString(const std::string& bytes) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
+bool isControl(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// `escape` followed by two hex digits.
+std::string escaped(const char* escape, char c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s%02x", escape, static_cast<unsigned char>(c));
+    return hex;
+}
+
 std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
+        if (isControl(c)) {
+            out += escaped("\\x", c);
+            continue;
+        }
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;
     }
     return out + "\"";
+}
+
+bool plainText(const std::string& text) {
+    for (char c : text)
+        if (isControl(c))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -74,6 +98,13 @@ std::string displayData(ValueType type, const std::string& bytes) {
     return hexBytes(bytes, " ");
 }
 
+std::string sectionLine(const std::string& path) {
+    std::string out = "[";
+    for (char c : path)
+        out += isControl(c) || c == '%' ? escaped("%", c) : std::string(1, c);
+    return out + "]";
+}
+
 std::string exportLine(const std::string& name, ValueType type, const std::string& bytes) {
     std::string head = name.empty() ? "@=" : quoted(name) + "=";
     if (type == ValueType::Dword && bytes.size() == 4) {
@@ -83,7 +114,8 @@ std::string exportLine(const std::string& name, ValueType type, const std::strin
     }
     // A string with its terminator and nothing after it reads back the same; anything else
     // goes out as bytes so that nothing is lost.
-    if (type == ValueType::Sz && !bytes.empty() && bytes.find('\0') == bytes.size() - 1)
+    if (type == ValueType::Sz && !bytes.empty() && bytes.find('\0') == bytes.size() - 1 &&
+        plainText(cString(bytes)))
         return head + quoted(cString(bytes));
     if (type == ValueType::Binary)
         return head + "hex:" + hexBytes(bytes, ",");
@@ -126,7 +158,7 @@ std::optional<std::string> parseHexBytes(const std::string& text) {
 }
 
 std::string valueNameFromArg(const std::string& arg) {
-    return arg == "(default)" ? std::string() : arg;
+    return platform::registry::sameName(arg, "(default)") ? std::string() : arg;
 }
 
 std::string displayValueName(const std::string& name) {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sqlite3.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::Machine;
@@ -108,6 +110,45 @@ TEST(Machine, FreshMachineHasTheWindowsFoldersAndStandardKeys) {
         EXPECT_EQ(platform::registry::openKey(platform::registry::HKEY_LOCAL_MACHINE, path, &key), 0) << path;
         platform::registry::closeKey(key);
     }
+}
+
+TEST(Machine, RegistryNamedBeforeCaseFoldedBeyondAsciiStillFindsEveryName) {
+    TempFolder temp;
+    fs::path folder = temp.path() / "m";
+    ASSERT_FALSE(Machine::create(folder, OsVersion{}, false).isError());
+    {
+        // Lookup names as they used to be kept: only ASCII letters lower-cased. The twins were two
+        // names then and are one now.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "registry.db").c_str(), &db), SQLITE_OK);
+        const char* old = R"(
+            DELETE FROM machine WHERE name = 'names';
+            INSERT INTO reg_keys(id, parent, name, lname) VALUES (50, 2, 'ärger', 'ärger');
+            INSERT INTO reg_values(key, name, lname, type, data) VALUES (50, 'Größe', 'größe', 4, x'07000000');
+            INSERT INTO reg_keys(id, parent, name, lname) VALUES (51, 2, 'Öl', 'Öl');
+            INSERT INTO reg_keys(id, parent, name, lname) VALUES (52, 2, 'öl', 'öl');)";
+        EXPECT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto opened = Machine::open(folder);
+    ASSERT_FALSE(opened.isError()) << opened.error().message();
+    Machine::setCurrent(opened.releaseValue());
+    using namespace platform::registry;
+    Key key = nullptr;
+    ASSERT_EQ(openKey(HKEY_CURRENT_USER, "ÄRGER", &key), kSuccess);
+    std::uint32_t value = 0, size = 4;
+    EXPECT_EQ(queryValue(key, "GRÖßE", nullptr, &value, &size), kSuccess);
+    EXPECT_EQ(value, 7u);
+    closeKey(key);
+    std::vector<std::string> names;
+    char name[16];
+    for (std::uint32_t i = 0, n = sizeof name; enumKey(HKEY_CURRENT_USER, i, name, &n) == kSuccess;
+         ++i, n = sizeof name)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Software", "ärger", "Öl", "öl"})) << "no twin is lost";
+    ASSERT_EQ(openKey(HKEY_CURRENT_USER, "öL", &key), kSuccess);
+    closeKey(key);
+    Machine::setCurrent(nullptr);
 }
 
 TEST(OsVersion, NamedVersionsAndTheirNames) {

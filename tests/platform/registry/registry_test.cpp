@@ -1,5 +1,5 @@
 #include "platform/registry/registry.h"
-#include "tests/support/temp_machine.h"
+#include "tests/platform/registry/registry_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,8 @@ using namespace platform::registry;
 
 namespace {
 
-class Registry : public ::testing::Test {
+class Registry : public arcus_test::RegistryTest {
 protected:
-    Key create(Key parent, const std::string& path) {
-        Key key = nullptr;
-        EXPECT_EQ(createKey(parent, path, &key), kSuccess) << path;
-        m_open.push_back(key);
-        return key;
-    }
-    void setSz(Key key, const std::string& name, const std::string& text) {
-        ASSERT_EQ(
-            setValue(key, name, ValueType::Sz, text.c_str(), static_cast<std::uint32_t>(text.size() + 1)),
-            kSuccess);
-    }
-    void setDword(Key key, const std::string& name, std::uint32_t value) {
-        ASSERT_EQ(setValue(key, name, ValueType::Dword, &value, 4), kSuccess);
-    }
     std::vector<std::string> subkeys(Key key) {
         std::vector<std::string> names;
         char name[256];
@@ -36,13 +22,6 @@ protected:
             names.push_back(name);
         return names;
     }
-    void TearDown() override {
-        for (Key key : m_open)
-            closeKey(key);
-    }
-
-    arcus_test::TempMachine m_machine;
-    std::vector<Key> m_open;
 };
 
 TEST_F(Registry, PathsAndNamesIgnoreCaseAndKeepTheCaseTheyWereCreatedWith) {

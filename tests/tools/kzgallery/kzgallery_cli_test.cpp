@@ -12,21 +12,13 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::vector<std::string> lines;
-};
+using Outcome = arcus_test::ProgramLines;
 
 class GalleryProgram : public ::testing::Test {
 protected:
     Outcome run(std::vector<std::string> args) {
         args.insert(args.begin(), {"--machine", m_machine.folder().string()});
-        auto ran = arcus_test::runProgram(ARCUS_KZGALLERY_PROGRAM, args);
-        Outcome outcome{ran.status, {}};
-        std::istringstream lines(ran.out);
-        for (std::string line; std::getline(lines, line);)
-            outcome.lines.push_back(line);
-        return outcome;
+        return arcus_test::runProgramLines(ARCUS_KZGALLERY_PROGRAM, args);
     }
 
     std::string script(const std::string& text) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
+#include <sqlite3.h>
 
 using namespace platform::registry;
 
@@ -16,6 +18,15 @@ using Outcome = arcus_test::ProgramOutcome;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The number of keys `machine status` reports, or -1.
+int keyCount(const std::string& status) {
+    std::size_t end = status.find(" keys,");
+    std::size_t start = status.rfind('(', end);
+    if (end == std::string::npos || start == std::string::npos)
+        return -1;
+    return std::atoi(status.c_str() + start + 1);
 }
 
 // Runs the machine program in another process on the test's machine; standard error is dropped.
@@ -59,6 +70,7 @@ TEST_F(MachineProgram, QueryPrintsEachTypeAndExitsOneForWhatIsMissing) {
         {{"HKCU\\Software\\T", "(default)", "sz", "hello world"}, "(default)\tREG_SZ\thello world\n"},
         {{"HKCU\\Software\\T", "Big", "dword", "0xFFFFFFFF"}, "Big\tREG_DWORD\t4294967295\n"},
         {{"HKCU\\Software\\T", "Bytes", "binary", "00 7f,FF"}, "Bytes\tREG_BINARY\t00 7f ff\n"},
+        {{"HKCU\\Software\\T", "(DEFAULT)", "sz", "again"}, "(default)\tREG_SZ\tagain\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"reg", "set"};
@@ -88,20 +100,88 @@ TEST_F(MachineProgram, DeleteNeedsTreeForAKeyWithSubkeys) {
     EXPECT_EQ(run({"reg", "query", "HKCR\\CLSID"}).status, 0);
 }
 
+TEST_F(MachineProgram, TreeDeleteThatMustBeRefusedDeletesNothing) {
+    ASSERT_EQ(
+        run({"reg", "set", "HKCR\\CLSID\\{1}\\InprocServer32", "ThreadingModel", "sz", "Apartment"}).status,
+        0);
+    // The classes key is a root of its own, and the software key holds it.
+    for (const char* refused : {"HKLM\\SOFTWARE\\Classes", "HKCR", "HKLM\\SOFTWARE"}) {
+        EXPECT_EQ(run({"reg", "delete", refused, "--tree"}).status, 2) << refused;
+        EXPECT_EQ(run({"reg", "query", "HKCR\\CLSID\\{1}\\InprocServer32", "ThreadingModel"}).status, 0)
+            << refused;
+    }
+}
+
+TEST_F(MachineProgram, NamesAtTheLimitsAreReadByEveryCommand) {
+    std::string longest;
+    for (int i = 0; i < 16383; ++i)
+        longest += "ж";
+    EXPECT_EQ(run({"reg", "set", "HKCU\\Software\\Long", std::string(16384, 'v'), "dword", "1"}).status, 2);
+    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Long", longest, "dword", "1"}).status, 0);
+    Outcome query = run({"reg", "query", "HKCU\\Software\\Long"});
+    EXPECT_EQ(query.status, 0);
+    EXPECT_TRUE(query.out == longest + "\tREG_DWORD\t1\n") << query.out.size() << " bytes";
+    EXPECT_EQ(run({"reg", "export", "HKCU\\Software\\Long"}).status, 0);
+    EXPECT_EQ(run({"status"}).status, 0);
+}
+
+TEST_F(MachineProgram, TreesDeeperThanAnyStackAreCountedAndDeleted) {
+    // Machines may hold trees made before nesting was limited; lay one down behind the registry's back.
+    constexpr int kLevels = 20000;
+    int before = keyCount(run({"status"}).out);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_machine.machine().registryFile().c_str(), &db), SQLITE_OK);
+        std::string sql =
+            "BEGIN; INSERT INTO reg_keys(id, parent, name, lname) VALUES (100000, 2, 'Deep', 'deep');";
+        for (int i = 1; i <= kLevels; ++i)
+            sql += "INSERT INTO reg_keys(id, parent, name, lname) VALUES (" + std::to_string(100000 + i) +
+                   ", " + std::to_string(100000 + i - 1) + ", 'a', 'a');";
+        sql += "COMMIT;";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Outcome status = run({"status"});
+    EXPECT_EQ(status.status, 0);
+    EXPECT_EQ(keyCount(status.out), before + 1 + kLevels) << status.out;
+    EXPECT_EQ(run({"reg", "delete", "HKCU\\Deep", "--tree"}).status, 0);
+    EXPECT_EQ(run({"reg", "query", "HKCU\\Deep"}).status, 1);
+}
+
 TEST_F(MachineProgram, ExportWritesKeysAndValuesAsARegFile) {
-    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12", "Path", "sz", "C:\\a \"b\""}).status,
-              0);
-    ASSERT_EQ(run({"reg", "set", "HKCU\\Software\\Veltrona\\Arcus 12\\ControlPanel", "Level", "dword", "10"})
-                  .status,
-              0);
-    Outcome out = run({"reg", "export", "HKCU\\Software\\Veltrona"});
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.out, "Windows Registry Editor Version 5.00\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona]\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12]\n"
-                       "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12\\ControlPanel]\n"
-                       "\"Level\"=dword:0000000a\n\n");
+    struct Case {
+        std::vector<std::vector<std::string>> sets;
+        const char* key;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{{"HKCU\\Software\\Veltrona\\Arcus 12", "Path", "sz", "C:\\a \"b\""},
+          {"HKCU\\Software\\Veltrona\\Arcus 12\\ControlPanel", "Level", "dword", "10"}},
+         "HKCU\\Software\\Veltrona",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12]\n"
+         "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Veltrona\\Arcus 12\\ControlPanel]\n"
+         "\"Level\"=dword:0000000a\n\n"},
+        // A line break in a name or a string must not let the rest pass for a section of its own.
+        {{{"HKCU\\Software\\Sec\\50%\n[HKEY_LOCAL_MACHINE", "v\n[HKEY_LOCAL_MACHINE\\N]", "sz", "d\r\n[X]"}},
+         "HKCU\\Software\\Sec",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Sec]\n\n"
+         "[HKEY_CURRENT_USER\\Software\\Sec\\50%25%0a[HKEY_LOCAL_MACHINE]\n"
+         "\"v\\x0a[HKEY_LOCAL_MACHINE\\\\N]\"=hex(1):64,0d,0a,5b,58,5d,00\n\n"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& set : c.sets) {
+            std::vector<std::string> args{"reg", "set"};
+            args.insert(args.end(), set.begin(), set.end());
+            ASSERT_EQ(run(args).status, 0) << c.key;
+        }
+        Outcome out = run({"reg", "export", c.key});
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.out, c.file);
+    }
 }
 
 TEST_F(MachineProgram, ScriptedAnswersReachBoxesAndBoxesAreListed) {
