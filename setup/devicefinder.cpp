@@ -41,25 +41,6 @@ bool instanceIdOf(HDEVINFO list, const SpDevinfoData& device, std::string& id) {
     return true;
 }
 
-// Deletes `parent\name` with everything below it, deepest first.
-void deleteTree(registry::Key parent, const std::string& name) {
-    registry::Key key = nullptr;
-    if (registry::openKey(parent, name, &key) != registry::kSuccess)
-        return;
-    std::vector<std::string> children;
-    char child[512];
-    for (std::uint32_t i = 0;; ++i) {
-        std::uint32_t size = sizeof child;
-        if (registry::enumKey(key, i, child, &size) != registry::kSuccess)
-            break;
-        children.emplace_back(child, size);
-    }
-    for (const auto& c : children)
-        deleteTree(key, c);
-    registry::closeKey(key);
-    registry::deleteKey(parent, name);
-}
-
 } // namespace
 
 FoundDevice FindDevice(HDEVINFO list, const Guid& setupClass, const std::string& hardwareId, bool remove) {
@@ -122,7 +103,7 @@ void RemoveInterfaceDevices(const Guid& interfaceClass, RemovedDevices& outcome)
         key = next;
     }
     if (key)
-        deleteTree(key, classKeyName(interfaceClass));
+        registry::deleteTree(key, classKeyName(interfaceClass));
     for (auto it = opened.rbegin(); it != opened.rend(); ++it)
         registry::closeKey(*it);
 }
