@@ -4,10 +4,17 @@
 // out: a horizontal unit is a quarter of the font's average character width (6 pixels), a vertical
 // one an eighth of its height (13 pixels), rounded as the system rounds them.
 
+#include "platform/qt/systemfont.h"
+
 #include <QRect>
 #include <QWidget>
 
 namespace setup {
+
+// The templates' font: 8 points at 96 dots per inch, a character height of 11 pixels.
+inline QFont dialogFont() {
+    return platform::qt::systemFont("MS Sans Serif", 11);
+}
 
 inline int dialogUnitsX(int units) {
     return (units * 6 + 2) / 4;

@@ -31,7 +31,7 @@ void moveBy(std::initializer_list<QWidget*> widgets, int dx, int dy) {
 SetupDialog::SetupDialog(const std::string& modulePath, QWidget* parent)
     : QDialog(parent), m_modulePath(modulePath) {
     setWindowTitle("Kelvarinwerk Setup");
-    setFont(QFont("MS Sans Serif", 8));
+    setFont(dialogFont());
     setFixedSize(dialogUnitsX(342), dialogUnitsY(215));
     createControls();
     m_sink = std::make_unique<DialogSink>(*this, *m_status);

@@ -22,7 +22,7 @@ constexpr int kAnimationMs = 5;
 
 UninstallDialog::UninstallDialog(const std::string& modulePath, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Kelvarinwerk Uninstaller");
-    setFont(QFont("MS Sans Serif", 8));
+    setFont(dialogFont());
     setFixedSize(dialogUnitsX(206), dialogUnitsY(58));
     m_progress = place(this, new QProgressBar, dialogRect(7, 5, 192, 14));
     m_progress->setTextVisible(false);

@@ -83,6 +83,12 @@ TEST_F(Dialogs, WithoutAgreementOrPictureInstallSitsBesideExitAndTheDialogShrink
     EXPECT_EQ(install->geometry(), QRect(exit->x() - 8 - 75, exit->y(), 75, 23));
     EXPECT_TRUE(install->isEnabled() && install->isDefault());
     EXPECT_EQ(shownLabel(dialog), kMsgPressInstall);
+    // Drawn in the template's font, the prompt fits its one-line status line.
+    for (auto* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        }
+    }
 }
 
 TEST_F(Dialogs, InstallRunsAndOffersTheRestart) {
