@@ -91,7 +91,9 @@ ErrorOr<AttachedDevice> attachDevice(Machine& machine, const std::string& produc
     Transaction tx(db);
     if (tx.begun() != 0)
         return Error(db.describeFailure(tx.begun()));
-    AttachedDevice d{0, product, mode, state, TRY(raiseRevision(db))};
+    // Raised before the row is built: an early return must not leave a half-built row behind.
+    std::int64_t revision = TRY(raiseRevision(db));
+    AttachedDevice d{0, product, mode, state, revision};
     Statement st(db, "INSERT INTO attached_devices(product, mode, state, revision) VALUES (?, ?, ?, ?)");
     st.bind(1, product)
         .bind(2, std::int64_t(mode))
@@ -121,13 +123,15 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
-    for (const char* sql : {"DELETE FROM removed_device_nodes WHERE instance = ?",
-                            "DELETE FROM device_drivers WHERE instance = ?"}) {
-        Statement node(db, sql);
-        node.bind(1, static_cast<std::int64_t>(instance));
-        node.step();
-        if (!node.ok())
-            return Error(db.describeFailure(node.code()));
+    // Its node records and stream record go with it; the number is never given to another device.
+    for (const char* sql :
+         {"DELETE FROM removed_device_nodes WHERE instance = ?",
+          "DELETE FROM device_drivers WHERE instance = ?", "DELETE FROM device_streams WHERE instance = ?"}) {
+        Statement row(db, sql);
+        row.bind(1, static_cast<std::int64_t>(instance));
+        row.step();
+        if (!row.ok())
+            return Error(db.describeFailure(row.code()));
     }
     TRY(raiseRevision(db));
     TRY(commit(db, tx));

@@ -195,8 +195,10 @@ ErrorOr<void> addTableIfMissing(Database& db, const char* name, const char* sql)
     return db.execute(sql);
 }
 
+// Adds the device and node tables to a machine made before they existed.
 ErrorOr<void> addMissingTables(Database& db) {
-    TRY(addTableIfMissing(db, schema::kDeviceTablesName, schema::kCreateDeviceTables));
+    for (const char* name : schema::kDeviceTableNames)
+        TRY(addTableIfMissing(db, name, schema::kCreateDeviceTables));
     return addTableIfMissing(db, schema::kNodeTablesName, schema::kCreateNodeTables);
 }
 

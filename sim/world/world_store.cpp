@@ -104,10 +104,13 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
 ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
     auto rows = TRY(listAttachedDevices(machine, true));
     auto removed = TRY(removedDeviceNodes(machine));
+    auto streams = TRY(listDeviceStreams(machine));
     std::vector<DeviceView> views;
     for (auto& row : rows) {
         DeviceView view;
         view.nodeRemoved = std::ranges::find(removed, row.instance) != removed.end();
+        if (auto s = std::ranges::find(streams, row.instance, &DeviceStream::instance); s != streams.end())
+            view.stream = *s;
         if (auto state = stateFromBytes(row.state); state.isError())
             view.problem = state.error().message();
         else
