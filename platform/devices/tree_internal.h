@@ -28,6 +28,11 @@ std::optional<PathMatch> matchDevicePath(const std::string& name);
 // Tells subscribers; for QueryRemove, false as soon as one refuses (the rest are not asked).
 bool notifyDeviceChange(const DeviceChange& change);
 
+// Records the node's interfaces in the current machine's registry, as the system keeps them under
+// HKLM\SYSTEM\CurrentControlSet\Control\DeviceClasses\{class}\<path>, when a driver serves it
+// and they are not there yet.
+void registerInterfaceKeys(const DeviceRecord& record);
+
 // Tells the driver of `service`, if one is registered, that the device is gone.
 void notifyDriverDeviceRemoved(const std::string& service, std::uint32_t devInst);
 // Whether a driver is registered for `service`.

@@ -24,8 +24,6 @@ namespace {
 // addDevice, before its number is known, and may already open the device.
 thread_local std::shared_ptr<SimDevice> t_plugging;
 
-constexpr Guid kMediaClass = {0x4D36E96C, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
-
 class ControlFile final : public devices::DriverFile {
 public:
     explicit ControlFile(std::shared_ptr<SimDevice> device) : m_device(std::move(device)) {}
@@ -119,17 +117,12 @@ devices::DeviceDescription describeDevice(const Product& product, const Personal
     d.hardwareId = hardwareId;
     d.friendlyName = product.friendlyName;
     d.description = product.productName;
-    d.setupClass = "MEDIA";
-    d.setupClassGuid = kMediaClass;
-    if (personality.isFirmwareUpdate()) {
-        d.service = kFlashDriverService;
-        d.interfaces = {{kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    // The driver, and with it the setup class, comes from the machine's installed INF files.
+    d.interfaces = {{kzaudio::GUID_DEVINTERFACE_USB_DEVICE, "", false}};
+    if (personality.isFirmwareUpdate())
         return d;
-    }
-    d.service = kAudioDriverService;
-    d.interfaces = {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, ""},
-                    {kzaudio::KSCATEGORY_AUDIO, "wave"},
-                    {kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    d.interfaces.insert(d.interfaces.begin(), {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, "", true},
+                                               {kzaudio::KSCATEGORY_AUDIO, "wave", true}});
     return d;
 }
 

@@ -151,7 +151,14 @@ void World::sync() {
         auto rows = listAttachedDevices(*machine, true);
         if (rows.isError())
             return pollFailed(rows.error());
+        auto removed = removedDeviceNodes(*machine);
+        if (removed.isError())
+            return pollFailed(removed.error());
         m_seen = revision.value();
+        // A device whose node was removed stays attached but has no node here until it comes back.
+        std::erase_if(rows.value(), [&](const AttachedDevice& row) {
+            return std::ranges::find(removed.value(), row.instance) != removed.value().end();
+        });
         follow(rows.value());
     }
     followPower(*machine); // after plugging, so that devices plugged now sleep too

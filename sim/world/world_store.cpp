@@ -122,10 +122,12 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
 
 ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
     auto rows = TRY(listAttachedDevices(machine, true));
+    auto removed = TRY(removedDeviceNodes(machine));
     auto streams = TRY(listDeviceStreams(machine));
     std::vector<DeviceView> views;
     for (auto& row : rows) {
         DeviceView view;
+        view.nodeRemoved = std::ranges::find(removed, row.instance) != removed.end();
         if (auto s = std::ranges::find(streams, row.instance, &DeviceStream::instance); s != streams.end())
             view.stream = *s;
         if (auto state = stateFromBytes(row.state); state.isError())
@@ -135,7 +137,7 @@ ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
         const Product* product = findProduct(row.product);
         const Personality* personality = product ? findPersonality(*product, row.mode) : nullptr;
         if (personality) {
-            auto description = describeDevice(*product, *personality);
+            auto description = devices::bindingOf(describeDevice(*product, *personality), row.instance);
             view.hardwareId = description.hardwareId;
             view.driver = description.service;
             for (const auto& interface : description.interfaces)

@@ -45,7 +45,8 @@ struct DeviceView {
     platform::AttachedDevice row; // without its state bytes
     std::string hardwareId;
     std::vector<std::string> interfacePaths;
-    std::string driver;
+    std::string driver;               // as the machine's installed INF files bind it now; empty: none
+    bool nodeRemoved = false;         // attached, but its node was removed until the next restart
     std::optional<DeviceState> state; // none when damaged
     std::string problem;              // why the state cannot be loaded
     // Who streams it or streamed it last, with the glitches counted then; none when it has not

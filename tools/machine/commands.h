@@ -42,4 +42,8 @@ int runPower(const Args& args);
 // in the current machine, whose C: drive is `driveC`.
 platform::ErrorOr<void> installDrivers(const std::filesystem::path& driveC);
 
+// Starts a program of the machine by its Windows path and waits for it; its exit status.
+int runRun(const Args& args);
+int runReboot(const Args& args);
+
 } // namespace machine_tool

@@ -67,8 +67,9 @@ Json json(const DeviceView& v) {
 }
 
 void printText(const DeviceView& v) {
-    std::printf("%u  %s  mode %d  %s  driver %s", v.row.instance, v.row.product.c_str(), v.row.mode,
-                v.hardwareId.c_str(), v.driver.c_str());
+    std::printf("%u  %s  mode %d  %s  driver %s%s", v.row.instance, v.row.product.c_str(), v.row.mode,
+                v.hardwareId.c_str(), v.driver.empty() ? "(none)" : v.driver.c_str(),
+                v.nodeRemoved ? "  node removed until restart" : "");
     if (v.state)
         std::printf("  version %u  latency %u  signal %s", v.state->driverVersion, v.state->latencyFrames,
                     signalName(v.state->inputSignal));

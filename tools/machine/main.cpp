@@ -24,8 +24,9 @@ constexpr const char* kUsage = R"USAGE(usage: machine [--machine DIR] [--debug] 
 
 The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
 
-  init [--os xp|2000|nt4|me|98|95] [--force]
-                             create a fresh machine (an existing one only with --force)
+  init [--os xp|2000|nt4|me|98|95] [--bare] [--force]
+                             create a fresh machine (an existing one only with --force); a
+                             bare one has no drivers installed, so devices plugged in have none
   status                     describe the machine
   reg query KEY [NAME]       print values as NAME<TAB>TYPE<TAB>DATA; exit 1 when absent
   reg set KEY NAME dword|sz|binary DATA
@@ -47,6 +48,11 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   unplug [INSTANCE]          pull a device out (default: the one plugged in last)
   devices [--json]           list the devices: instance, product, mode, hardware id, driver,
                              interface paths
+  run WINPATH [ARGS]...       start a program of the machine (C:\WINDOWS\...\Setup.exe, or a
+                             whole command line in one word, as the uninstall string) and wait
+                             for it; its exit status
+  reboot                     restart the machine: recorded moves and deletions are done, removed
+                             device nodes come back, a shutdown or restart request is cleared
   device INSTANCE [--set NAME=VALUE]... [--log | --block]
                              show a device, or set its test hooks: version=N (the kernel
                              driver's version answer), latency=FRAMES (loopback latency),
@@ -101,6 +107,8 @@ int main(int argc, char** argv) {
                               : command == "device"   ? runDevice
                               : command == "ioctl"    ? runIoctl
                               : command == "power"    ? runPower
+                              : command == "run"      ? runRun
+                              : command == "reboot"   ? runReboot
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

@@ -1,3 +1,4 @@
+#include "platform/files/files.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/registry/registry.h"
 #include "tests/support/program.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -13,6 +15,10 @@ using namespace platform::registry;
 namespace {
 
 using Outcome = arcus_test::ProgramOutcome;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The number of keys `machine status` reports, or -1.
 int keyCount(const std::string& status) {
@@ -201,6 +207,35 @@ TEST_F(MachineProgram, InitRefusesAnExistingMachineAndOthersRefuseAFolderThatIsN
     EXPECT_EQ(status.status, 0);
     EXPECT_NE(status.out.find("Windows 95, version 4.0, build 950"), std::string::npos) << status.out;
     EXPECT_EQ(run({"init", "--os", "os2"}).status, 2);
+}
+
+TEST_F(MachineProgram, InitLaysDownWindowsWithItsDriversUnlessBare) {
+    for (bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare" : "installed");
+        std::filesystem::path folder = m_machine.folder() / (bare ? "bare" : "installed");
+        std::vector<std::string> args{"--machine", folder.string(), "init"};
+        if (bare)
+            args.push_back("--bare");
+        Outcome made = run(args, false);
+        ASSERT_EQ(made.status, 0);
+        EXPECT_EQ(made.out.find("Created a bare machine") == 0, bare);
+        std::filesystem::path windows = folder / "drive_c" / "WINDOWS";
+        EXPECT_TRUE(std::filesystem::exists(windows / "SYSTEM32" / "Regsvr32.exe"));
+        EXPECT_EQ(std::filesystem::exists(windows / "INF" / "ARCUS12U.inf"), !bare);
+        EXPECT_EQ(std::filesystem::exists(windows / "INF" / "kbx3up.inf"), !bare);
+        EXPECT_EQ(std::filesystem::exists(windows / "SYSTEM32" / "DRIVERS" / "ARCUS12U.sys"), !bare);
+    }
+}
+
+TEST_F(MachineProgram, RebootDoesWhatWaitsForTheRestart) {
+    std::filesystem::create_directories(m_machine.folder() / "drive_c" / "Leaving");
+    ASSERT_TRUE(platform::moveFileEx("C:\\Leaving", "", platform::MOVEFILE_DELAY_UNTIL_REBOOT));
+    EXPECT_TRUE(
+        contains(run({"status"}).out, "Restart:          none asked, 1 file operations waiting for it"));
+    Outcome reboot = run({"reboot"});
+    EXPECT_EQ(reboot.status, 0);
+    EXPECT_TRUE(contains(reboot.out, "delete C:\\Leaving: done")) << reboot.out;
+    EXPECT_FALSE(std::filesystem::exists(m_machine.folder() / "drive_c" / "Leaving"));
 }
 
 } // namespace
