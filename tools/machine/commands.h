@@ -4,6 +4,7 @@
 // returns the exit status: 0 done, 1 the key or value asked for does not exist, 2 anything else.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,7 @@ int runPlug(const Args& args);
 int runUnplug(const Args& args);
 int runDevices(const Args& args);
 int runDevice(const Args& args);
+// Shows or sets the user's locale.
+int runLocale(const Args& args);
 
 } // namespace machine_tool

@@ -50,6 +50,9 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              driver's version answer), latency=FRAMES (loopback latency),
                              signal=loopback|test (what the inputs record)
 
+  locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
+                             fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
+
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
 KEY is HKLM\..., HKCU\... or HKCR\... (HKEY_LOCAL_MACHINE\... and so on also work).
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
                               : command == "unplug"   ? runUnplug
                               : command == "devices"  ? runDevices
                               : command == "device"   ? runDevice
+                              : command == "locale"   ? runLocale
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");
