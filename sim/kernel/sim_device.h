@@ -17,6 +17,7 @@
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
+#include "sim/kernel/property_log.h"
 #include "sim/kernel/state_link.h"
 #include "sim/kernel/stream_engine.h"
 #include "sim/kernel/stream_pacer.h"
@@ -74,6 +75,11 @@ public:
     bool hasMixer() const { return m_mixer != nullptr; }
     kzaudio::HardwareBlock hardwareBlock() const;
     PropertyValues properties() const;
+    // The property requests received so far (property_log.h), and a failure of the next one of a
+    // code and index.
+    std::vector<PropertyRecord> propertyLog() const;
+    void clearPropertyLog();
+    void failNextProperty(uint32_t code, uint32_t index);
     TarvoHardware* tarvo() { return m_tarvo.get(); }
     QuillenHardware* quillen() { return m_quillen.get(); }
     FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
@@ -118,6 +124,7 @@ private:
     uint8_t m_streamMode = 0;
     std::unique_ptr<ArcusMixer> m_mixer;
     std::unique_ptr<PropertyStore> m_properties;
+    PropertyLog m_propertyLog;
     std::unique_ptr<TarvoHardware> m_tarvo;
     std::unique_ptr<QuillenHardware> m_quillen;
     FlashDevice m_flash;
