@@ -180,6 +180,12 @@ Module getModuleHandle(const std::string& fileName) {
 }
 
 std::string getModuleFileName(Module handle) {
+    if (!handle) {
+        Machine* machine = Machine::current();
+        std::error_code ec;
+        fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        return machine && !ec ? machine->windowsPath(program) : std::string();
+    }
     std::lock_guard lock(g_mutex);
     ModuleObject* module = findModule(handle);
     return module ? module->windowsPath : std::string();

@@ -36,7 +36,7 @@ bool freeLibrary(Module module);
 // for the rest of the process. Null when there is none.
 Module getModuleHandle(const std::string& fileName);
 // The Windows path the module was loaded under (Z:\... for a library mapped from outside the
-// machine's C: drive). Empty for an unknown module.
+// machine's C: drive); for a null module, the running program's file. Empty for an unknown module.
 std::string getModuleFileName(Module module);
 // Null when the module is unknown or has no such export.
 void* getProcAddress(Module module, const char* name);
