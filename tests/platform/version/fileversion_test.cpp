@@ -94,3 +94,27 @@ TEST(FileVersion, FilesOfTheMachineByTheirWindowsPaths) {
     EXPECT_FALSE(getFileVersion("C:\\WINDOWS\\system32\\drivers\\ARCUS12M.SYS").has_value());
     EXPECT_FALSE(getFileVersion("Q:\\elsewhere.sys").has_value());
 }
+
+TEST(FileVersion, ALargeFileIsReadInPiecesAndARecordAcrossTheirSeamIsFound) {
+    arcus_test::TempMachine machine;
+    auto drivers = machine.machine().driveC() / "WINDOWS" / "SYSTEM32" / "DRIVERS";
+    const std::size_t piece = std::size_t(1) << 20;
+    const Bytes rec = record(7, 8, 9, 10);
+    // Where the record starts, about the seams of the pieces the file is read in.
+    const std::size_t starts[] = {0,     piece - rec.size(), piece - 40,   piece - 3,
+                                  piece, piece + 5,          2 * piece - 7};
+    for (std::size_t start : starts) {
+        SCOPED_TRACE(start);
+        Bytes file(start, 'x');
+        file.insert(file.end(), rec.begin(), rec.end());
+        file.resize(file.size() + 100, 'y');
+        std::ofstream(drivers / "BIG.SYS", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        EXPECT_EQ(getFileVersion("C:\\WINDOWS\\system32\\drivers\\BIG.SYS"), (FileVersion{7, 8, 9, 10}));
+    }
+    Bytes cut(piece + 10, 'x');
+    cut.insert(cut.end(), rec.begin(), rec.end() - 1);
+    std::ofstream(drivers / "BIG.SYS", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+    EXPECT_FALSE(getFileVersion("C:\\WINDOWS\\system32\\drivers\\BIG.SYS").has_value());
+}
