@@ -1,28 +1,74 @@
-// Loads arbitrary input into a resource store and then uses everything it holds. The first byte
-// chooses the layer: 0 feeds the rest as packed text; anything else packs the rest first, so the
-// fuzzer reaches the parser of the decompressed layout directly.
+// Loads arbitrary input into a resource store and then uses everything it holds, building every
+// stored control with the real control factory. The first byte chooses the layer: 0 feeds the
+// rest as packed text; anything else packs the rest first, so the fuzzer reaches the parser of the
+// decompressed layout directly.
 
 #include "kztools/inc/kzbitmapresource.h"
 #include "kztools/inc/kzbytebuffer.h"
+#include "kztools/inc/kzcontrol.h"
+#include "kztools/inc/kzcontrolfactory.h"
 #include "kztools/inc/kzlzwcodec.h"
+#include "kztools/inc/kzmodaldialog.h"
 #include "kztools/inc/kzresourceitem.h"
 #include "kztools/inc/kzresourcestore.h"
 #include "kztools/inc/kzstring.h"
 #include "kztools/inc/kzstringresource.h"
 #include "kztools/inc/kztext64.h"
+#include "platform/window/message.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
 
-// Touches every byte a control factory would be shown, so a view past the data is caught.
-KzControl* touchingFactory(KzResourceStore*, KzByteBuffer& record, uintptr_t) {
-    volatile uint8_t sum = 0;
-    for (int i = 0; i < record.remaining(); ++i)
-        sum = static_cast<uint8_t>(sum + record.peek(i));
-    return nullptr;
+int32_t depthOf(const KzControl& control) {
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < control.childCount(); ++i)
+        deepest = std::max(deepest, depthOf(*control.child(i)));
+    return deepest + 1;
+}
+
+KzByteBuffer recordOf(const KzControl& control) {
+    KzByteBuffer written;
+    control.writeRecord(written);
+    return written;
+}
+
+bool sameBytes(const KzByteBuffer& a, const KzByteBuffer& b) {
+    return a.writePosition() == b.writePosition() &&
+           std::memcmp(a.data(), b.data(), size_t(a.writePosition())) == 0;
+}
+
+std::unique_ptr<KzControl> readBack(KzResourceStore& store, KzByteBuffer& written) {
+    KzByteBuffer view(written.data(), written.writePosition());
+    std::unique_ptr<KzControl> control(createFromStream(&store, view, KzModalDialog::kNoOwner));
+    if (!control)
+        abort();
+    return control;
+}
+
+// Builds the control of every record. A control read from data is bounded in depth. What it
+// writes may drop parts of the data it was read from (children of a list box), but once written
+// it reads back as a control that writes the same bytes again.
+void buildControls(KzResourceStore& store) {
+    for (int32_t i = 0; i < store.recordCount(); ++i) {
+        std::unique_ptr<KzControl> control(store.createControl(store.recordId(i), KzModalDialog::kNoOwner));
+        if (!control)
+            continue;
+        if (depthOf(*control) > KzControl::kMaxRecordDepth)
+            abort();
+        KzByteBuffer first = recordOf(*control);
+        KzByteBuffer second = recordOf(*readBack(store, first));
+        if (!sameBytes(recordOf(*readBack(store, second)), second))
+            abort();
+    }
+    // Dialogs made and destroyed leave their windows' messages behind.
+    platform::Msg msg;
+    while (platform::peekMessage(&msg, 0, 0, 0, platform::PM_REMOVE))
+        platform::dispatchMessage(msg);
 }
 
 void useEverything(KzResourceStore& store) {
@@ -40,10 +86,7 @@ void useEverything(KzResourceStore& store) {
         for (uint8_t byte : item->pixels())
             sum = static_cast<uint8_t>(sum + byte);
     }
-    for (int32_t i = 0; i < store.recordCount(); ++i)
-        store.recordKind(i);
-    for (int32_t id : {0, 1, 2, 100})
-        store.createControl(id, 0);
+    buildControls(store);
     // The next free id lies above every id in the tables.
     if (KzStringResource* added = store.addString("fuzz")) {
         if (store.strings().count() > 0 && added->id() == 0)
@@ -66,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KzByteBuffer packed;
     packed.write(text.data(), static_cast<int>(text.size()));
 
-    KzResourceStore::setControlFactory(touchingFactory);
+    kzRegisterControlFactory();
     KzResourceStore store;
     if (!store.load(packed))
         return 0;

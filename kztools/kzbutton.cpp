@@ -51,7 +51,9 @@ void KzButton::setLook(bool pressed) {
     invalidate(false);
 }
 
-bool KzButton::onMouseDown(int32_t, int32_t, bool, bool, bool, bool) {
+bool KzButton::onMouseDown(int32_t, int32_t, bool left, bool, bool, bool) {
+    if (!left)
+        return false; // only the left button presses
     if (lookDiffers())
         return true;
     if (!setCapture(this))
@@ -75,8 +77,11 @@ bool KzButton::onMouseMove(int32_t x, int32_t y, bool, bool, bool, bool) {
     return true;
 }
 
-bool KzButton::onMouseUp(int32_t x, int32_t y, bool, bool, bool, bool) {
+bool KzButton::onMouseUp(int32_t x, int32_t y, bool left, bool, bool, bool) {
     bool captured = holdsCapture();
+    // The left button still down: another button went up, and the press goes on.
+    if (left)
+        return captured;
     if (!lookDiffers() && !captured)
         return false;
     if (captured)

@@ -270,10 +270,8 @@ void KzControl::removeFromTree(KzControl* control) {
 void KzControl::destroy() {
     // Releasing the capture may drop the last reference; stay alive until the end.
     retain();
-    if (KzModalDialog* dialog = rootDialog()) {
+    if (KzModalDialog* dialog = rootDialog())
         dialog->forgetControl(this);
-        dialog->releaseCapture(this);
-    }
     invalidate(true);
     if (m_parent) {
         m_parent->m_children.remove(this);
@@ -283,6 +281,14 @@ void KzControl::destroy() {
     release();
     if (isUnreferenced())
         delete this;
+}
+
+bool KzControl::isWithin(const KzControl* ancestor) const {
+    for (const KzControl* node = this; node; node = node->m_parent) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
 }
 
 KzControl* KzControl::findById(int32_t id) const {

@@ -8,11 +8,27 @@ namespace {
 
 constexpr int32_t kNameCount = 4;
 
+// How many records whose children are being read lie one inside the other on this thread. Each
+// level of nesting costs a few stack frames of constructors and factory, so the stored data must
+// not choose how many.
+thread_local int32_t t_recordDepth = 0;
+
+// One record's children being read: the record lies at the depth counted while this lives.
+class RecordLevel {
+public:
+    RecordLevel() { ++t_recordDepth; }
+    ~RecordLevel() { --t_recordDepth; }
+    RecordLevel(const RecordLevel&) = delete;
+    RecordLevel& operator=(const RecordLevel&) = delete;
+    bool childrenTooDeep() const { return t_recordDepth >= KzControl::kMaxRecordDepth; }
+};
+
 void readRect(KzByteBuffer& record, KzRect& rect) {
     record.readInt32(rect.x);
     record.readInt32(rect.y);
     record.readInt32(rect.width);
     record.readInt32(rect.height);
+    rect = rect.withinCoordinateRange();
 }
 
 void readFlag(KzByteBuffer& record, uint8_t& flag) {
@@ -50,13 +66,19 @@ void KzControl::readChildren(KzByteBuffer& record, KzResourceStore* store, uintp
     KzControlFactory factory = KzResourceStore::controlFactory();
     if (!factory)
         return;
+    // Children below the deepest level allowed are not read, as when the factory cannot build one.
+    RecordLevel level;
+    if (level.childrenTooDeep())
+        return;
     // The count is not trusted: reading stops at the end of the data or at the first record the
     // factory cannot build.
     for (int32_t i = 0; i < count && !record.atEnd(); ++i) {
         KzControl* child = factory(store, record, ownerWindow);
         if (!child)
             return;
-        if (!addChild(child))
+        // addChild answers with the child's id, and a stored id may well be 0: ask the child.
+        addChild(child);
+        if (child->parent() != this)
             delete child;
     }
 }

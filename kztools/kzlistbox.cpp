@@ -27,7 +27,9 @@ KzListBox::KzListBox(KzByteBuffer& record, KzResourceStore* store, uintptr_t own
 }
 
 KzListBox::~KzListBox() {
+    // An open list would stay in the dialog with the capture and the focus, and leak there.
     m_popup->forgetOwner();
+    m_popup->closePopup();
     m_popup->release();
     if (m_popup->isUnreferenced())
         delete m_popup;
@@ -136,7 +138,9 @@ bool KzListBox::onKeyDown(int32_t key, bool, bool, bool) {
     return true;
 }
 
-bool KzListBox::onMouseDown(int32_t, int32_t, bool, bool, bool, bool) {
+bool KzListBox::onMouseDown(int32_t, int32_t, bool left, bool, bool, bool) {
+    if (!left)
+        return false;
     focusSelf();
     return true;
 }

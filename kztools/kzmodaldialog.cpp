@@ -3,6 +3,7 @@
 #include "kztools/inc/kzmodaldialog.h"
 
 #include "kztools/inc/kzpainter.h"
+#include "kztools/inc/kzpopup.h"
 #include "kztools/inc/kzresourcestore.h"
 #include "platform/time/time.h"
 #include "platform/window/input.h"
@@ -32,6 +33,8 @@ KzModalDialog::KzModalDialog(KzResourceStore* store, uintptr_t ownerWindow, KzBy
 }
 
 KzModalDialog::~KzModalDialog() {
+    // An open list tells its box while both are whole; later it would reach a half-destroyed dialog.
+    closePopups();
     releaseCapture(nullptr);
     m_focused = nullptr;
     if (!m_window)
@@ -47,6 +50,8 @@ void KzModalDialog::createWindow(uintptr_t ownerWindow) {
     m_captured = nullptr;
     m_window = 0;
     m_active = 0;
+    // Window rects, stored ones above all, stay where no edge computed from them overflows.
+    m_windowRect = m_windowRect.withinCoordinateRange();
     if (isWindow(ownerWindow))
         m_owner = ownerWindow;
     else if (ownerWindow == kNoOwner)
@@ -167,12 +172,14 @@ void KzModalDialog::setFocus(KzControl* control) {
 
 namespace {
 
-bool isWithin(const KzControl* control, const KzControl* ancestor) {
-    for (; control; control = control->parent()) {
-        if (control == ancestor)
-            return true;
-    }
-    return false;
+bool inSubtree(const KzControl* control, const KzControl* ancestor) {
+    return control && control->isWithin(ancestor);
+}
+
+// No virtual call: the control looked at may be one whose destructor is running.
+KzPopup* openPopup(KzControl* control) {
+    auto* popup = dynamic_cast<KzPopup*>(control);
+    return popup && popup->isOpen() ? popup : nullptr;
 }
 
 } // namespace
@@ -180,8 +187,10 @@ bool isWithin(const KzControl* control, const KzControl* ancestor) {
 void KzModalDialog::removeControl(KzControl* control) {
     if (!control || control == this)
         return;
-    bool wasFocused = isWithin(m_focused, control);
-    bool heldCapture = isWithin(m_captured, control);
+    bool wasFocused = inSubtree(m_focused, control);
+    bool heldCapture = inSubtree(m_captured, control);
+    // The caller may delete what it took out, and then nobody could reach us to say so.
+    forgetInPopups(control);
     removeFromTree(control);
     if (wasFocused) {
         m_focused = nullptr;
@@ -196,8 +205,47 @@ void KzModalDialog::removeControl(KzControl* control) {
 }
 
 void KzModalDialog::forgetControl(KzControl* control) {
-    if (control && isWithin(m_focused, control))
+    if (!control)
+        return;
+    if (inSubtree(m_focused, control))
         m_focused = nullptr;
+    // A captured control below keeps the mouse from everyone else once it is cut off from the
+    // tree; its parent's list deletes it along with the rest.
+    if (inSubtree(m_captured, control))
+        dropCapture();
+    forgetInPopups(control);
+}
+
+void KzModalDialog::forgetInPopups(KzControl* control) {
+    for (int32_t i = 0; i < childCount(); ++i) {
+        KzControl* node = child(i);
+        if (node == control)
+            continue;
+        if (KzPopup* popup = openPopup(node))
+            popup->forgetControl(control);
+    }
+}
+
+void KzModalDialog::closePopups() {
+    // Closing takes the popup out of the children, so look again from the start each time.
+    for (int32_t i = 0; i < childCount();) {
+        if (KzPopup* popup = openPopup(child(i))) {
+            popup->closePopup();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void KzModalDialog::dropCapture() {
+    KzControl* captured = m_captured;
+    if (!captured)
+        return;
+    m_captured = nullptr;
+    if (m_window && platform::getCapture() == m_window)
+        platform::releaseCapture();
+    captured->release();
 }
 
 bool KzModalDialog::setCapture(KzControl* control) {
@@ -214,10 +262,7 @@ void KzModalDialog::releaseCapture(KzControl* control) {
     KzControl* captured = m_captured;
     if (!captured || (control && control != captured))
         return;
-    m_captured = nullptr;
-    if (m_window && platform::getCapture() == m_window)
-        platform::releaseCapture();
-    captured->release();
+    dropCapture();
     // A control taken out of the tree while it held the capture has nobody else to delete it.
     if (captured->isUnreferenced())
         delete captured;
@@ -255,12 +300,11 @@ void KzModalDialog::onRectChanged() {
     Rect windowArea, clientArea;
     if (!getWindowRect(m_window, &windowArea) || !getClientRect(m_window, &clientArea))
         return;
-    // Stored rects are not trusted: keep the window within what the system can hold.
-    auto side = [](int32_t value) { return std::clamp(value, 0, 32767); };
+    KzRect client = rect().withinCoordinateRange();
     int32_t frameWidth = windowArea.width() - clientArea.width();
     int32_t frameHeight = windowArea.height() - clientArea.height();
-    moveWindow(m_window, windowArea.left, windowArea.top, side(rect().width) + frameWidth,
-               side(rect().height) + frameHeight, true);
+    moveWindow(m_window, windowArea.left, windowArea.top, client.width + frameWidth,
+               client.height + frameHeight, true);
     getClientRect(m_window, &clientArea);
     storeRect(KzRect(0, 0, clientArea.width(), clientArea.height()));
 }

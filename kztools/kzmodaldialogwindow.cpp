@@ -174,6 +174,9 @@ bool KzModalDialog::dispatchToFocus(KeyDispatch dispatch, int32_t key, bool shif
 
 void KzModalDialog::handleChar(int32_t character, bool shift, bool ctrl, bool alt) {
     if (character == '\t' && !ctrl && !alt) {
+        // Whatever holds the mouse lets go first, so the focus and the capture never part: an open
+        // list closes (choosing nothing) and gives the focus back to its box, which Tab leaves.
+        cancelCapture();
         moveFocus(shift);
         return;
     }

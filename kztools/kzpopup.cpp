@@ -55,6 +55,18 @@ void KzPopup::closePopup() {
         owner->onPopupClosed(this);
 }
 
+void KzPopup::forgetControl(KzControl* control) {
+    auto within = [control](const KzControl* remembered) {
+        return remembered && remembered->isWithin(control);
+    };
+    if (within(m_previousFocus))
+        m_previousFocus = nullptr; // closing then moves the focus to the first control that takes it
+    if (within(m_owner))
+        m_owner = nullptr;
+    if (within(m_innerCapture))
+        m_innerCapture = nullptr;
+}
+
 bool KzPopup::setCapture(KzControl* control) {
     if (control == this)
         return KzControl::setCapture(control);

@@ -103,16 +103,27 @@ void KzPopupList::paint(KzPainter& painter) {
     }
 }
 
-int32_t KzPopupList::rowAt(int32_t y) const {
-    return (y - rect().y) / m_rowHeight + m_first;
+int32_t KzPopupList::rowAt(int32_t x, int32_t y) const {
+    // The rows as paint lays them out: inside the bevel, left of the scroll bar, as many as fit.
+    KzRect rows = rect();
+    rows.deflate(2);
+    int32_t shown = std::clamp(rows.height / m_rowHeight, 0, std::max(itemCount() - m_first, 0));
+    rows.height = shown * m_rowHeight;
+    if (m_scrollBar)
+        rows.width = std::min(rows.width, m_scrollBar->rect().x - rows.x);
+    if (!rows.contains(x, y))
+        return -1;
+    return (y - rows.y) / m_rowHeight + m_first;
 }
 
-bool KzPopupList::onMouseDown(int32_t x, int32_t y, bool, bool, bool, bool) {
+bool KzPopupList::onMouseDown(int32_t x, int32_t y, bool left, bool, bool, bool) {
     if (!rect().contains(x, y)) {
         closePopup();
         return true;
     }
-    m_highlighted = rowAt(y);
+    if (!left)
+        return true;
+    m_highlighted = rowAt(x, y);
     m_pressed = 1;
     invalidate(false);
     return true;
@@ -121,10 +132,11 @@ bool KzPopupList::onMouseDown(int32_t x, int32_t y, bool, bool, bool, bool) {
 bool KzPopupList::onMouseMove(int32_t x, int32_t y, bool left, bool right, bool shift, bool ctrl) {
     if (passToInnerCapture(KzMouseEvent::Move, x, y, left, right, shift, ctrl))
         return true;
-    if (!m_pressed || !rect().contains(x, y))
+    if (!m_pressed)
         return true;
-    int32_t row = rowAt(y);
-    if (row != m_highlighted) {
+    // Between rows and outside the list the highlight stays where it was.
+    int32_t row = rowAt(x, y);
+    if (row != -1 && row != m_highlighted) {
         m_highlighted = row;
         invalidate(false);
     }
@@ -134,8 +146,11 @@ bool KzPopupList::onMouseMove(int32_t x, int32_t y, bool left, bool right, bool 
 bool KzPopupList::onMouseUp(int32_t x, int32_t y, bool left, bool right, bool shift, bool ctrl) {
     if (passToInnerCapture(KzMouseEvent::Up, x, y, left, right, shift, ctrl))
         return true;
-    if (rect().contains(x, y) && rowAt(y) == m_highlighted && m_highlighted != -1 &&
-        m_highlighted < itemCount()) {
+    // Only the release of the left button pressed in the list counts; the left button still down
+    // means another one went up.
+    if (!m_pressed || left)
+        return true;
+    if (rowAt(x, y) == m_highlighted && m_highlighted != -1 && m_highlighted < itemCount()) {
         for (int32_t i = 0; i < itemCount(); ++i)
             item(i)->selected = 0;
         item(m_highlighted)->selected = 1;

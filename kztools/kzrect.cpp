@@ -21,6 +21,12 @@ KzRect KzRect::fromEdges(int32_t left, int32_t top, int32_t right, int32_t botto
     return KzRect(left, top, clamped(int64_t(right) - left), clamped(int64_t(bottom) - top));
 }
 
+KzRect KzRect::withinCoordinateRange() const {
+    auto coordinate = [](int32_t value) { return std::clamp(value, -kMaxCoordinate - 1, kMaxCoordinate); };
+    auto side = [](int32_t value) { return std::clamp(value, 0, kMaxCoordinate); };
+    return KzRect(coordinate(x), coordinate(y), side(width), side(height));
+}
+
 int32_t KzRect::right() const {
     return clamped(rightOf(*this));
 }

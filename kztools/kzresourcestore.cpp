@@ -103,6 +103,11 @@ void KzResourceStore::setControlFactory(KzControlFactory factory) {
     g_controlFactory = factory;
 }
 
+int32_t KzResourceStore::recordId(int32_t index) const {
+    auto* record = static_cast<KzResourceRecord*>(m_records.at(index));
+    return record ? record->id() : 0;
+}
+
 KzControlFactory KzResourceStore::controlFactory() {
     return g_controlFactory;
 }

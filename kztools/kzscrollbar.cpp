@@ -234,9 +234,11 @@ bool KzScrollBar::onMouseMove(int32_t x, int32_t y, bool, bool, bool, bool) {
     return true;
 }
 
-bool KzScrollBar::onMouseUp(int32_t, int32_t, bool, bool, bool, bool) {
+bool KzScrollBar::onMouseUp(int32_t, int32_t, bool left, bool, bool, bool) {
     if (!holdsCapture())
         return false;
+    if (left)
+        return true; // another button went up; the drag or the paging goes on
     onCancelMode();
     return true;
 }

@@ -106,7 +106,9 @@ bool KzSlider::onKeyDown(int32_t key, bool, bool, bool) {
     return true;
 }
 
-bool KzSlider::onMouseDown(int32_t x, int32_t y, bool, bool, bool, bool) {
+bool KzSlider::onMouseDown(int32_t x, int32_t y, bool left, bool, bool, bool) {
+    if (!left)
+        return false; // only the left button takes the thumb (or the focus)
     focusSelf();
     if (!m_thumb.contains(x, y) || !setCapture(this))
         return false;
@@ -143,9 +145,11 @@ bool KzSlider::onMouseMove(int32_t x, int32_t y, bool, bool, bool, bool) {
     return true;
 }
 
-bool KzSlider::onMouseUp(int32_t, int32_t, bool, bool, bool, bool) {
+bool KzSlider::onMouseUp(int32_t, int32_t, bool left, bool, bool, bool) {
     if (!holdsCapture())
         return false;
+    if (left)
+        return true; // another button went up; the drag goes on
     releaseCapture(this);
     invalidate(false);
     if (m_position != m_committed) {

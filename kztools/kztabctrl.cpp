@@ -88,7 +88,9 @@ bool KzTabCtrl::onKeyDown(int32_t key, bool, bool, bool) {
     return false;
 }
 
-bool KzTabCtrl::onMouseDown(int32_t x, int32_t y, bool, bool, bool, bool) {
+bool KzTabCtrl::onMouseDown(int32_t x, int32_t y, bool left, bool, bool, bool) {
+    if (!left)
+        return false; // only the left button switches panes
     for (int32_t i = 0; i < paneCount(); ++i) {
         KzTabPane* candidate = pane(i);
         if (!candidate || !candidate->isEffectivelyEnabled() || !candidate->tabRect().contains(x, y))

@@ -78,6 +78,10 @@ enum class KzMouseEvent { Move, Down, Up, DoubleClick };
 
 class KzControl : public KzObject {
 public:
+    // Stored records nest at most this many levels, the outermost record being the first; the
+    // children of a record at the last level are not read.
+    static constexpr int32_t kMaxRecordDepth = 32;
+
     // A control built in code: the next id of the process-wide counter, named "Control<id>".
     explicit KzControl(int32_t textId = 0, const KzRect& rect = {});
     ~KzControl() override;
@@ -127,8 +131,11 @@ public:
     int32_t addChild(KzControl* child);
     // Removes the control from this node's children and from every descendant's.
     void removeFromTree(KzControl* control);
-    // Invalidates, leaves the parent and deletes itself unless someone else still holds it.
+    // Invalidates, leaves the parent and deletes itself unless someone else still holds it. The
+    // root forgets the control and everything below it first (focus, capture, open popups).
     void destroy();
+    // True for the control itself and every control below it.
+    bool isWithin(const KzControl* ancestor) const;
     // Depth first among the descendants; the node itself is not tested.
     KzControl* findById(int32_t id) const;
     // Depth first including the node itself: the first control with a tab stop and that index.

@@ -6,7 +6,8 @@
 // selectByData tell nobody).
 //
 // Ownership: owns its popup list (a reference held for its whole life; while open the popup is
-// also a child of the dialog) and its arrow button (a child). Threading: the dialog's thread only.
+// also a child of the dialog, and destroying the list box closes it) and its arrow button (a
+// child). Threading: the dialog's thread only.
 
 #include "kztools/inc/kzcontrol.h"
 

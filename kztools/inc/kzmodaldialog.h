@@ -7,7 +7,8 @@
 //
 // Ownership: the store and the owner window belong to the caller; the store must outlive the
 // dialog. The dialog owns its window and its children, and holds a reference on the captured
-// control. The focused control is a plain pointer, cleared when that control goes away.
+// control. The focused control is a plain pointer, cleared when that control goes away; so are
+// the controls an open popup remembers. Popups still open when the dialog goes are closed first.
 //
 // Threads: build, run and destroy the dialog on one thread; its window belongs to that thread and
 // the modal loop dispatches all of that thread's messages.
@@ -63,7 +64,9 @@ public:
     void setFocus(KzControl* control);
     // Takes the control out of the tree, moving the focus on and releasing its capture.
     void removeControl(KzControl* control);
-    // Forgets the focus when it is on the control or below it (a control going away calls this).
+    // The control and everything below it are going away (destroy and the destructor call this):
+    // the focus is forgotten when it is among them, a capture held among them is let go without
+    // deleting anyone, and open popups forget them too.
     void forgetControl(KzControl* control);
 
     // --- KzControl ---
@@ -115,6 +118,11 @@ private:
     void eraseWindow(uintptr_t dc);
     // The captured control gets onCancelMode, then the capture is released.
     void cancelCapture();
+    // Ends the capture without onCancelMode and without deleting the control.
+    void dropCapture();
+    // Tells every open popup among the children that the control and its subtree go.
+    void forgetInPopups(KzControl* control);
+    void closePopups();
 
     KzString m_className;
     KzString m_headerName;

@@ -7,9 +7,10 @@
 // Inside the popup, children capture the mouse from the popup itself (the inner capture) rather
 // than from the root, which keeps the root's capture on the popup.
 //
-// Ownership: the root, owner and previously focused control are plain pointers, valid while open;
-// the root's child list holds a reference on the popup while it is open. Whoever made the popup
-// owns it. Threading: the dialog's thread only.
+// Ownership: the root, owner, previously focused control and inner capture are plain pointers,
+// valid while open: the dialog tells an open popup (forgetControl) when any of them goes. The
+// root's child list holds a reference on the popup while it is open. Whoever made the popup owns
+// it and closes it before it goes. Threading: the dialog's thread only.
 
 #include "kztools/inc/kzcontrol.h"
 
@@ -34,6 +35,8 @@ public:
     bool isOpen() const { return m_root != nullptr; }
     // The owner is going away: it must not be told about the close.
     void forgetOwner() { m_owner = nullptr; }
+    // The control and everything below it are going away: nothing here may point at them.
+    void forgetControl(KzControl* control);
 
     virtual void onClosed() {} // slot 41
     virtual void onOpened() {} // slot 42

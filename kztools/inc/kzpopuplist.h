@@ -2,7 +2,8 @@
 
 // KzPopupList: the open part of a drop-down list: rows of items below the box, a check mark at the
 // selected one, the row under the mouse highlighted, and a vertical scroll bar when the items do
-// not fit. Releasing the mouse on the row it was pressed on selects that item; any release closes.
+// not fit. Only the left button picks rows: releasing it on the row it was pressed on selects that
+// item, and the release of a press in the list closes it. A row is hit where it is painted.
 //
 // Ownership: holds the items (KzListItem) in its list, and its scroll bar as a child. The list box
 // that opens it owns it. Threading: the dialog's thread only.
@@ -47,7 +48,8 @@ public:
     KzScrollBar* scrollBar() const { return m_scrollBar; }
 
 private:
-    int32_t rowAt(int32_t y) const;
+    // The item painted under the point, -1 for none (the bevel, the scroll bar, the space below).
+    int32_t rowAt(int32_t x, int32_t y) const;
     void dropScrollBar();
     // Sizes the list to its items and adds or drops the scroll bar; returns the number of rows.
     int32_t fitRows(const KzRect& inner);

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct KzRect {
+    // The largest coordinate and size a window of the system holds.
+    static constexpr int32_t kMaxCoordinate = 32767;
+
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -17,6 +20,9 @@ struct KzRect {
     constexpr KzRect() = default;
     constexpr KzRect(int32_t rx, int32_t ry, int32_t w, int32_t h) : x(rx), y(ry), width(w), height(h) {}
     static KzRect fromEdges(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Origin clamped to -32768..32767 and size to 0..32767: what rects from outside (stored records,
+    // window rects) are kept to, so that the controls' own arithmetic on them cannot overflow.
+    KzRect withinCoordinateRange() const;
 
     int32_t right() const;  // x + width, one past the last column
     int32_t bottom() const; // y + height, one past the last row

@@ -66,6 +66,8 @@ public:
     int32_t recordCount() const;
     // The control type code of record i, 0 outside the table.
     int32_t recordKind(int32_t index) const;
+    // The control id of record i (what createControl takes), 0 outside the table.
+    int32_t recordId(int32_t index) const;
     KzControl* createControl(int32_t id, uintptr_t ownerWindow);
     static void setControlFactory(KzControlFactory factory);
     // The registered factory, null before the controls code registers one.

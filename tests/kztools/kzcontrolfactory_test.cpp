@@ -12,7 +12,11 @@
 #include "kztools/inc/kztabpane.h"
 #include "tests/kztools/kzdialogharness.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 using namespace kztest;
 
@@ -152,6 +156,116 @@ TEST_F(FactoryTest, PictureEndsTheReadingOfItsParentsChildren) {
     ASSERT_EQ(read->childCount(), 1);
     EXPECT_EQ(read->child(0)->typeCode(), KzTypeCheckBox);
     EXPECT_GT(unread, 0); // the picture's record and what follows stay in the buffer
+}
+
+// Group boxes nested depth deep, each holding the next. Written byte by byte: a tree that deep
+// built in code would take as deep a recursion to write as to read.
+std::vector<uint8_t> nestedGroupBoxes(int32_t depth) {
+    KzGroupBox box(0, KzRect(0, 0, 10, 10));
+    KzByteBuffer single;
+    box.writeRecord(single);
+    // A group box record ends with its child count; no class fields follow.
+    std::vector<uint8_t> leaf(single.data(), single.data() + single.writePosition());
+    const uint8_t oneChild[4] = {1, 0, 0, 0};
+    std::vector<uint8_t> bytes;
+    for (int32_t level = 1; level < depth; ++level) {
+        bytes.insert(bytes.end(), leaf.begin(), leaf.end() - 4);
+        bytes.insert(bytes.end(), oneChild, oneChild + 4);
+    }
+    bytes.insert(bytes.end(), leaf.begin(), leaf.end());
+    return bytes;
+}
+
+int32_t depthOf(const KzControl& control) {
+    int32_t depth = 1;
+    for (const KzControl* node = &control; node->childCount() > 0; node = node->child(0))
+        ++depth;
+    return depth;
+}
+
+TEST_F(FactoryTest, StoredRecordsNestOnlySoDeep) {
+    constexpr int32_t kDeepest = KzControl::kMaxRecordDepth;
+    const struct {
+        int32_t stored;
+        int32_t built;
+    } cases[] = {{kDeepest, kDeepest}, {kDeepest + 1, kDeepest}, {20000, kDeepest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::vector<uint8_t> bytes = nestedGroupBoxes(c.stored);
+        KzByteBuffer view(bytes.data(), int(bytes.size()));
+        std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(depthOf(*read), c.built);
+    }
+}
+
+// Where the 32-bit values follow each other in a written record, for overwriting them.
+uint8_t* findFields(std::vector<uint8_t>& bytes, std::initializer_list<int32_t> values) {
+    std::vector<uint8_t> pattern(values.size() * 4);
+    std::memcpy(pattern.data(), values.begin(), pattern.size());
+    auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return at == bytes.end() ? nullptr : &*at;
+}
+
+std::vector<uint8_t> bytesOf(const KzControl& control) {
+    KzByteBuffer written;
+    control.writeRecord(written);
+    return std::vector<uint8_t>(written.data(), written.data() + written.writePosition());
+}
+
+TEST_F(FactoryTest, AChildStoredWithIdZeroIsKept) {
+    KzGroupBox group(kCaptionOk, KzRect(0, 0, 200, 100));
+    auto* check = new KzCheckBox(kCaptionOk, KzRect(10, 10, 80, 20));
+    group.addChild(check);
+    std::vector<uint8_t> bytes = bytesOf(group);
+    uint8_t* head = findFields(bytes, {KzTypeCheckBox, check->id()});
+    ASSERT_NE(head, nullptr);
+    std::memset(head + 4, 0, 4);
+
+    KzByteBuffer view(bytes.data(), int(bytes.size()));
+    std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->childCount(), 1);
+    EXPECT_EQ(read->child(0)->id(), 0);
+    EXPECT_EQ(read->child(0)->typeCode(), KzTypeCheckBox);
+    EXPECT_EQ(read->child(0)->parent(), read.get());
+}
+
+TEST_F(FactoryTest, StoredRectsAreKeptWithinTheCoordinateRange) {
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    const struct {
+        KzRect stored;
+        KzRect kept;
+    } cases[] = {
+        {{kLow, kLow, kHigh, kHigh}, {-32768, -32768, 32767, 32767}},
+        {{kHigh, kHigh, kHigh, kHigh}, {32767, 32767, 32767, 32767}},
+        {{-691089258, 0, 1902729013, 20}, {-32768, 0, 32767, 20}},
+        {{10, 20, -5, -7}, {10, 20, 0, 0}},
+        {{40, 30, 200, 120}, {40, 30, 200, 120}},
+    };
+    // A dialog's window rect and a list box's rect, found by their distinctive values.
+    KzModalDialog model(&m_store, KzModalDialog::kNoOwner, 0, KzRect(1234, 2345, 345, 456));
+    model.addChild(new KzListBox(KzRect(11, 22, 333, 44)));
+    std::vector<uint8_t> bytes = bytesOf(model);
+    uint8_t* windowRect = findFields(bytes, {1234, 2345, 345, 456});
+    uint8_t* listRect = findFields(bytes, {11, 22, 333, 44});
+    ASSERT_NE(windowRect, nullptr);
+    ASSERT_NE(listRect, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.x);
+        const int32_t fields[4] = {c.stored.x, c.stored.y, c.stored.width, c.stored.height};
+        std::memcpy(windowRect, fields, sizeof fields);
+        std::memcpy(listRect, fields, sizeof fields);
+        KzByteBuffer view(bytes.data(), int(bytes.size()));
+        std::unique_ptr<KzControl> read(createFromStream(&m_store, view, KzModalDialog::kNoOwner));
+        auto* dialog = dynamic_cast<KzModalDialog*>(read.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowRect(), c.kept);
+        EXPECT_EQ(dialog->rect(), KzRect(0, 0, c.kept.width, c.kept.height));
+        ASSERT_EQ(dialog->childCount(), 1);
+        EXPECT_EQ(dialog->child(0)->rect(), c.kept);
+    }
 }
 
 TEST_F(FactoryTest, ClassNames) {

@@ -100,15 +100,16 @@ protected:
         }
     }
 
-    void press(int32_t x, int32_t y) { mouse(true, x, y); }
-    void release(int32_t x, int32_t y) { mouse(false, x, y); }
+    using Button = platform::MouseButton;
+    void press(int32_t x, int32_t y, Button button = Button::Left) { mouse(button, true, x, y); }
+    void release(int32_t x, int32_t y, Button button = Button::Left) { mouse(button, false, x, y); }
     void move(int32_t x, int32_t y) {
         platform::injectMouseMove(window(), x, y);
         pump();
     }
-    void click(int32_t x, int32_t y) {
-        press(x, y);
-        release(x, y);
+    void click(int32_t x, int32_t y, Button button = Button::Left) {
+        press(x, y, button);
+        release(x, y, button);
     }
     void keyDown(uint32_t vk) {
         platform::injectKey(vk, true);
@@ -135,8 +136,8 @@ protected:
     std::unique_ptr<RecordingDialog> dialog;
 
 private:
-    void mouse(bool down, int32_t x, int32_t y) {
-        platform::injectMouseButton(window(), platform::MouseButton::Left, down, x, y);
+    void mouse(Button button, bool down, int32_t x, int32_t y) {
+        platform::injectMouseButton(window(), button, down, x, y);
         pump();
     }
 };

@@ -262,6 +262,39 @@ TEST_F(DialogTest, DestroyingTheFocusedControlForgetsIt) {
     EXPECT_EQ(log.back(), "going:deleted");
 }
 
+TEST_F(DialogTest, DestroyingAControlReleasesACaptureHeldAnywhereBelowIt) {
+    const struct {
+        const char* holder;
+        bool released;
+    } cases[] = {{"group", true}, {"child", true}, {"grandchild", true}, {"other", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        TestControl* group = add(dialog.get(), "group", {10, 10, 100, 80});
+        TestControl* child = add(group, "child", {20, 20, 60, 60});
+        TestControl* grandchild = add(child, "grandchild", {30, 30, 20, 20});
+        TestControl* other = add(dialog.get(), "other", {150, 10, 20, 20});
+        show();
+        std::string holder = c.holder;
+        TestControl* captured = holder == "group"        ? group
+                                : holder == "child"      ? child
+                                : holder == "grandchild" ? grandchild
+                                                         : other;
+        ASSERT_TRUE(captured->setCapture(captured));
+        log.clear();
+
+        group->destroy();
+        EXPECT_EQ(log, (EventLog{"group:deleted", "child:deleted", "grandchild:deleted"}));
+        EXPECT_EQ(dialog->getCapture(), c.released ? nullptr : other);
+        EXPECT_EQ(getCapture() != 0, !c.released);
+        log.clear();
+        click(155, 15);
+        EXPECT_EQ(log, (EventLog{"other:down 155,15", "other:up 155,15"}))
+            << "later clicks are not swallowed";
+        dialog->releaseCapture(nullptr);
+        other->destroy();
+    }
+}
+
 TEST_F(DialogTest, PostedValuesReachTheRootsOnPosted) {
     TestControl* deep = add(add(dialog.get(), "group", {0, 0, 50, 50}), "deep", {1, 1, 5, 5});
     dialog->endOnPost = false;

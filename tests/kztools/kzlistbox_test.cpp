@@ -1,4 +1,7 @@
 #include "kztools/inc/kzarrowbutton.h"
+#include "kztools/inc/kzbutton.h"
+#include "kztools/inc/kzcheckbox.h"
+#include "kztools/inc/kzgroupbox.h"
 #include "kztools/inc/kzlistbox.h"
 #include "kztools/inc/kzpopuplist.h"
 #include "kztools/inc/kzscrollbar.h"
@@ -44,6 +47,21 @@ protected:
         int32_t count = 0;
         for (const Heard& h : dialog->heard)
             count += h.what == "selection";
+        return count;
+    }
+
+    bool popupInDialog() const {
+        for (int32_t i = 0; i < dialog->childCount(); ++i) {
+            int32_t type = dialog->child(i)->typeCode();
+            if (type == KzTypePopup || type == KzTypePopupList)
+                return true;
+        }
+        return false;
+    }
+    int32_t clicksOn(const KzControl* button) const {
+        int32_t count = 0;
+        for (const Heard& h : dialog->heard)
+            count += h.what == "notify" && h.id == button->id() && h.code == KzNotifyClicked;
         return count;
     }
 
@@ -102,6 +120,48 @@ TEST_F(ListBoxTest, ReleaseOnThePressedRowSelectsIt) {
     EXPECT_FALSE(popup()->isOpen());
     EXPECT_EQ(list->selection(), 2);
     EXPECT_EQ(dialog->heard, (std::vector<Heard>{{"selection", list->id(), 0}}));
+}
+
+TEST_F(ListBoxTest, AClickPicksTheRowPaintedUnderIt) {
+    build(8); // seven rows shown, from y 32 to 122, and a scroll bar
+    const struct {
+        const char* where;
+        int32_t y;
+        int32_t selection; // -1: nothing chosen
+    } cases[] = {
+        {"bevel above the rows", 31, -1},
+        {"top of row 0", 32, 0},
+        {"bottom of row 0", 44, 0},
+        {"top of row 1", 45, 1},
+        {"bottom of the last row shown", 122, 6},
+        {"below the last row", 124, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        list->select(-1);
+        open();
+        click(60, c.y);
+        EXPECT_FALSE(popup()->isOpen());
+        EXPECT_EQ(list->selection(), c.selection);
+    }
+}
+
+TEST_F(ListBoxTest, OnlyTheLeftButtonPicksARow) {
+    build(5);
+    list->select(1);
+    open();
+    for (Button button : {Button::Right, Button::Middle}) {
+        click(60, rowY(3), button);
+        EXPECT_TRUE(popup()->isOpen());
+        EXPECT_EQ(popup()->highlightedRow(), 1);
+    }
+    // A right click while the left button holds a row down does not end the left press.
+    press(60, rowY(3));
+    click(60, rowY(3), Button::Right);
+    EXPECT_TRUE(popup()->isOpen());
+    release(60, rowY(3));
+    EXPECT_FALSE(popup()->isOpen());
+    EXPECT_EQ(list->selection(), 3);
 }
 
 TEST_F(ListBoxTest, ReleaseOnAnotherRowSelectsNothing) {
@@ -202,6 +262,83 @@ TEST_F(ListBoxTest, HeldArrowLetsGoOnEscapeAndStopsWhenTheListCloses) {
     pump();
     EXPECT_FALSE(popup()->isOpen());
     EXPECT_FALSE(bar->isTimerRunning());
+}
+
+TEST_F(ListBoxTest, DestroyingAnOpenListClosesItAndForgetsIt) {
+    // The list box itself goes, or the page holding it (as when a page is rebuilt).
+    for (bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "page" : "list box");
+        auto* page = add(new KzGroupBox(0, KzRect(0, 0, 200, 60)));
+        auto* inPage = new KzListBox(KzRect(10, 10, 150, 20));
+        page->addChild(inPage);
+        inPage->addItem("only");
+        auto* button = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+        show();
+        click(150, 20);
+        ASSERT_TRUE(inPage->popupList()->isOpen());
+
+        (wholePage ? static_cast<KzControl*>(page) : inPage)->destroy();
+        EXPECT_FALSE(popupInDialog());
+        EXPECT_EQ(dialog->getCapture(), nullptr);
+        EXPECT_EQ(platform::getCapture(), 0u);
+        EXPECT_EQ(dialog->focusedControl(), button);
+        key(platform::VK_ESCAPE);
+        click(210, 210);
+        EXPECT_EQ(clicksOn(button), 1);
+        if (!wholePage)
+            page->destroy();
+        button->destroy();
+        dialog->heard.clear();
+    }
+    // The dialog going while its list is open takes the list with it.
+    build(3);
+    open();
+    ASSERT_TRUE(popup()->isOpen());
+    dialog.reset();
+}
+
+TEST_F(ListBoxTest, APopupForgetsTheControlFocusedBeforeItWhenThatGoes) {
+    auto* button = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+    build(0);
+    ASSERT_EQ(dialog->focusedControl(), button);
+    KzPopupList floating;
+    floating.retain(); // its maker's reference
+    floating.openPopup(dialog.get(), nullptr, KzRect(20, 100, 80, 60));
+    ASSERT_TRUE(floating.isOpen());
+    button->destroy();
+    key(platform::VK_ESCAPE);
+    EXPECT_FALSE(floating.isOpen());
+    EXPECT_EQ(dialog->focusedControl(), list) << "the first control left to take it";
+    floating.release();
+}
+
+TEST_F(ListBoxTest, TabClosesTheOpenListBeforeTheFocusMoves) {
+    auto* before = add(new KzButton(kCaptionOk, KzRect(200, 200, 60, 20), false, false));
+    build(5);
+    auto* after = add(new KzCheckBox(kCaptionOk, KzRect(200, 170, 80, 20)));
+    list->select(2);
+    const struct {
+        bool backward;
+        KzControl* focus;
+    } cases[] = {{false, after}, {true, before}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backward ? "Shift+Tab" : "Tab");
+        open();
+        if (c.backward)
+            keyDown(platform::VK_SHIFT);
+        key(platform::VK_TAB);
+        if (c.backward)
+            keyUp(platform::VK_SHIFT);
+        EXPECT_FALSE(popup()->isOpen());
+        EXPECT_EQ(dialog->getCapture(), nullptr);
+        EXPECT_EQ(dialog->focusedControl(), c.focus);
+        EXPECT_EQ(list->selection(), 2);
+        EXPECT_FALSE(list->arrowButton()->looksPressed());
+    }
+    // Space now belongs to the control the focus went to, not to the closed list's capture.
+    key(platform::VK_SPACE);
+    EXPECT_EQ(clicksOn(before), 1);
+    EXPECT_EQ(selectionChanges(), 0);
 }
 
 TEST_F(ListBoxTest, SelectByDataAndItemAccess) {

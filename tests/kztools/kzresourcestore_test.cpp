@@ -182,6 +182,9 @@ TEST(KzResourceStore, RecordsAreFoundByIdAndHandedToTheFactory) {
     EXPECT_EQ(store.recordKind(2), 13);
     EXPECT_EQ(store.recordKind(3), 0);
     EXPECT_EQ(store.recordKind(-1), 0);
+    EXPECT_EQ(store.recordId(1), 200);
+    EXPECT_EQ(store.recordId(2), 0);
+    EXPECT_EQ(store.recordId(3), 0);
     EXPECT_EQ(textOf(store, 3), "Close"); // the tables after the records are still found
 
     KzResourceStore::setControlFactory(nullptr);
