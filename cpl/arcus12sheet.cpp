@@ -93,6 +93,7 @@ void CArcus12Sheet::OnInitDialog() {
     });
     m_trayIcon.Add(kTip, programIcon());
     ScanDevices();
+    reportActivePage();
 }
 
 void CArcus12Sheet::ApplyPanelColors(const PanelColors& colors) {
@@ -156,10 +157,11 @@ void CArcus12Sheet::OnDeviceChange(std::uint32_t event, const qt::DeviceChangeEv
 }
 
 void CArcus12Sheet::onDeviceArrival(const std::string& name) {
+    // Another maker's device arriving says nothing about ours: the caption stays.
     const HardwareMode mode = m_app.LookupMode(name);
-    setCaption(m_app.modeText());
     if (mode == kNoHardwareMode)
         return;
+    setCaption(m_app.modeText());
     // The driver needs a moment after the device arrives: up to five tries, 300 ms apart.
     for (int tries = 0; tries < kArrivalTries; ++tries) {
         CArcus12App::Wait(CArcus12App::kStartWaitMs);

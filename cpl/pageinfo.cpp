@@ -27,7 +27,8 @@ qreal pixelsOfTwips(int twips, const QWidget* widget) {
 }
 
 // From the first character of line `first` to the first character of line `end` (to the end of
-// the text when there is no such line), as the control counts lines.
+// the text when there is no such line), as the control counts lines. The range stops before the
+// end line's first character: a selection that reaches into a paragraph would format it too.
 QTextCursor lineRange(QTextDocument* document, int first, int end) {
     QTextCursor cursor(document);
     QTextBlock from = document->findBlockByNumber(first);
@@ -36,7 +37,7 @@ QTextCursor lineRange(QTextDocument* document, int first, int end) {
     cursor.setPosition(from.position());
     QTextBlock to = document->findBlockByNumber(end);
     if (to.isValid())
-        cursor.setPosition(to.position(), QTextCursor::KeepAnchor);
+        cursor.setPosition(to.position() - 1, QTextCursor::KeepAnchor);
     else
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     return cursor;
