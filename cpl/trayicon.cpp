@@ -45,6 +45,11 @@ bool CTrayIcon::Add(const std::string& tip, const QIcon& icon) {
     m_record.icon = icon;
     m_record.tip = tip.substr(0, qt::kTipLength);
     m_popup = std::make_unique<QMenu>();
+    // The item chosen reaches the owner as an ordinary command.
+    QObject::connect(m_popup.get(), &QMenu::triggered, m_popup.get(), [this](QAction* chosen) {
+        if (m_owner)
+            QApplication::postEvent(m_owner, new CommandEvent(chosen->data().toUInt()));
+    });
     return qt::shellNotifyIcon(qt::NIM_ADD, m_record);
 }
 
@@ -88,11 +93,9 @@ int CTrayIcon::OnTrayMessage(std::uint32_t, std::uint32_t lparam) {
         fillMenu();
         if (onMenuShown)
             onMenuShown(*m_popup);
-        // Right-aligned at the cursor; the chosen item is posted to the owner as a command.
-        QPoint at = QCursor::pos() - QPoint(m_popup->sizeHint().width(), 0);
-        QAction* chosen = m_popup->exec(at);
-        if (chosen && m_owner)
-            QApplication::postEvent(m_owner, new CommandEvent(chosen->data().toUInt()));
+        // Right-aligned at the cursor. It opens without a loop of its own, so a second click
+        // cannot open a menu inside the first one's loop and hold its command back.
+        m_popup->popup(QCursor::pos() - QPoint(m_popup->sizeHint().width(), 0));
     }
     return 1;
 }

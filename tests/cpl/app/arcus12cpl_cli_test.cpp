@@ -4,6 +4,7 @@
 
 #include "cpl/devicelink.h"
 #include "platform/nls/locale.h"
+#include "sim/world/world_store.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 
@@ -36,8 +37,17 @@ protected:
 } // namespace
 
 TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
-    Outcome outcome = run("close\n");
+    // Two left clicks on the icon: hidden, then shown again.
+    Outcome outcome = run("tray left\ntray left\nclose\n");
     EXPECT_EQ(outcome.status, 0);
+    const std::vector<std::string> shownHiddenShown = {"shown", "hidden", "shown"};
+    std::vector<std::string> visibility;
+    for (const auto& line : outcome.lines)
+        if (line == "shown" || line == "hidden")
+            visibility.push_back(line);
+    EXPECT_EQ(std::vector<std::string>(visibility.begin(),
+                                       visibility.begin() + std::min<std::size_t>(3, visibility.size())),
+              shownHiddenShown);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
     EXPECT_TRUE(has(outcome, "page 1 \"Misc\""));
     EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
@@ -81,4 +91,20 @@ TEST_F(Arcus12CplProgram, TheIconsMenuSpeaksTheUsersLanguageAndItsExitEndsThePro
         EXPECT_TRUE(has(outcome, c.hiddenMenu));
         EXPECT_EQ(outcome.lines.back(), "result 1");
     }
+}
+
+TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfThePair) {
+    auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
+    ASSERT_FALSE(attached.isError());
+    // Below slider 1's thumb: one page (10 dB) down; the pair is linked.
+    Outcome outcome = run("click 50 150\nclose\n");
+    EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Mode3 - 24Bit/48Khz 2 Channel\""));
+    EXPECT_TRUE(has(outcome, "page 0 \"Output\""));
+    auto views = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    const sim::PropertyValues& held = views.value()[0].state->properties;
+    EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
 }
