@@ -6,6 +6,7 @@
 #include "cpl/cool/coolstatic.h"
 #include "cpl/pageinfo.h"
 #include "cpl/pageoutput.h"
+#include "platform/devices/devicetree.h"
 #include "platform/kzaudio/kzaudio.h"
 
 #include <QTextEdit>
@@ -163,4 +164,22 @@ TEST_F(SheetTest, ExitSavesTheLinksAndDeletesTheWindow) {
     EXPECT_FALSE(cpl::readStereoLink(m_app.settings(), 2));
     EXPECT_TRUE(cpl::readStereoLink(m_app.settings(), 0));
     EXPECT_EQ(m_app.mainWindow(), nullptr);
+}
+
+TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere) {
+    CArcus12Sheet& sheet = start();
+    sheet.hide();
+    platform::devices::DeviceDescription d;
+    d.hardwareId = "USB\\VID_1D2A&PID_0013";
+    d.friendlyName = "ARCUS 12 USB";
+    d.interfaces = {{GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    auto node = platform::devices::addDevice(d);
+    ASSERT_FALSE(node.isError());
+    deliverDeviceChanges();
+    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Mode4 - 16Bit/48Khz 6 Channel");
+    EXPECT_EQ(m_app.deviceState(), cpl::DeviceState::DriverNotLoaded);
+    EXPECT_FALSE(sheet.outputPage().enabled());
+    EXPECT_FALSE(sheet.pollRunning());
+    EXPECT_FALSE(sheet.reloadLinksMark());
+    platform::devices::surpriseRemove(node.value());
 }
