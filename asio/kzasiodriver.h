@@ -125,6 +125,8 @@ private:
     bool readCurrentInfo(kzaudio::DeviceInfo& info);
     void startThread();
     void stopThread();
+    // Has the device manager start the current device streaming; false when the device refuses.
+    bool startDeviceStreaming();
     // The worker thread: streaming, status and buffer switches.
     void workerLoop(KzStreamThread& thread);
     void processStatus(StreamStatus& status);

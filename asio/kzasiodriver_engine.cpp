@@ -47,12 +47,19 @@ void KzAsioDriver::followDevice() {
         stopThread();
 }
 
+bool KzAsioDriver::startDeviceStreaming() {
+    int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
+    return m_deviceManager->startStreaming(kStreamMode, m_mode.startOffset + m_mode.bufferSize,
+                                           uint16_t(frames));
+}
+
 void KzAsioDriver::workerLoop(KzStreamThread& thread) {
     if (!m_deviceManager)
         return;
     auto sleepInterval = static_cast<uint32_t>(m_sleepInterval.load(std::memory_order_relaxed));
-    int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
-    m_deviceManager->startStreaming(kStreamMode, m_mode.startOffset + m_mode.bufferSize, uint16_t(frames));
+    // start() has started the device already; a device that became current later has not.
+    if (!m_deviceManager->isStreaming())
+        startDeviceStreaming();
     // Reused from pass to pass: after a timeout the previous status is evaluated again.
     StreamStatus status{};
     while (thread.running()) {

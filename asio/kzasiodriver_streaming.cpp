@@ -3,12 +3,17 @@
 #include "asio/kzasiodriver.h"
 
 #include "kztools/inc/kzmessagebox.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/winerror.h"
 #include "platform/time/time.h"
+
+#include <cstring>
 
 namespace {
 
 constexpr const char* kRestartText = "You must restart the application to activate the changes.";
 constexpr const char* kRestartCaption = "ASIO Driver";
+constexpr const char* kDeviceBusyText = "USB hardware is in use by another application.";
 // Lets the device play out what it holds before it is told to stop.
 constexpr uint32_t kStopSettleMs = 200;
 
@@ -23,8 +28,19 @@ ASIOError KzAsioDriver::start() {
     m_bufferIndex.store(0);
     resetClock();
     m_started.store(true, std::memory_order_release);
-    if (currentDevice())
-        startThread();
+    if (!currentDevice())
+        return ASE_OK;
+    // Started here rather than on the worker, so that a device another program streams is
+    // refused to the host as start's answer. A device that cannot stream for other reasons (one
+    // left closed by identification) is tried again by the worker, as before. Starting prepares
+    // the streams the worker converts through: a worker left from an earlier stop ends first.
+    stopWorker();
+    if (!startDeviceStreaming() && platform::lastError() == platform::ERROR_BUSY) {
+        m_started.store(false);
+        std::strncpy(m_errorText, kDeviceBusyText, sizeof m_errorText - 1);
+        return ASE_NotPresent;
+    }
+    startThread();
     return ASE_OK;
 }
 

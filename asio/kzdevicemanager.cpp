@@ -224,17 +224,20 @@ bool KzDeviceManager::selectByIndex(int32_t index) {
     return true;
 }
 
-void KzDeviceManager::startStreaming(uint8_t mode, int32_t level, uint16_t size) {
+bool KzDeviceManager::startStreaming(uint8_t mode, int32_t level, uint16_t size) {
     m_streaming.store(true, std::memory_order_relaxed);
     m_streamMode = mode;
     m_startLevel = level;
     m_streamBufferSize = size;
     KzAudioDevice* device = currentDevice();
     if (!device)
-        return;
+        return true;
     device->setStreamMode(mode);
     device->prepareStreams(m_owner.hostBufferFrames());
-    device->setStreaming(true, level, size);
+    if (device->setStreaming(true, level, size))
+        return true;
+    m_streaming.store(false, std::memory_order_relaxed);
+    return false;
 }
 
 void KzDeviceManager::stopStreaming() {

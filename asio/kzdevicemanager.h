@@ -79,7 +79,9 @@ public:
     void setCurrent(KzAudioDevice* device);
     // The settings panel's device choice.
     bool selectByIndex(int32_t index);
-    void startStreaming(uint8_t mode, int32_t level, uint16_t size);
+    // False, and not streaming, when the current device refuses to start (another program streams
+    // it); true without a current device, which starts when it becomes current.
+    bool startStreaming(uint8_t mode, int32_t level, uint16_t size);
     void stopStreaming();
 
     int32_t deviceCount() const { return m_devices.count(); }

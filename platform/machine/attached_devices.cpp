@@ -91,7 +91,9 @@ ErrorOr<AttachedDevice> attachDevice(Machine& machine, const std::string& produc
     Transaction tx(db);
     if (tx.begun() != 0)
         return Error(db.describeFailure(tx.begun()));
-    AttachedDevice d{0, product, mode, state, TRY(raiseRevision(db))};
+    // Raised before the row is built: an early return must not leave a half-built row behind.
+    std::int64_t revision = TRY(raiseRevision(db));
+    AttachedDevice d{0, product, mode, state, revision};
     Statement st(db, "INSERT INTO attached_devices(product, mode, state, revision) VALUES (?, ?, ?, ?)");
     st.bind(1, product)
         .bind(2, std::int64_t(mode))
@@ -121,6 +123,12 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
+    // Its stream record goes with it; the number is never given to another device.
+    Statement streams(db, "DELETE FROM device_streams WHERE instance = ?");
+    streams.bind(1, static_cast<std::int64_t>(instance));
+    streams.step();
+    if (!streams.ok())
+        return Error(db.describeFailure(streams.code()));
     TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return true;

@@ -184,13 +184,16 @@ ErrorOr<void> clearMachine(const fs::path& folder) {
 
 // Adds the device tables to a machine made before they existed.
 ErrorOr<void> addMissingTables(Database& db) {
-    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    st.bind(1, std::string_view(schema::kDeviceTablesName));
-    if (st.step())
-        return {};
-    if (!st.ok())
-        return Error(db.describeFailure(st.code()));
-    return db.execute(schema::kCreateDeviceTables);
+    for (const char* name : schema::kDeviceTableNames) {
+        Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+        st.bind(1, std::string_view(name));
+        if (st.step())
+            continue;
+        if (!st.ok())
+            return Error(db.describeFailure(st.code()));
+        return db.execute(schema::kCreateDeviceTables);
+    }
+    return {};
 }
 
 ErrorOr<bool> namesFolded(Database& db) {

@@ -43,9 +43,11 @@ INSERT INTO reg_keys(id, parent, name, lname) VALUES (2, NULL, 'HKEY_CURRENT_USE
 )";
 
 // Devices attached to the machine (attached_devices.h). Instance numbers are never reused
-// (AUTOINCREMENT); the single revision row is the change counter every program polls. Machines
-// made before these tables existed get them when opened.
-constexpr const char* kDeviceTablesName = "attached_devices";
+// (AUTOINCREMENT); the single revision row is the change counter every program polls. The claims
+// of streaming programs (device_streams.h) change no revision: no program reloads anything for
+// them. Machines made before these tables existed get the missing ones when opened; every
+// statement below may run again.
+constexpr const char* kDeviceTableNames[] = {"attached_devices", "device_revision", "device_streams"};
 constexpr const char* kCreateDeviceTables = R"(
 CREATE TABLE IF NOT EXISTS attached_devices(
     instance INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -55,6 +57,13 @@ CREATE TABLE IF NOT EXISTS attached_devices(
     revision INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS device_revision(id INTEGER PRIMARY KEY CHECK (id = 1), revision INTEGER NOT NULL);
 INSERT OR IGNORE INTO device_revision(id, revision) VALUES (1, 0);
+CREATE TABLE IF NOT EXISTS device_streams(
+    instance INTEGER PRIMARY KEY,
+    process INTEGER NOT NULL,
+    process_started INTEGER NOT NULL,
+    active INTEGER NOT NULL,
+    underruns INTEGER NOT NULL,
+    overruns INTEGER NOT NULL);
 )";
 
 constexpr long long kLocalMachineId = 1;

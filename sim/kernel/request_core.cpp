@@ -229,23 +229,21 @@ uint32_t SimDevice::firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& 
 uint32_t SimDevice::streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                   uint32_t& returned, const void* file) {
     returned = 0;
+    if (code == IOCTL_KZ_SET_STREAMING)
+        return streamingRequest(buffer, inLen, outLen, file);
     Lasting lasting = m_link ? lastingOf(code, buffer, inLen, outLen) : Lasting::No;
     if (lasting == Lasting::No)
-        return serveStream(code, buffer, inLen, outLen, returned, file);
+        return serveStream(code, buffer, inLen, outLen, returned);
     return m_link->serve(*this, lasting == Lasting::Changes,
-                         [&] { return serveStream(code, buffer, inLen, outLen, returned, file); });
+                         [&] { return serveStream(code, buffer, inLen, outLen, returned); });
 }
 
 uint32_t SimDevice::serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
-                                uint32_t& returned, const void* file) {
+                                uint32_t& returned) {
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return ERROR_DEVICE_NOT_CONNECTED;
     switch (code) {
-    case IOCTL_KZ_SET_STREAMING:
-        if (!holds(inLen, outLen, sizeof(StreamingCommand)))
-            return ERROR_INSUFFICIENT_BUFFER;
-        return setStreaming(buffer, file);
     case IOCTL_KZ_SET_STREAM_MODE:
         if (!holds(inLen, outLen, 1))
             return ERROR_INSUFFICIENT_BUFFER;
@@ -261,10 +259,36 @@ uint32_t SimDevice::serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, 
     }
 }
 
-uint32_t SimDevice::setStreaming(const uint8_t* buffer, const void* file) {
+uint32_t SimDevice::streamingRequest(const uint8_t* buffer, uint32_t inLen, uint32_t outLen,
+                                     const void* file) {
+    if (!holds(inLen, outLen, sizeof(StreamingCommand)))
+        return ERROR_INSUFFICIENT_BUFFER;
     auto command = readValue<StreamingCommand>(buffer);
     if (command.start > 1)
         return ERROR_INVALID_PARAMETER;
+    // The machine-wide claim is taken before the device lock, in the link's lock order.
+    if (command.start && m_link) {
+        if (!m_link->claimStreaming(m_engine.glitches()))
+            return ERROR_BUSY;
+        m_claimed.store(true);
+    }
+    uint32_t result = ERROR_DEVICE_NOT_CONNECTED;
+    bool streamingAfter = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_present)
+            result = setStreaming(command, file);
+        streamingAfter = m_streaming;
+    }
+    if (!streamingAfter)
+        releaseClaim();
+    return result;
+}
+
+uint32_t SimDevice::setStreaming(const StreamingCommand& command, const void* file) {
+    // One stream at a time: another file's start is refused, and its stop is none of its business.
+    if (m_streaming && m_streamOwner != file)
+        return command.start ? ERROR_BUSY : ERROR_SUCCESS;
     stopStreaming();
     if (!command.start)
         return ERROR_SUCCESS;

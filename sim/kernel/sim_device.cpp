@@ -4,6 +4,8 @@
 #include "sim/kernel/descriptor_block.h"
 #include "sim/usb/descriptor_parser.h"
 
+#include <utility>
+
 namespace sim {
 
 using namespace kzaudio;
@@ -151,17 +153,36 @@ void SimDevice::stopStreaming() {
 }
 
 void SimDevice::streamFileClosed(const void* file) {
-    std::lock_guard lock(m_mutex);
-    if (m_streaming && m_streamOwner == file)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_streaming || m_streamOwner != file)
+            return;
         stopStreaming();
+    }
+    releaseClaim();
 }
 
 void SimDevice::unplug() {
-    std::lock_guard lock(m_mutex);
-    m_present = false;
-    m_pacer.stop();
-    m_engine.unplug();
-    m_streaming = false;
+    bool wasStreaming = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_present = false;
+        m_pacer.stop();
+        m_engine.unplug();
+        wasStreaming = std::exchange(m_streaming, false);
+    }
+    if (wasStreaming)
+        releaseClaim();
+}
+
+void SimDevice::releaseClaim() {
+    if (m_link && m_claimed.exchange(false))
+        m_link->releaseStreaming(m_engine.glitches());
+}
+
+void SimDevice::reportGlitches() {
+    if (m_link && m_claimed.load())
+        m_link->reportGlitches(m_engine.glitches());
 }
 
 DeviceState SimDevice::saveState() const {

@@ -22,6 +22,7 @@
 #include "sim/kernel/stream_engine.h"
 #include "sim/kernel/stream_pacer.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,13 +47,17 @@ public:
     // Each returns ERROR_SUCCESS or a Windows error code, and the bytes of output in `returned`.
     uint32_t controlRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                             uint32_t& returned);
-    // `file` tells the stream files apart: closing one ends only the streaming it started.
+    // `file` tells the stream files apart: closing one ends only the streaming it started. The
+    // device streams for one file at a time, and for one program at a time across the machine
+    // when it has a link: a start while another streams is refused with ERROR_BUSY.
     uint32_t streamRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                            uint32_t& returned, const void* file = nullptr);
     // The stream file closed: streaming it started ends.
     void streamFileClosed(const void* file = nullptr);
     // Unplugged: a running stream sees device state 1 and its event; nothing is served afterwards.
     void unplug();
+    // While streaming with a link: tells it the glitch counts so far (the world's watcher).
+    void reportGlitches();
 
     // The device as the USB bus shows it to a function driver (the flash-update driver in the
     // firmware-update mode). Vendor transfers reach the flash only in that mode; elsewhere they stall.
@@ -94,17 +99,19 @@ public:
 private:
     uint32_t serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                           uint32_t& returned);
-    uint32_t serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned,
-                         const void* file);
+    uint32_t serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
     uint32_t setFormat(const uint8_t* buffer, uint32_t size);
     uint32_t controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
     uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                              uint32_t& returned);
     uint32_t firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned);
-    uint32_t setStreaming(const uint8_t* buffer, const void* file);
+    uint32_t streamingRequest(const uint8_t* buffer, uint32_t inLen, uint32_t outLen, const void* file);
+    uint32_t setStreaming(const kzaudio::StreamingCommand& command, const void* file);
     uint32_t hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                   uint32_t& returned);
     void stopStreaming();
+    // Streaming here has ended: the machine-wide claim goes. Called without the device lock.
+    void releaseClaim();
 
     const Product& m_product;
     const Personality& m_personality;
@@ -132,6 +139,7 @@ private:
     StreamPacer m_pacer;
     bool m_streaming = false;
     const void* m_streamOwner = nullptr; // the stream file that started streaming
+    std::atomic<bool> m_claimed{false};  // this program holds the link's streaming claim
 };
 
 } // namespace sim

@@ -51,7 +51,7 @@ void StreamEngine::start(StreamExchangeArea* area, const StreamFormat& format) {
     m_format = format;
     m_outFrameBytes = format.outputChannels * subframeBytes(uint8_t(format.outputBits));
     m_inFrameBytes = format.inputChannels * subframeBytes(uint8_t(format.inputBits));
-    m_playing = false;
+    m_playing = m_outputGap = m_inputGap = false;
     m_elapsedMs = m_frames = m_inputFrames = 0;
     m_delay.assign(loopbackActive() ? size_t(m_latencyFrames) * m_outFrameBytes : 0, 0);
     m_captured.clear();
@@ -74,6 +74,10 @@ void StreamEngine::unplug() {
     m_area->deviceState.store(kDeviceStateGone, std::memory_order_release);
     m_signal(m_area->event.load(relaxed));
     m_area = nullptr;
+}
+
+platform::StreamGlitches StreamEngine::glitches() const {
+    return {m_underruns.load(relaxed), m_overruns.load(relaxed)};
 }
 
 void StreamEngine::step(uint32_t ms) {
@@ -103,6 +107,7 @@ void StreamEngine::playOutput(uint64_t frames) {
     if (m_playing) {
         uint32_t take = std::min(want, held - held % m_outFrameBytes);
         ringRead(ring, m_played.data(), take);
+        notePlayed(take, want);
         if (take < want) {
             m_area->discardCount.fetch_add(int32_t(want - take), relaxed);
             m_area->discardFlag.store(1, relaxed);
@@ -138,7 +143,29 @@ void StreamEngine::produceInput(uint64_t frames) {
         loopbackFrame(m_outFrame.data(), in);
     }
     m_inputFrames += frames;
-    ringWrite(m_area->input, m_recorded.data(), uint32_t(m_recorded.size()));
+    auto bytes = uint32_t(m_recorded.size());
+    uint32_t held = std::min(m_area->input.fill.load(std::memory_order_acquire), kRingCapacity);
+    noteRecorded(bytes <= kRingCapacity - held);
+    ringWrite(m_area->input, m_recorded.data(), bytes);
+}
+
+void StreamEngine::notePlayed(uint32_t taken, uint32_t wanted) {
+    // Sound after a gap closes it; a short step then opens the next one.
+    if (m_outputGap && taken > 0) {
+        m_underruns.fetch_add(1, relaxed);
+        m_outputGap = false;
+    }
+    if (taken < wanted)
+        m_outputGap = true;
+}
+
+void StreamEngine::noteRecorded(bool fitted) {
+    if (!fitted) {
+        m_inputGap = true;
+    } else if (m_inputGap) {
+        m_overruns.fetch_add(1, relaxed);
+        m_inputGap = false;
+    }
 }
 
 bool StreamEngine::loopbackActive() const {

@@ -15,12 +15,20 @@
 //  - adds n to the elapsed milliseconds and signals the area's event.
 // A device without outputs always records the test signal.
 //
+// Glitches are what a listener would hear: a gap in the played output (the ring ran short while
+// playing) or in the recorded input (the input ring had no room, so frames were lost). A gap is
+// counted once, when the stream carries on past it: output plays again, input fits again. The end
+// of a stream, where the library has stopped sending and reading before it stops the device, is
+// no gap. The counts live as long as the engine, across starts, as a hardware counter would.
+//
 // Threads: step runs on the pacing thread or a test-clock listener; start, stop and unplug run on
-// request threads. One lock guards everything. The area belongs to the library; the engine
-// touches it only between start and stop/unplug.
+// request threads; glitches on any thread without the lock. One lock guards everything else. The
+// area belongs to the library; the engine touches it only between start and stop/unplug.
 
 #include "platform/kzaudio/kzaudio.h"
+#include "platform/machine/device_streams.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -57,10 +65,13 @@ public:
     void step(uint32_t ms);
     // The device is gone: device state 1, the event signalled, the area no longer touched.
     void unplug();
+    platform::StreamGlitches glitches() const;
 
 private:
     void playOutput(uint64_t frames);
     void produceInput(uint64_t frames);
+    void notePlayed(uint32_t taken, uint32_t wanted);
+    void noteRecorded(bool fitted);
     bool loopbackActive() const;
     void loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const;
     void testSignalFrame(uint64_t n, uint8_t* inFrame) const;
@@ -75,6 +86,10 @@ private:
     InputSignal m_inputSignal = InputSignal::Loopback;
     bool m_capture = false;
     bool m_playing = false;
+    bool m_outputGap = false; // output ran short and has not played again since
+    bool m_inputGap = false;  // input found no room and has not fitted again since
+    std::atomic<int64_t> m_underruns{0};
+    std::atomic<int64_t> m_overruns{0};
     uint64_t m_elapsedMs = 0;
     uint64_t m_frames = 0;
     uint64_t m_inputFrames = 0;

@@ -1,5 +1,6 @@
 #include "sim/kernel/stream_pacer.h"
 
+#include "platform/kernel/threadpriority.h"
 #include "platform/time/testclock.h"
 #include "platform/time/time.h"
 
@@ -42,6 +43,9 @@ void StreamPacer::onAdvance(uint32_t now) {
 }
 
 void StreamPacer::run() {
+    // A hardware clock does not stall: the thread asks for the class the driver's worker runs in,
+    // and stays at normal priority, quietly, where the system grants none.
+    platform::setThreadPriorityTimeCritical();
     // Paced against absolute deadlines, as a bus's frame clock is: a late wake-up delivers the
     // periods it missed at once and does not shift the periods after it.
     using Clock = std::chrono::steady_clock;

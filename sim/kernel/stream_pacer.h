@@ -1,6 +1,7 @@
 #pragma once
 
-// Drives a streaming engine every transfer length: from a real-time thread, or, while the test
+// Drives a streaming engine every transfer length: from a real-time thread (the scheduling class
+// of the driver's streaming worker, where the system grants it), or, while the test
 // clock is enabled when pacing starts, from a test-clock advance listener, so that a test moves
 // the device by exact steps. Either way the tick receives whole transfer periods only; the rest
 // of an advance is carried to the next one.

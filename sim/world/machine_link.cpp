@@ -39,6 +39,43 @@ uint32_t MachineLink::serve(SimDevice& device, bool mayChange, const std::functi
     return result;
 }
 
+bool MachineLink::claimStreaming(const StreamGlitches& counted) {
+    std::lock_guard guard(m_mutex);
+    Machine* machine = Machine::current();
+    if (!machine)
+        return true;
+    auto claimed = claimDeviceStream(*machine, m_instance);
+    if (claimed.isError()) {
+        // The machine cannot say who streams; the device serves this program rather than none.
+        outputDebugString("arcus12 sim: device " + std::to_string(m_instance) +
+                          " streams unclaimed: " + claimed.error().message());
+        return true;
+    }
+    if (claimed.value() == StreamClaim::Taken)
+        m_baseline = m_reported = counted;
+    return claimed.value() != StreamClaim::Refused;
+}
+
+void MachineLink::releaseStreaming(const StreamGlitches& counted) {
+    std::lock_guard guard(m_mutex);
+    if (Machine* machine = Machine::current())
+        (void)releaseDeviceStream(*machine, m_instance, sinceClaim(counted));
+    m_reported = counted;
+}
+
+void MachineLink::reportGlitches(const StreamGlitches& counted) {
+    std::lock_guard guard(m_mutex);
+    Machine* machine = Machine::current();
+    if (!machine || counted == m_reported)
+        return;
+    if (!reportStreamGlitches(*machine, m_instance, sinceClaim(counted)).isError())
+        m_reported = counted;
+}
+
+StreamGlitches MachineLink::sinceClaim(const StreamGlitches& counted) const {
+    return {counted.underruns - m_baseline.underruns, counted.overruns - m_baseline.overruns};
+}
+
 void MachineLink::follow(SimDevice& device, const AttachedDevice& row) {
     std::lock_guard guard(m_mutex);
     loadIfNewer(device, row);

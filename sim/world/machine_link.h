@@ -2,8 +2,9 @@
 
 // Keeps one plugged device's lasting state in step with its row in the current machine.
 //
-// Threads: request threads (serve) and the world's watcher (follow); one lock serialises them.
-// Lock order: this link, then the machine's database, then the device.
+// Threads: request threads (serve, the streaming claim) and the world's watcher (follow, glitch
+// reports); one lock serialises them. Lock order: this link, then the machine's database, then
+// the device.
 
 #include "platform/machine/attached_devices.h"
 #include "sim/kernel/state_link.h"
@@ -19,16 +20,22 @@ public:
     MachineLink(uint32_t instance, int64_t revision) : m_instance(instance), m_loaded(revision) {}
 
     uint32_t serve(SimDevice& device, bool mayChange, const std::function<uint32_t()>& request) override;
+    bool claimStreaming(const platform::StreamGlitches& counted) override;
+    void releaseStreaming(const platform::StreamGlitches& counted) override;
+    void reportGlitches(const platform::StreamGlitches& counted) override;
     // The watcher saw the row (with its state); loads it when it is newer than the device's.
     void follow(SimDevice& device, const platform::AttachedDevice& row);
 
 private:
     void refresh(SimDevice& device);
+    platform::StreamGlitches sinceClaim(const platform::StreamGlitches& counted) const;
     void loadIfNewer(SimDevice& device, const platform::AttachedDevice& row);
 
     std::mutex m_mutex;
     const uint32_t m_instance;
-    int64_t m_loaded; // revision of the row the device holds
+    int64_t m_loaded;                    // revision of the row the device holds
+    platform::StreamGlitches m_baseline; // the device's counts when this program claimed it
+    platform::StreamGlitches m_reported; // the counts the machine holds from this program
 };
 
 } // namespace sim::world

@@ -48,6 +48,8 @@ private:
     void startWatcher();
     void stopWatcher();
     void watch();
+    // Streaming devices tell the machine their glitch counts, for other programs to show.
+    void reportGlitches();
     void pollFailed(const Error& error);
     void follow(const std::vector<AttachedDevice>& rows);
     void plug(const AttachedDevice& row);
@@ -125,6 +127,7 @@ void World::watch() {
     while (!m_stopping) {
         lock.unlock();
         sync();
+        reportGlitches();
         lock.lock();
         m_wake.wait_for(lock, kPollInterval, [this] { return m_stopping; });
     }
@@ -146,6 +149,13 @@ void World::sync() {
         return pollFailed(rows.error());
     m_seen = revision.value();
     follow(rows.value());
+}
+
+void World::reportGlitches() {
+    std::lock_guard guard(m_syncMutex);
+    for (const auto& [instance, plugged] : m_plugged)
+        if (auto device = pluggedDevice(plugged.devInst))
+            device->reportGlitches();
 }
 
 void World::pollFailed(const Error& error) {

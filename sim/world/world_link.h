@@ -9,7 +9,8 @@
 // Lasting state (properties, mixers, flash and EEPROM, test hooks) is written through to the
 // machine by each request that changes it, inside one transaction with a re-read of the row, and a
 // request that reads it first re-reads the row when the row has moved. Streaming stays with the
-// process. A row whose state is damaged is reported in the debug log and not plugged.
+// process; only who streams each device, and its glitch counts (reported by the watcher), are
+// kept in the machine. A row whose state is damaged is reported in the debug log and not plugged.
 //
 // Threads: start runs inside the platform's kernel start; syncNow on any thread but not from a
 // device-change callback. When the current machine changes (tests), the watcher stops, the old

@@ -5,6 +5,7 @@
 #include "sim/kernel/sim_device.h"
 #include "sim/world/state_bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -102,9 +103,12 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
 
 ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
     auto rows = TRY(listAttachedDevices(machine, true));
+    auto streams = TRY(listDeviceStreams(machine));
     std::vector<DeviceView> views;
     for (auto& row : rows) {
         DeviceView view;
+        if (auto s = std::ranges::find(streams, row.instance, &DeviceStream::instance); s != streams.end())
+            view.stream = *s;
         if (auto state = stateFromBytes(row.state); state.isError())
             view.problem = state.error().message();
         else

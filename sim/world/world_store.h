@@ -7,6 +7,7 @@
 
 #include "platform/base/error.h"
 #include "platform/machine/attached_devices.h"
+#include "platform/machine/device_streams.h"
 #include "sim/catalog/products.h"
 #include "sim/kernel/device_state.h"
 
@@ -45,6 +46,9 @@ struct DeviceView {
     std::string driver;
     std::optional<DeviceState> state; // none when damaged
     std::string problem;              // why the state cannot be loaded
+    // Who streams it or streamed it last, with the glitches counted then; none when it has not
+    // streamed since it was plugged in.
+    std::optional<platform::DeviceStream> stream;
 };
 platform::ErrorOr<std::vector<DeviceView>> viewDevices(platform::Machine&);
 

@@ -319,3 +319,32 @@ TEST_F(EngineTest, AHostBlockedInsideTheSwitchDoesNotHangStop) {
     driver().stop();
     host().onSwitch = nullptr;
 }
+
+// The device streams for one driver object at a time: a second object's start is refused as the
+// kernel driver refuses it, says why, and neither its start nor its stop disturbs the first.
+TEST_F(EngineTest, ASecondDriverCannotStartTheDeviceTheFirstStreams) {
+    plug("arcus12", 5);
+    createBuffers();
+    ASSERT_EQ(driver().start(), ASE_OK);
+
+    void* object = nullptr;
+    ASSERT_EQ(KzAsioDriver::createInstance(nullptr, kArcusDriverClsid, &object), platform::S_OK);
+    IASIO* second = static_cast<IASIO*>(object);
+    second->init(nullptr);
+    std::vector<ASIOBufferInfo> infos = m_infos;
+    ASSERT_EQ(second->createBuffers(infos.data(), int32_t(infos.size()), 256, &host().callbacks), ASE_OK);
+    EXPECT_EQ(second->start(), ASE_NotPresent);
+    char text[128] = {};
+    second->getErrorMessage(text);
+    EXPECT_STREQ(text, "USB hardware is in use by another application.");
+    EXPECT_EQ(second->stop(), ASE_OK);
+
+    int before = host().switches.load();
+    EXPECT_TRUE(advanceUntil([&] { return host().switches.load() >= before + 4; }));
+    EXPECT_TRUE(current().isStreaming());
+    driver().stop();
+    EXPECT_EQ(second->start(), ASE_OK); // free again
+    second->stop();
+    second->disposeBuffers();
+    second->Release();
+}

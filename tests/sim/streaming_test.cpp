@@ -1,3 +1,5 @@
+#include "platform/base/lasterror.h"
+#include "platform/base/winerror.h"
 #include "platform/devices/deviceio.h"
 #include "platform/devices/devicetree.h"
 #include "platform/kernel/addresstoken.h"
@@ -15,6 +17,7 @@
 using namespace sim;
 using namespace kzaudio;
 using namespace platform;
+using platform::StreamGlitches;
 
 namespace {
 
@@ -39,13 +42,11 @@ protected:
         ASSERT_FALSE(devInst.isError());
         m_devInst = devInst.value();
         m_device = pluggedDevice(m_devInst);
-        std::string path;
         for (const auto& record : devices::listDevices())
             if (record.devInst == m_devInst)
-                path = record.interfacePaths.at(0);
-        uint32_t access = GENERIC_READ | GENERIC_WRITE, share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-        m_control = createFile(path, access, share, OPEN_EXISTING, 0);
-        m_stream = createFile(path + "\\IO", access, share, OPEN_EXISTING, 0);
+                m_path = record.interfacePaths.at(0);
+        m_control = openFile(m_path);
+        m_stream = openFile(m_path + "\\IO");
         ASSERT_NE(m_control, INVALID_HANDLE_VALUE);
         ASSERT_NE(m_stream, INVALID_HANDLE_VALUE);
     }
@@ -70,7 +71,20 @@ protected:
 
     bool signalled() { return waitForSingleObject(m_event, 0) == WAIT_OBJECT_0; }
 
+    static Handle openFile(const std::string& path) {
+        return createFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          OPEN_EXISTING, 0);
+    }
+
+    static bool streamingRequest(Handle file, bool start, uint32_t area) {
+        StreamingCommand command{uint8_t(start ? 1 : 0), {}, area};
+        uint32_t returned = 0;
+        return deviceIoControl(file, IOCTL_KZ_SET_STREAMING, &command, sizeof command, nullptr, 0, &returned,
+                               nullptr);
+    }
+
     uint32_t m_devInst = 0;
+    std::string m_path;
     std::shared_ptr<SimDevice> m_device;
     Handle m_control = INVALID_HANDLE_VALUE;
     Handle m_stream = INVALID_HANDLE_VALUE;
@@ -125,6 +139,39 @@ TEST_F(Streaming, LoopsTheOutputBackAfterTheLatencyAndPacesByTheDeviceClock) {
     EXPECT_EQ(m_area->pacing.load(), int32_t(48 * kFrame));
     EXPECT_EQ(drain(m_area->input),
               std::vector<uint8_t>(played.end() - 100 * kFrame, played.end() - 52 * kFrame));
+}
+
+// Glitches are the gaps a listener would hear: output that ran short while playing and then played
+// on, input that found no room and then fitted again. A stream running dry at its end is none.
+TEST_F(Streaming, CountsTheGapsAListenerWouldHear) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    auto feed = [&](uint32_t frames) {
+        std::vector<uint8_t> bytes = pattern(frames * kFrame);
+        ringWrite(m_area->output, bytes.data(), uint32_t(bytes.size()));
+    };
+    auto glitches = [&] { return m_device->engine().glitches(); };
+    feed(48); // one millisecond at 48 kHz
+    TestClock::advance(1);
+    EXPECT_EQ(glitches(), (StreamGlitches{0, 0}));
+    TestClock::advance(2); // nothing to play: a gap, heard once sound follows
+    EXPECT_EQ(glitches(), (StreamGlitches{0, 0}));
+    feed(72); // a millisecond and a half: sound, then the next gap
+    TestClock::advance(2);
+    EXPECT_EQ(glitches(), (StreamGlitches{1, 0}));
+    feed(48);
+    TestClock::advance(1);
+    EXPECT_EQ(glitches(), (StreamGlitches{2, 0}));
+
+    // Nobody reads the input: after 350 ms the ring is full and input is lost from then on.
+    drain(m_area->input);
+    TestClock::advance(400);
+    EXPECT_EQ(glitches().overruns, 0);
+    drain(m_area->input);
+    TestClock::advance(1);
+    EXPECT_EQ(glitches().overruns, 1);
+    TestClock::advance(1);
+    EXPECT_EQ(glitches(), (StreamGlitches{2, 1})); // the output ran dry at the end: no gap
 }
 
 TEST_F(Streaming, WaitsForTheStartLevelButKeepsPacing) {
@@ -199,12 +246,7 @@ TEST_F(Streaming, UnplugMidStreamSetsDeviceStateOneAndSignals) {
 TEST_F(Streaming, ClosingTheStreamHandleStopsOnlyItsOwnStreaming) {
     plug("arcus12", 3);
     ASSERT_TRUE(start(0, 1));
-    std::string path;
-    for (const auto& record : devices::listDevices())
-        if (record.devInst == m_devInst)
-            path = record.interfacePaths.at(0);
-    Handle other = createFile(path + "\\IO", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              OPEN_EXISTING, 0);
+    Handle other = openFile(m_path + "\\IO");
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     closeHandle(other);
     EXPECT_TRUE(m_device->streaming());
@@ -213,6 +255,28 @@ TEST_F(Streaming, ClosingTheStreamHandleStopsOnlyItsOwnStreaming) {
     EXPECT_FALSE(m_device->streaming());
     TestClock::advance(3);
     EXPECT_EQ(m_area->elapsedMs.load(), 0u);
+}
+
+// The device streams for one stream file at a time: another file's start is refused as busy and
+// its stop is ignored; once the first has stopped, the other may start.
+TEST_F(Streaming, AnotherStreamFileCannotStartOrStopTheStreamOfTheFirst) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    Handle other = openFile(m_path + "\\IO");
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    setLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(streamingRequest(other, true, m_token));
+    EXPECT_EQ(lastError(), ERROR_BUSY);
+    EXPECT_TRUE(streamingRequest(other, false, 0));
+    EXPECT_TRUE(m_device->streaming());
+    TestClock::advance(2);
+    EXPECT_EQ(m_area->elapsedMs.load(), 2u);
+
+    ASSERT_TRUE(streamingRequest(m_stream, false, 0));
+    EXPECT_TRUE(streamingRequest(other, true, m_token));
+    EXPECT_TRUE(m_device->streaming());
+    closeHandle(other);
+    EXPECT_FALSE(m_device->streaming());
 }
 
 TEST_F(Streaming, WithoutTheTestClockARealTimeThreadPacesTheDevice) {

@@ -13,7 +13,8 @@ namespace arcus_test {
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args) {
     m_out = std::tmpfile();
-    if (!m_out)
+    m_err = std::tmpfile();
+    if (!m_out || !m_err)
         return;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -23,7 +24,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fileno(m_out), STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(m_err), STDERR_FILENO);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
         m_pid = pid;
@@ -37,6 +38,8 @@ RunningProgram::~RunningProgram() {
     }
     if (m_out)
         std::fclose(m_out);
+    if (m_err)
+        std::fclose(m_err);
 }
 
 namespace {
@@ -44,6 +47,15 @@ namespace {
 // The exit status of a reaped program, -1 when it did not exit normally.
 int exitStatus(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    return text;
 }
 
 } // namespace
@@ -61,8 +73,8 @@ bool RunningProgram::finished() {
 }
 
 ProgramOutcome RunningProgram::wait() {
-    if (!m_out)
-        return {-1, {}};
+    if (!m_out || !m_err)
+        return {-1, {}, {}};
     if (m_pid > 0) {
         int status = 0;
         pid_t reaped;
@@ -71,12 +83,7 @@ ProgramOutcome RunningProgram::wait() {
         m_status = reaped == m_pid ? exitStatus(status) : -1;
         m_pid = -1;
     }
-    std::string out;
-    std::rewind(m_out);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_out)) > 0;)
-        out.append(buffer, n);
-    return {m_status, out};
+    return {m_status, contents(m_out), contents(m_err)};
 }
 
 ProgramOutcome runProgram(const std::string& program, const std::vector<std::string>& args) {

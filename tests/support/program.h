@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs one of our programs in another process, as a user would, and collects its standard output
-// and exit status. Standard error is dropped.
+// Runs one of our programs in another process, as a user would, and collects its standard output,
+// its standard error and its exit status.
 
 #include <cstdio>
 #include <string>
@@ -13,6 +13,7 @@ namespace arcus_test {
 struct ProgramOutcome {
     int status; // exit status, -1 when the program did not exit normally or could not start
     std::string out;
+    std::string err;
 };
 
 // Runs the program to its end.
@@ -26,7 +27,7 @@ struct ProgramLines {
 ProgramLines runProgramLines(const std::string& program, const std::vector<std::string>& args);
 
 // A program started in the background, for tests that act on the machine while it runs. Its
-// output goes to a temporary file, so it never blocks on a full pipe. Destroying it before wait
+// output goes to temporary files, so it never blocks on a full pipe. Destroying it before wait
 // kills the program.
 class RunningProgram {
 public:
@@ -44,6 +45,7 @@ private:
     pid_t m_pid = -1; // until the program is reaped
     int m_status = -1;
     std::FILE* m_out = nullptr; // the program's standard output, ours to close
+    std::FILE* m_err = nullptr; // its standard error, ours to close
 };
 
 } // namespace arcus_test

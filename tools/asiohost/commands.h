@@ -1,6 +1,7 @@
 #pragma once
 
-// The commands of asiohost. Each returns the exit status: 0 done, 1 no usable driver, 2 bad usage.
+// The commands of asiohost. Each returns the exit status: 0 done, 1 no usable driver or device (or a
+// run that did not finish), 2 bad usage or a file that cannot be used.
 
 #include <string>
 #include <vector>

@@ -14,6 +14,12 @@ namespace asiohost {
 namespace {
 
 constexpr double kToneLevel = 0.5; // -6 dBFS
+// The ring holds about ten seconds of stereo at 48 kHz, and at least a few switches of whatever
+// the driver has: the main thread takes from it every ten milliseconds or so.
+constexpr size_t kRingSamples = size_t(1) << 20;
+constexpr size_t kRingSwitches = 8;
+// Whole frames only go to the sink; this many samples at most per write.
+constexpr size_t kDrainSamples = size_t(1) << 16;
 
 // Left-justified 32-bit sample from `bytes` little-endian bytes.
 int32_t unpack(const uint8_t* data, int32_t bytes) {
@@ -58,23 +64,26 @@ void HostStream::prepare(const StreamSetup& setup, StreamPlan plan) {
     m_plan = std::move(plan);
     m_recordInputs = setup.inputs;
     m_recordRate = setup.sampleRate;
-    m_recordingOpen = m_plan.recordFrames > 0;
-    m_recorded.assign(size_t(m_plan.recordFrames) * size_t(setup.inputs), 0);
+    m_recording.store(m_plan.record && setup.inputs > 0);
+    reserveRecording();
+    m_ring.reset(m_recording.load() ? std::max(kRingSamples, kRingSwitches * m_switchFrames.size()) : 0);
     timeSwitches();
     resetCounters();
 }
 
 bool HostStream::follow(const StreamSetup& setup) {
-    bool ends = m_recordingOpen && (setup.inputs != m_recordInputs || setup.sampleRate != m_recordRate);
-    if (ends) {
-        // No more frames fit, so process records nothing more; the reserved memory stays.
-        m_plan.recordFrames = m_recordedFrames.load();
-        m_recordingOpen = false;
-    }
+    bool ends = m_recording.load() && (setup.inputs != m_recordInputs || setup.sampleRate != m_recordRate);
+    if (ends)
+        m_recording.store(false); // what the ring holds is still drained
     m_setup = setup;
+    reserveRecording();
     timeSwitches();
     m_hadArrival = false;
     return ends;
+}
+
+void HostStream::reserveRecording() {
+    m_switchFrames.assign(m_recording.load() ? size_t(m_setup.bufferSize) * size_t(m_recordInputs) : 0, 0);
 }
 
 void HostStream::timeSwitches() {
@@ -85,17 +94,19 @@ void HostStream::timeSwitches() {
 }
 
 void HostStream::resetCounters() {
+    m_ring.clear();
     m_recordedFrames.store(0);
+    m_droppedFrames.store(0);
     m_frame = 0;
     m_hadArrival = false;
     m_switches.store(0);
-    m_xruns.store(0);
+    m_lateSwitches.store(0);
 }
 
 void HostStream::noteArrival() {
     uint32_t now = platform::tickCount();
     if (m_hadArrival && now - m_lastArrival > m_lateAfterMs)
-        m_xruns.fetch_add(1, std::memory_order_relaxed);
+        m_lateSwitches.fetch_add(1, std::memory_order_relaxed);
     m_lastArrival = now;
     m_hadArrival = true;
 }
@@ -122,18 +133,9 @@ void HostStream::process(int32_t half) {
         platform::sleepMs(uint32_t(m_plan.callbackDelayMs));
     if (!m_setup.infos || (half != 0 && half != 1))
         return;
+    if (m_recording.load(std::memory_order_relaxed))
+        record(half);
     int32_t bytes = m_setup.bytesPerSample;
-    int64_t recorded = m_recordedFrames.load(std::memory_order_relaxed);
-    // follow ends the recording before the input count can differ from the recording's.
-    int32_t inputs = std::min(m_setup.inputs, m_recordInputs);
-    for (int32_t f = 0; f < m_setup.bufferSize && recorded < m_plan.recordFrames; ++f, ++recorded) {
-        for (int32_t k = 0; k < inputs; ++k) {
-            auto* data = static_cast<const uint8_t*>(m_setup.infos[k].buffers[half]);
-            m_recorded[size_t(recorded) * size_t(m_recordInputs) + size_t(k)] =
-                data ? unpack(data + f * bytes, bytes) : 0;
-        }
-    }
-    m_recordedFrames.store(recorded, std::memory_order_relaxed);
     for (int32_t k = 0; k < m_setup.outputs; ++k) {
         const ASIOBufferInfo& info = m_setup.infos[m_setup.inputs + k];
         auto* data = static_cast<uint8_t*>(info.buffers[half]);
@@ -143,9 +145,30 @@ void HostStream::process(int32_t half) {
     m_frame += m_setup.bufferSize;
 }
 
-std::vector<int32_t> HostStream::recording() const {
-    auto frames = size_t(m_recordedFrames.load());
-    return {m_recorded.begin(), m_recorded.begin() + long(frames * size_t(m_recordInputs))};
+void HostStream::record(int32_t half) {
+    int32_t bytes = m_setup.bytesPerSample;
+    // follow ends the recording before the input count can differ from the recording's.
+    int32_t inputs = std::min(m_setup.inputs, m_recordInputs);
+    size_t frames = m_switchFrames.size() / size_t(m_recordInputs);
+    for (size_t f = 0; f < frames; ++f)
+        for (int32_t k = 0; k < inputs; ++k) {
+            auto* data = static_cast<const uint8_t*>(m_setup.infos[k].buffers[half]);
+            m_switchFrames[f * size_t(m_recordInputs) + size_t(k)] =
+                data ? unpack(data + f * bytes, bytes) : 0;
+        }
+    if (m_ring.put(m_switchFrames.data(), m_switchFrames.size()))
+        m_recordedFrames.fetch_add(int64_t(frames), std::memory_order_relaxed);
+    else
+        m_droppedFrames.fetch_add(int64_t(frames), std::memory_order_relaxed);
+}
+
+platform::ErrorOr<void> HostStream::drainRecording(RecordingSink& sink) {
+    if (m_recordInputs <= 0)
+        return {};
+    m_drained.resize(kDrainSamples - kDrainSamples % size_t(m_recordInputs));
+    while (size_t taken = m_ring.take(m_drained.data(), m_drained.size()))
+        TRY(sink.write(m_drained.data(), int64_t(taken / size_t(m_recordInputs))));
+    return {};
 }
 
 } // namespace asiohost

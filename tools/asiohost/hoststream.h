@@ -5,11 +5,19 @@
 // that plays a slow host. Samples travel as left-justified 32-bit values and are packed to the
 // driver's host resolution on the way in and out.
 //
+// The recorded frames go through a ring to the main thread, which writes them away (recording.h)
+// while the stream goes on; frames the main thread has not taken in time are dropped and counted,
+// never waited for.
+//
 // Threads: prepare, follow and the results on the main thread before start and after stop (follow
-// while no driver object streams at all); process on the driver's worker thread, which allocates
-// nothing (the recording memory is reserved in prepare).
+// while no driver object streams at all); drainRecording on the main thread at any time; process
+// on the driver's worker thread, which allocates nothing (the ring and the frames of one switch
+// are reserved in prepare and follow).
 
 #include "platform/asio/asio.h"
+#include "platform/base/error.h"
+#include "tools/asiohost/recording.h"
+#include "tools/asiohost/samplering.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,7 +29,7 @@ struct StreamPlan {
     double toneHz = 0;             // 0: no tone
     std::vector<int32_t> playback; // interleaved frames of playbackChannels
     int32_t playbackChannels = 0;
-    int64_t recordFrames = 0; // frames reserved per input; 0: no recording
+    bool record = false; // every input, for drainRecording
     int32_t callbackDelayMs = 0;
     int64_t impulseAtFrame = -1; // latency probe: one full-scale sample on output 0
 };
@@ -40,39 +48,45 @@ public:
     void prepare(const StreamSetup& setup, StreamPlan plan);
     // The buffers of the driver reloaded after a reset. The counts carry on, the tone and the
     // playback go on from where they were, and the gap of the reset is not a late switch. A WAV
-    // file has one channel count and one rate: when either changes the recording keeps what it
-    // has and ends. True when this ended the recording.
+    // file has one channel count and one rate: when either changes the recording ends with what
+    // it has. True when this ended the recording.
     bool follow(const StreamSetup& setup);
     // One buffer switch: fill the outputs of `half`, record its inputs.
     void process(int32_t half);
+    // Counts from zero again and forgets what was recorded and not yet taken; between streams.
     void resetCounters();
+    // Hands what has been recorded since the last call to `sink`.
+    platform::ErrorOr<void> drainRecording(RecordingSink& sink);
 
     int64_t switches() const { return m_switches.load(); }
-    int64_t xruns() const { return m_xruns.load(); }
-    // Interleaved frames of every recorded input, as many as were recorded.
-    std::vector<int32_t> recording() const;
-    // The inputs and rate of the recording: those of the stream when it was prepared.
-    int32_t recordedInputs() const { return m_recordInputs; }
-    double recordedRate() const { return m_recordRate; }
+    int64_t lateSwitches() const { return m_lateSwitches.load(); }
+    // Frames recorded and frames the main thread was too late to take.
+    int64_t recordedFrames() const { return m_recordedFrames.load(); }
+    int64_t droppedFrames() const { return m_droppedFrames.load(); }
 
 private:
     int32_t nextOutputSample(int32_t channel, int64_t frame) const;
     void noteArrival();
     void timeSwitches();
+    void reserveRecording();
+    void record(int32_t half);
 
     StreamSetup m_setup;
     StreamPlan m_plan;
-    std::vector<int32_t> m_recorded; // reserved in prepare
     int32_t m_recordInputs = 0;
     double m_recordRate = 0;
-    bool m_recordingOpen = false; // until follow ends it
+    std::atomic<bool> m_recording{false}; // until follow ends it
+    std::vector<int32_t> m_switchFrames;  // one switch of recorded frames, reserved
+    std::vector<int32_t> m_drained;       // the main thread's copy out of the ring
+    SampleRing m_ring;
     std::atomic<int64_t> m_recordedFrames{0};
+    std::atomic<int64_t> m_droppedFrames{0};
     int64_t m_frame = 0; // output frames produced
     uint32_t m_lastArrival = 0;
     bool m_hadArrival = false;
     uint32_t m_lateAfterMs = 0;
     std::atomic<int64_t> m_switches{0};
-    std::atomic<int64_t> m_xruns{0};
+    std::atomic<int64_t> m_lateSwitches{0};
 };
 
 HostStream& hostStream();

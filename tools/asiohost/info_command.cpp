@@ -2,7 +2,7 @@
 
 #include "tools/asiohost/commands.h"
 #include "tools/asiohost/hostdriver.h"
-#include "tools/asiohost/jsonwriter.h"
+#include "tools/asiohost/jsonoutput.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,49 +77,42 @@ std::string rateText(double rate) {
 }
 
 void printJson(const Info& info) {
-    JsonWriter json;
-    json.beginObject();
-    json.key("name").value(info.name);
-    json.key("version").value(info.version);
-    json.key("errorMessage").value(info.errorMessage);
-    json.key("inputs").value(info.inputs);
-    json.key("outputs").value(info.outputs);
-    json.key("inputLatency").value(info.inputLatency);
-    json.key("outputLatency").value(info.outputLatency);
-    json.key("bufferSize").beginObject();
-    json.key("min").value(info.minSize).key("max").value(info.maxSize);
-    json.key("preferred").value(info.preferredSize).key("granularity").value(info.granularity);
-    json.endObject();
-    json.key("sampleRate").value(info.sampleRate);
-    json.key("canSampleRate").beginObject();
+    Json canSampleRate = Json::object();
     for (std::size_t i = 0; i < std::size(kProbedRates); ++i)
-        json.key(rateText(kProbedRates[i])).value(info.rates[i]);
-    json.endObject();
-    json.key("clockSources").beginArray();
-    for (const auto& clock : info.clocks) {
-        json.beginObject().key("index").value(clock.index).key("name").value(fieldText(clock.name));
-        json.key("isCurrent").value(clock.isCurrentSource != ASIOFalse).endObject();
-    }
-    json.endArray();
-    json.key("channels").beginArray();
-    for (const auto& channel : info.channels) {
-        json.beginObject()
-            .key("index")
-            .value(channel.channel)
-            .key("isInput")
-            .value(channel.isInput != ASIOFalse);
-        json.key("type").value(channel.type).key("name").value(fieldText(channel.name));
-        json.key("isActive").value(channel.isActive != ASIOFalse).key("group").value(channel.channelGroup);
-        json.endObject();
-    }
-    json.endArray();
-    json.key("future").beginObject();
-    json.key("canInputMonitor").value(info.canInputMonitor);
-    json.key("canTimeInfo").value(info.canTimeInfo);
-    json.key("canTimeCode").value(info.canTimeCode);
-    json.endObject();
-    json.endObject();
-    std::printf("%s\n", json.text().c_str());
+        canSampleRate[rateText(kProbedRates[i])] = info.rates[i];
+    Json clocks = Json::array();
+    for (const auto& clock : info.clocks)
+        clocks.push_back({{"index", clock.index},
+                          {"name", fieldText(clock.name)},
+                          {"isCurrent", clock.isCurrentSource != ASIOFalse}});
+    Json channels = Json::array();
+    for (const auto& channel : info.channels)
+        channels.push_back({{"index", channel.channel},
+                            {"isInput", channel.isInput != ASIOFalse},
+                            {"type", channel.type},
+                            {"name", fieldText(channel.name)},
+                            {"isActive", channel.isActive != ASIOFalse},
+                            {"group", channel.channelGroup}});
+    writeJson({{"name", info.name},
+               {"version", info.version},
+               {"errorMessage", info.errorMessage},
+               {"inputs", info.inputs},
+               {"outputs", info.outputs},
+               {"inputLatency", info.inputLatency},
+               {"outputLatency", info.outputLatency},
+               {"bufferSize",
+                {{"min", info.minSize},
+                 {"max", info.maxSize},
+                 {"preferred", info.preferredSize},
+                 {"granularity", info.granularity}}},
+               {"sampleRate", rateJson(info.sampleRate)},
+               {"canSampleRate", canSampleRate},
+               {"clockSources", clocks},
+               {"channels", channels},
+               {"future",
+                {{"canInputMonitor", info.canInputMonitor},
+                 {"canTimeInfo", info.canTimeInfo},
+                 {"canTimeCode", info.canTimeCode}}}});
 }
 
 void printText(const Info& info) {

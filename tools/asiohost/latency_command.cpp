@@ -2,7 +2,8 @@
 
 #include "tools/asiohost/commands.h"
 #include "tools/asiohost/hostdriver.h"
-#include "tools/asiohost/jsonwriter.h"
+#include "tools/asiohost/jsonoutput.h"
+#include "tools/asiohost/recording.h"
 #include "tools/asiohost/session.h"
 
 #include <cstdio>
@@ -39,15 +40,10 @@ void print(const Result& result, bool json) {
                     result.sampleRate);
         return;
     }
-    JsonWriter writer;
-    writer.beginObject();
-    writer.key("measuredFrames")
-        .value(result.measuredFrames)
-        .key("reportedFrames")
-        .value(result.reportedFrames);
-    writer.key("bufferSize").value(result.bufferSize).key("sampleRate").value(result.sampleRate);
-    writer.endObject();
-    std::printf("%s\n", writer.text().c_str());
+    writeJson({{"measuredFrames", result.measuredFrames},
+               {"reportedFrames", result.reportedFrames},
+               {"bufferSize", result.bufferSize},
+               {"sampleRate", rateJson(result.sampleRate)}});
 }
 
 } // namespace
@@ -79,12 +75,15 @@ int runLatency(const Args& args) {
     StreamPlan plan;
     int64_t sentAt = kImpulseAfterBuffers * figures.bufferSize;
     plan.impulseAtFrame = sentAt;
-    if (auto ran = session.run(std::move(plan), true, false, kListenMs); ran.isError())
+    MemoryRecording recording(figures.inputs);
+    if (auto ran = session.run(std::move(plan), &recording, false, kListenMs); ran.isError())
         return fail(kNoDriver, ran.error().message());
+    if (!session.streamed())
+        return fail(kNoDriver, "no device streamed: the driver made no buffer switch");
     // The impulse and its echo must have travelled through one device.
     if (!session.resets().empty() || !session.resetFailure().empty())
         return fail(kNoDriver, "the device changed during the measurement; measure again");
-    int64_t found = findImpulse(hostStream().recording(), hostStream().recordedInputs());
+    int64_t found = findImpulse(recording.samples(), recording.channels());
     if (found >= sentAt)
         result.measuredFrames = found - sentAt;
     int32_t input = 0, output = 0;

@@ -40,10 +40,13 @@ constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--de
   run [--driver NAME] [--seconds S] [--tone HZ | --play FILE.wav] [--record FILE.wav]
       [--output-ready] [--callback-delay-ms N] [--json]
                              stream with every channel for S seconds (default 1) and report the
-                             buffer switches and late ones; a tone or a WAV file on the outputs,
-                             every input recorded; --output-ready signals outputReady in each switch.
-                             A reset the driver asks for reloads it and streams on with the device
-                             it then has; the report shows that device and a line per reset
+                             buffer switches, the late ones and the device's glitches (gaps it
+                             played or recorded); a tone or a WAV file on the outputs, every input
+                             recorded into the file as it streams; --output-ready signals
+                             outputReady in each switch. A reset the driver asks for reloads it and
+                             streams on with the device it then has; the report shows that device
+                             and a line per reset; the run ends once the driver it reports has
+                             switched. A run without a single switch says that no device streamed
   latency [--driver NAME] [--json]
                              an impulse out on output 1, timed back on input 1 through the loopback
 

@@ -3,12 +3,16 @@
 #include "tools/asiohost/commands.h"
 #include "tools/asiohost/hostcallbacks.h"
 #include "tools/asiohost/hostdriver.h"
-#include "tools/asiohost/jsonwriter.h"
+#include "tools/asiohost/jsonoutput.h"
 #include "tools/asiohost/session.h"
 #include "tools/asiohost/wavfile.h"
 
+#include "platform/machine/device_streams.h"
+#include "platform/machine/machine.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace asiohost {
 
@@ -32,7 +36,8 @@ struct Options {
 // The figures are those of the driver streaming at the end, after the last reset.
 struct Report {
     int64_t switches = 0;
-    int64_t xruns = 0;
+    int64_t lateSwitches = 0; // gaps between switches longer than the driver's pacing allows
+    int64_t glitches = 0;     // gaps the devices played or recorded: what a listener would hear
     int64_t samplePosition = 0;
     int32_t bufferSize = 0;
     double sampleRate = 0;
@@ -42,7 +47,8 @@ struct Report {
     int32_t resyncRequests = 0;
     int32_t latencyChanges = 0;
     std::string recording;
-    int32_t recordingEndedAtReset = 0; // counted from 1; 0 when it went on throughout
+    int32_t recordingEndedAtReset = 0;  // counted from 1; 0 when it went on throughout
+    int64_t recordingDroppedFrames = 0; // recorded, but not taken from the ring in time
     int32_t inputs = 0;
     int32_t outputs = 0;
     std::vector<SessionFigures> resets; // the figures after each reset
@@ -71,7 +77,7 @@ bool parse(const Args& args, Options* options) {
             options->callbackDelayMs = static_cast<int32_t>(value);
         } else if (arg == "--play" && hasValue) {
             options->play = args[++i];
-        } else if (arg == "--record" && hasValue) {
+        } else if (arg == "--record" && hasValue && !args[i + 1].empty()) {
             options->record = args[++i];
         } else {
             return false;
@@ -106,9 +112,9 @@ void describeEnd(const HostDriver& driver, const Session& session, Report* repor
 }
 
 void printText(const Report& report) {
-    std::printf("switches: %lld\nxruns: %lld\nsample position: %lld\n",
-                static_cast<long long>(report.switches), static_cast<long long>(report.xruns),
-                static_cast<long long>(report.samplePosition));
+    std::printf("switches: %lld\nlate switches: %lld\nglitches: %lld\nsample position: %lld\n",
+                static_cast<long long>(report.switches), static_cast<long long>(report.lateSwitches),
+                static_cast<long long>(report.glitches), static_cast<long long>(report.samplePosition));
     std::printf("inputs: %d\noutputs: %d\nbuffer size: %d\nsample rate: %.0f\n", report.inputs,
                 report.outputs, report.bufferSize, report.sampleRate);
     std::printf("input latency: %d\noutput latency: %d\n", report.inputLatency, report.outputLatency);
@@ -124,27 +130,50 @@ void printText(const Report& report) {
                     report.recording.c_str(), report.recordingEndedAtReset);
     else
         std::printf("recording: %s\n", report.recording.c_str());
+    if (report.recordingDroppedFrames > 0)
+        std::printf("recording dropped frames: %lld\n",
+                    static_cast<long long>(report.recordingDroppedFrames));
 }
 
 void printJson(const Report& report) {
-    JsonWriter writer;
-    writer.beginObject();
-    writer.key("switches").value(report.switches).key("xruns").value(report.xruns);
-    writer.key("samplePosition").value(report.samplePosition);
-    writer.key("bufferSize").value(report.bufferSize).key("sampleRate").value(report.sampleRate);
-    writer.key("inputLatency").value(report.inputLatency).key("outputLatency").value(report.outputLatency);
-    writer.key("resetRequests").value(report.resetRequests);
-    writer.key("resets").value(static_cast<int64_t>(report.resets.size()));
-    writer.key("resyncRequests").value(report.resyncRequests);
-    writer.key("latencyChanges").value(report.latencyChanges);
+    Json json = {{"switches", report.switches},
+                 {"lateSwitches", report.lateSwitches},
+                 {"glitches", report.glitches},
+                 {"samplePosition", report.samplePosition},
+                 {"bufferSize", report.bufferSize},
+                 {"sampleRate", rateJson(report.sampleRate)},
+                 {"inputLatency", report.inputLatency},
+                 {"outputLatency", report.outputLatency},
+                 {"resetRequests", report.resetRequests},
+                 {"resets", report.resets.size()},
+                 {"resyncRequests", report.resyncRequests},
+                 {"latencyChanges", report.latencyChanges}};
     if (!report.recording.empty()) {
-        writer.key("recording").value(report.recording);
+        json["recording"] = report.recording;
         if (report.recordingEndedAtReset > 0)
-            writer.key("recordingEndedAtReset").value(report.recordingEndedAtReset);
+            json["recordingEndedAtReset"] = report.recordingEndedAtReset;
+        if (report.recordingDroppedFrames > 0)
+            json["recordingDroppedFrames"] = report.recordingDroppedFrames;
     }
-    writer.key("inputs").value(report.inputs).key("outputs").value(report.outputs);
-    writer.endObject();
-    std::printf("%s\n", writer.text().c_str());
+    json["inputs"] = report.inputs;
+    json["outputs"] = report.outputs;
+    writeJson(json);
+}
+
+// The glitches of every device this program has streamed, as the machine keeps them.
+int64_t countGlitches() {
+    platform::Machine* machine = platform::Machine::current();
+    if (!machine)
+        return 0;
+    auto streams = platform::listDeviceStreams(*machine);
+    if (streams.isError())
+        return 0;
+    int64_t glitches = 0;
+    platform::ProcessIdentity self = platform::currentProcess();
+    for (const auto& stream : streams.value())
+        if (stream.process == self)
+            glitches += stream.glitches.total();
+    return glitches;
 }
 
 } // namespace
@@ -169,41 +198,56 @@ int runRun(const Args& args) {
     HostDriver& driver = *opened.value();
 
     Report report;
-    SessionFigures recordFigures;
-    std::string resetFailure;
+    std::string resetFailure, recordingFailure;
+    bool streamed = false;
+    std::unique_ptr<WavWriter> recording;
     {
         Session session(driver);
         auto queried = session.query();
         if (queried.isError())
             return fail(kNoDriver, queried.error().message());
-        recordFigures = queried.value();
-        auto ran = session.run(std::move(plan), !options.record.empty(), options.outputReady,
+        // The file is made before streaming, so that a path that cannot take it costs no run.
+        if (!options.record.empty()) {
+            if (queried.value().inputs < 1)
+                return fail(kNoDriver, "nothing to record: the driver has no inputs");
+            auto created =
+                WavWriter::create(options.record, queried.value().inputs,
+                                  static_cast<int32_t>(queried.value().sampleRate), queried.value().bits);
+            if (created.isError())
+                return fail(kUsage, created.error().message());
+            recording = created.releaseValue();
+        }
+        auto ran = session.run(std::move(plan), recording.get(), options.outputReady,
                                static_cast<uint32_t>(options.seconds * 1000));
         if (ran.isError())
             return fail(kNoDriver, ran.error().message());
         describeEnd(driver, session, &report);
         resetFailure = session.resetFailure();
+        recordingFailure = session.recordingFailure();
+        streamed = session.streamed();
     }
+    recording.reset(); // closed before the report names it
     report.switches = hostStream().switches();
-    report.xruns = hostStream().xruns();
+    report.lateSwitches = hostStream().lateSwitches();
+    report.glitches = countGlitches();
     report.resetRequests = hostEvents().resetRequests.load();
     report.resyncRequests = hostEvents().resyncRequests.load();
     report.latencyChanges = hostEvents().latencyChanges.load();
     if (!options.record.empty()) {
-        WavData wav{hostStream().recording(), hostStream().recordedInputs(),
-                    static_cast<int32_t>(hostStream().recordedRate())};
-        auto written = writeWav(options.record, wav, recordFigures.bits);
-        if (written.isError())
-            return fail(kNoDriver, written.error().message());
         report.recording = options.record;
+        report.recordingDroppedFrames = hostStream().droppedFrames();
     }
     if (options.json)
         printJson(report);
     else
         printText(report);
-    // What streamed up to the failure is reported above; the run itself did not finish.
+    // What streamed up to a failure is reported above; the run itself did not finish.
     if (!resetFailure.empty())
         return fail(kNoDriver, "the reset the driver asked for failed: " + resetFailure);
+    if (!recordingFailure.empty())
+        return fail(kNoDriver, "the recording ended early: " + recordingFailure);
+    if (!streamed)
+        return fail(kNoDriver, "no device streamed: the driver made no buffer switch");
     return kDone;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/asiohost/messagepump.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace asiohost {
 
@@ -15,8 +16,10 @@ namespace {
 
 constexpr int32_t kMaxChannels = 256; // host-side bound, whatever the driver reports
 constexpr uint32_t kProbeMs = 50;
-// How often the main thread looks for a reset request while it pumps messages.
+// How often the main thread looks for a reset request and takes the recording while it pumps.
 constexpr uint32_t kResetPollMs = 10;
+// A device streams well within this after start, however loaded the machine.
+constexpr uint32_t kFirstSwitchGraceMs = 1000;
 
 std::string describe(const SessionFigures& figures) {
     return std::to_string(figures.inputs) + " inputs, " + std::to_string(figures.outputs) + " outputs at " +
@@ -80,8 +83,13 @@ platform::ErrorOr<void> Session::createBuffers(bool outputReady) {
 platform::ErrorOr<void> Session::start() {
     m_switchesAtStart = hostStream().switches();
     m_switchedSinceStart = false;
-    if (ASIOError error = asio().start(); error != ASE_OK)
-        return platform::Error(asioErrorText("start", error));
+    if (ASIOError error = asio().start(); error != ASE_OK) {
+        // The driver says why in its error message.
+        char text[128] = {};
+        asio().getErrorMessage(text);
+        return platform::Error(asioErrorText("start", error) + ": " +
+                               std::string(text, strnlen(text, sizeof text)));
+    }
     platform::outputDebugString("asiohost: started with " + describe(m_figures) + "\n");
     return {};
 }
@@ -89,14 +97,15 @@ platform::ErrorOr<void> Session::start() {
 void Session::noteFirstSwitch() {
     if (m_switchedSinceStart || hostStream().switches() == m_switchesAtStart)
         return;
-    m_switchedSinceStart = true;
+    m_switchedSinceStart = m_streamed = true;
     platform::outputDebugString("asiohost: streaming\n");
 }
 
-platform::ErrorOr<void> Session::run(StreamPlan plan, bool record, bool outputReady, uint32_t milliseconds) {
+platform::ErrorOr<void> Session::run(StreamPlan plan, RecordingSink* recording, bool outputReady,
+                                     uint32_t milliseconds) {
     m_handledRequests = hostEvents().resetRequests.load();
-    if (record)
-        plan.recordFrames = int64_t(m_figures.sampleRate * milliseconds / 1000) + m_figures.bufferSize;
+    m_recording = recording;
+    plan.record = recording != nullptr;
     hostStream().prepare(describeBuffers(), std::move(plan));
     TRY(createBuffers(outputReady));
 
@@ -104,6 +113,7 @@ platform::ErrorOr<void> Session::run(StreamPlan plan, bool record, bool outputRe
     if (asio().start() == ASE_OK) {
         pumpMessagesFor(kProbeMs);
         asio().stop();
+        m_streamed = hostStream().switches() > 0;
     }
     hostStream().resetCounters();
     hostEvents().switches.store(0);
@@ -117,15 +127,36 @@ void Session::streamFor(uint32_t milliseconds, bool outputReady) {
     for (uint32_t elapsed = 0; elapsed < milliseconds; elapsed = platform::tickCount() - begin) {
         pumpMessagesFor(std::min(kResetPollMs, milliseconds - elapsed));
         noteFirstSwitch();
+        drainRecording();
         if (!resetRequested())
             continue;
         if (auto reset = this->reset(outputReady); reset.isError()) {
             m_resetFailure = reset.error().message();
             platform::outputDebugString("asiohost: reset failed: " + m_resetFailure + "\n");
+            drainRecording();
             return;
         }
     }
+    awaitFirstSwitch();
     asio().stop();
+    drainRecording();
+}
+
+void Session::awaitFirstSwitch() {
+    uint32_t begin = platform::tickCount();
+    while (!m_switchedSinceStart && platform::tickCount() - begin < kFirstSwitchGraceMs) {
+        pumpMessagesFor(kResetPollMs);
+        noteFirstSwitch();
+    }
+}
+
+void Session::drainRecording() {
+    if (!m_recording)
+        return;
+    if (auto drained = hostStream().drainRecording(*m_recording); drained.isError()) {
+        m_recordingFailure = drained.error().message();
+        m_recording = nullptr;
+    }
 }
 
 bool Session::resetRequested() const {

@@ -1,7 +1,11 @@
 #pragma once
 
 // One streaming run of the driver with every channel active: buffers created, the host stream
-// prepared with a plan, started, the main thread's messages pumped for a while, stopped.
+// prepared with a plan, started, the main thread's messages pumped for a while, stopped. Between
+// two slices of the pump the main thread hands what was recorded to the recording's sink.
+//
+// A run that has seen no buffer switch when its time is up waits a little longer for the first:
+// without one, the driver found no device to stream with.
 //
 // A reset the driver asks for arrives through asioMessage on whatever thread the driver calls from;
 // the run carries it out here, on the main thread, between two slices of the pump: stop, dispose
@@ -37,10 +41,13 @@ public:
 
     // Asks the driver for its channels, buffer size, rate and sample type.
     platform::ErrorOr<SessionFigures> query();
-    // Creates the buffers and runs for `milliseconds` with the plan; `plan.recordFrames` is filled
-    // in when `record` is set. A failure before streaming is returned. A reset that fails ends the
-    // run early with what it has, and resetFailure() says why.
-    platform::ErrorOr<void> run(StreamPlan plan, bool record, bool outputReady, uint32_t milliseconds);
+    // Creates the buffers and runs for `milliseconds` with the plan; every input goes to
+    // `recording` when there is one (owned by the caller; it outlives the run). A failure before
+    // streaming is returned. A reset that fails ends the run early with what it has, and
+    // resetFailure() says why; a recording that cannot be written ends, and recordingFailure() says
+    // why.
+    platform::ErrorOr<void> run(StreamPlan plan, RecordingSink* recording, bool outputReady,
+                                uint32_t milliseconds);
 
     // The figures of the driver streaming now: after the last reset, if any.
     const SessionFigures& figures() const { return m_figures; }
@@ -49,6 +56,9 @@ public:
     // The reset (counted from 1) at which the recording ended; 0 when it went on throughout.
     int32_t recordingEndedAtReset() const { return m_recordingEndedAt; }
     const std::string& resetFailure() const { return m_resetFailure; }
+    const std::string& recordingFailure() const { return m_recordingFailure; }
+    // Whether the driver made any buffer switch, the probe before the run included.
+    bool streamed() const { return m_streamed; }
 
 private:
     IASIO& asio() const { return m_driver.asio(); }
@@ -62,6 +72,11 @@ private:
     platform::ErrorOr<void> reset(bool outputReady);
     // Notes the first buffer switch after a start in the debug log, where tests and users look.
     void noteFirstSwitch();
+    // Keeps pumping, for a while, until the driver streaming now has switched since its start: the
+    // run's figures are that driver's, and a reset near the end (or a run shorter than the start)
+    // must not report one that was stopped before it ever switched.
+    void awaitFirstSwitch();
+    void drainRecording();
 
     HostDriver& m_driver;
     SessionFigures m_figures;
@@ -73,6 +88,9 @@ private:
     std::vector<SessionFigures> m_resets;
     int32_t m_recordingEndedAt = 0;
     std::string m_resetFailure;
+    RecordingSink* m_recording = nullptr; // the caller's; null once it fails
+    std::string m_recordingFailure;
+    bool m_streamed = false;
 };
 
 std::string asioErrorText(const char* operation, ASIOError error);

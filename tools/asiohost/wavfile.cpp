@@ -9,11 +9,17 @@ namespace asiohost {
 namespace {
 
 constexpr int32_t kMaxChannels = 256;
-constexpr sf_count_t kMaxFrames = sf_count_t(1) << 26; // about 25 minutes at 44.1 kHz
+// What the host keeps of a file in memory, counted in samples of all channels together: 256 MB,
+// about twelve minutes of stereo at 44.1 kHz.
+constexpr sf_count_t kMaxSamples = sf_count_t(1) << 26;
 
 bool isIntegerPcm(int format) {
     int subtype = format & SF_FORMAT_SUBMASK;
     return subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32;
+}
+
+platform::Error refuse(const std::string& path, const std::string& why) {
+    return platform::Error("\"" + path + "\" " + why);
 }
 
 } // namespace
@@ -23,37 +29,48 @@ platform::ErrorOr<WavData> readWav(const std::string& path) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         return platform::Error("cannot read \"" + path + "\": " + sf_strerror(nullptr));
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(file, sf_close);
+    if (!isIntegerPcm(info.format))
+        return refuse(path, "is not 16, 24 or 32-bit PCM");
+    // Each is bounded before their product is taken, so that the product cannot overflow.
+    if (info.channels < 1 || info.channels > kMaxChannels || info.frames < 0 || info.frames > kMaxSamples ||
+        info.frames * info.channels > kMaxSamples)
+        return refuse(path, "has " + std::to_string(info.channels) + " channels of " +
+                                std::to_string(info.frames) + " frames; this host plays at most " +
+                                std::to_string(kMaxSamples) + " samples in all, on up to " +
+                                std::to_string(kMaxChannels) + " channels");
     WavData data;
-    if (!isIntegerPcm(info.format) || info.channels < 1 || info.channels > kMaxChannels || info.frames < 0 ||
-        info.frames > kMaxFrames) {
-        sf_close(file);
-        return platform::Error("\"" + path + "\" is not 16, 24 or 32-bit PCM of a sensible size");
-    }
     data.channels = info.channels;
     data.sampleRate = info.samplerate;
     data.samples.resize(size_t(info.frames) * size_t(info.channels));
     sf_count_t read = sf_readf_int(file, data.samples.data(), info.frames);
-    sf_close(file);
-    data.samples.resize(size_t(read) * size_t(info.channels));
+    data.samples.resize(size_t(std::max<sf_count_t>(read, 0)) * size_t(info.channels));
     return data;
 }
 
-platform::ErrorOr<void> writeWav(const std::string& path, const WavData& data, int32_t bits) {
+platform::ErrorOr<std::unique_ptr<WavWriter>> WavWriter::create(const std::string& path, int32_t channels,
+                                                                int32_t sampleRate, int32_t bits) {
+    if (channels < 1)
+        return platform::Error("nothing to record: the driver has no inputs");
     SF_INFO info{};
-    info.channels = data.channels;
-    info.samplerate = data.sampleRate;
+    info.channels = channels;
+    info.samplerate = sampleRate;
     int subtype = bits == 32 ? SF_FORMAT_PCM_32 : bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16;
     info.format = SF_FORMAT_WAV | subtype;
-    if (data.channels < 1)
-        return platform::Error("nothing to record: the driver has no active inputs");
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
         return platform::Error("cannot write \"" + path + "\": " + sf_strerror(nullptr));
-    sf_count_t frames = sf_count_t(data.samples.size() / size_t(data.channels));
-    sf_count_t written = sf_writef_int(file, data.samples.data(), frames);
-    sf_close(file);
-    if (written != frames)
-        return platform::Error("writing \"" + path + "\" stopped short");
+    sf_command(file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+    return std::unique_ptr<WavWriter>(new WavWriter(file, path));
+}
+
+WavWriter::~WavWriter() {
+    sf_close(m_file);
+}
+
+platform::ErrorOr<void> WavWriter::write(const int32_t* samples, int64_t frames) {
+    if (sf_writef_int(m_file, samples, frames) != frames)
+        return platform::Error("writing \"" + m_path + "\" stopped short: " + sf_strerror(m_file));
     return {};
 }
 

@@ -5,10 +5,14 @@
 // Threads: the main thread.
 
 #include "platform/base/error.h"
+#include "tools/asiohost/recording.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+typedef struct sf_private_tag SNDFILE;
 
 namespace asiohost {
 
@@ -18,8 +22,28 @@ struct WavData {
     int32_t sampleRate = 0;
 };
 
+// The whole file in memory; a file longer than the host keeps in memory is refused.
 platform::ErrorOr<WavData> readWav(const std::string& path);
-// `bits` 16, 24 or 32: the file keeps the host resolution the samples came at.
-platform::ErrorOr<void> writeWav(const std::string& path, const WavData& data, int32_t bits);
+
+// A recording written as it comes in. The header is brought up to date with every write, so that
+// the file holds a valid WAV of everything written so far even when the program is killed.
+class WavWriter final : public RecordingSink {
+public:
+    // `bits` 16, 24 or 32: the file keeps the host resolution the samples come at. Fails at once
+    // when the file cannot be created.
+    static platform::ErrorOr<std::unique_ptr<WavWriter>> create(const std::string& path, int32_t channels,
+                                                                int32_t sampleRate, int32_t bits);
+    ~WavWriter() override;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    platform::ErrorOr<void> write(const int32_t* samples, int64_t frames) override;
+
+private:
+    WavWriter(SNDFILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+
+    SNDFILE* m_file; // ours; closed with the writer
+    std::string m_path;
+};
 
 } // namespace asiohost

@@ -6,6 +6,8 @@
 #include "sim/world/world_store.h"
 #include "tools/machine/commands.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 using platform::Machine;
 using sim::world::DeviceView;
+using Json = nlohmann::ordered_json;
 
 namespace machine_tool {
 
@@ -34,50 +37,44 @@ std::optional<uint32_t> parseInstance(const std::string& text) {
     return static_cast<uint32_t>(*n);
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 const char* signalName(uint32_t signal) {
     return signal == 1 ? "test" : "loopback";
 }
 
-std::string json(const DeviceView& v) {
-    std::string paths;
-    for (const auto& path : v.interfacePaths)
-        paths += (paths.empty() ? "" : ", ") + jsonString(path);
-    std::string out =
-        "{\"instance\": " + std::to_string(v.row.instance) + ", \"product\": " + jsonString(v.row.product) +
-        ", \"mode\": " + std::to_string(v.row.mode) + ", \"hardwareId\": " + jsonString(v.hardwareId) +
-        ", \"interfacePaths\": [" + paths + "], \"driver\": " + jsonString(v.driver);
-    if (!v.state)
-        return out + ", \"state\": \"damaged\", \"problem\": " + jsonString(v.problem) + "}";
-    return out + ", \"state\": \"ok\", \"version\": " + std::to_string(v.state->driverVersion) +
-           ", \"latency\": " + std::to_string(v.state->latencyFrames) + ", \"signal\": \"" +
-           signalName(v.state->inputSignal) + "\"}";
+Json json(const DeviceView& v) {
+    Json out = {{"instance", v.row.instance}, {"product", v.row.product},           {"mode", v.row.mode},
+                {"hardwareId", v.hardwareId}, {"interfacePaths", v.interfacePaths}, {"driver", v.driver}};
+    if (v.state) {
+        out["state"] = "ok";
+        out["version"] = v.state->driverVersion;
+        out["latency"] = v.state->latencyFrames;
+        out["signal"] = signalName(v.state->inputSignal);
+    } else {
+        out["state"] = "damaged";
+        out["problem"] = v.problem;
+    }
+    // Who streams the device now (null when nobody does), and the gaps heard in its last stream.
+    out["streamingProcess"] = v.stream && v.stream->claimed ? Json(v.stream->process.id) : Json(nullptr);
+    platform::StreamGlitches glitches = v.stream ? v.stream->glitches : platform::StreamGlitches{};
+    out["glitches"] = glitches.total();
+    out["underruns"] = glitches.underruns;
+    out["overruns"] = glitches.overruns;
+    return out;
 }
 
 void printText(const DeviceView& v) {
     std::printf("%u  %s  mode %d  %s  driver %s", v.row.instance, v.row.product.c_str(), v.row.mode,
                 v.hardwareId.c_str(), v.driver.c_str());
     if (v.state)
-        std::printf("  version %u  latency %u  signal %s\n", v.state->driverVersion, v.state->latencyFrames,
+        std::printf("  version %u  latency %u  signal %s", v.state->driverVersion, v.state->latencyFrames,
                     signalName(v.state->inputSignal));
     else
-        std::printf("  DAMAGED: %s\n", v.problem.c_str());
+        std::printf("  DAMAGED: %s", v.problem.c_str());
+    if (v.stream && v.stream->claimed)
+        std::printf("  streaming for process %u", v.stream->process.id);
+    if (v.stream)
+        std::printf("  glitches %lld", static_cast<long long>(v.stream->glitches.total()));
+    std::printf("\n");
     for (const auto& path : v.interfacePaths)
         std::printf("    %s\n", path.c_str());
 }
@@ -166,10 +163,11 @@ int runDevices(const Args& args) {
             printText(v);
         return kDone;
     }
-    std::printf("[");
-    for (std::size_t i = 0; i < views.value().size(); ++i)
-        std::printf("%s\n  %s", i ? "," : "", json(views.value()[i]).c_str());
-    std::printf("%s]\n", views.value().empty() ? "" : "\n");
+    Json list = Json::array();
+    for (const auto& v : views.value())
+        list.push_back(json(v));
+    // Names and paths come from the machine's files: bytes that are not UTF-8 are replaced.
+    std::printf("%s\n", list.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
     return kDone;
 }
 

@@ -79,3 +79,16 @@ TEST(AttachedDevices, AMachineMadeBeforeDevicesGetsTheirTablesWhenOpened) {
     EXPECT_TRUE(list.value().empty());
     EXPECT_FALSE(attachDevice(*reopened.value(), "alpha", 5, "").isError());
 }
+
+TEST(AttachedDevices, AnAttachThatCannotRaiseTheRevisionLeavesNothingBehind) {
+    arcus_test::TempMachine temp;
+    Machine& m = temp.machine();
+    // Without its revision row the machine cannot stamp the change; long texts live on the heap,
+    // so a half-built row that is never destroyed shows as a leak.
+    ASSERT_FALSE(m.database().execute("DELETE FROM device_revision").isError());
+    auto attached = attachDevice(m, std::string(64, 'p'), 5, std::string(4096, 's'));
+    EXPECT_TRUE(attached.isError());
+    auto list = listAttachedDevices(m, false);
+    ASSERT_FALSE(list.isError());
+    EXPECT_TRUE(list.value().empty());
+}

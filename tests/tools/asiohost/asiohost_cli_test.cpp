@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,14 +64,63 @@ TEST_F(AsioHost, ListsAndDescribesTheDriverWithoutADevice) {
     EXPECT_EQ(host({"info", "--driver", "Other"}).status, 1);
 }
 
-TEST_F(AsioHost, RunReportsNoSwitchesWithoutADevice) {
+TEST_F(AsioHost, ARunWithoutADeviceSaysThatNoDeviceStreamed) {
     registerDriver();
     auto outcome = host({"run", "--seconds", "0.2", "--output-ready", "--json"});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "{\"switches\":0,\"xruns\":0,\"samplePosition\":0,\"bufferSize\":256,"
-                           "\"sampleRate\":44100,\"inputLatency\":512,\"outputLatency\":256,"
-                           "\"resetRequests\":0,\"resets\":0,\"resyncRequests\":0,\"latencyChanges\":0,"
-                           "\"inputs\":2,\"outputs\":2}\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out,
+              "{\"switches\":0,\"lateSwitches\":0,\"glitches\":0,\"samplePosition\":0,"
+              "\"bufferSize\":256,\"sampleRate\":44100,\"inputLatency\":512,\"outputLatency\":256,"
+              "\"resetRequests\":0,\"resets\":0,\"resyncRequests\":0,\"latencyChanges\":0,"
+              "\"inputs\":2,\"outputs\":2}\n");
+    EXPECT_EQ(outcome.err, "asiohost: no device streamed: the driver made no buffer switch\n");
+}
+
+// A WAV header claiming `channels` of 16-bit samples and `dataBytes` of them, the file as long as
+// the header says but sparse, so that it takes no room on disk.
+void writeSparseWav(const std::filesystem::path& path, uint16_t channels, uint32_t dataBytes) {
+    auto le = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char(value >> (8 * i));
+    };
+    std::string header = "RIFF";
+    le(header, 36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    le(header, 16, 4);
+    le(header, 1, 2); // PCM
+    le(header, channels, 2);
+    le(header, 48000, 4);
+    le(header, 48000u * channels * 2, 4);
+    le(header, channels * 2u, 2);
+    le(header, 16, 2);
+    header += "data";
+    le(header, dataBytes, 4);
+    std::ofstream(path, std::ios::binary) << header;
+    std::filesystem::resize_file(path, header.size() + dataBytes);
+}
+
+// Bad sizes and places are refused at once with a clear message, before anything streams.
+TEST_F(AsioHost, RefusesBadFilesBeforeStreaming) {
+    registerDriver();
+    auto folder = m_machine.folder();
+    // 256 channels and 8 million frames are each within bounds; together they are 8 GB of samples.
+    writeSparseWav(folder / "huge.wav", 256, 0xFFFFFE00u);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"run", "--record", ""}, "usage: asiohost run"},
+        {{"run", "--seconds", "5", "--record", (folder / "missing" / "take.wav").string()}, "cannot write"},
+        {{"run", "--seconds", "5", "--play", (folder / "huge.wav").string()}, "this host plays at most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto outcome = host(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 // Devices are plugged into the machine with the machine program, as a user would; every program
@@ -141,6 +193,17 @@ TEST_F(AsioHostWithDevice, RecordsATonePlayedThroughTheLoopback) {
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(host({"run", "--tone", "440", "--play", wav}).status, 2);
     EXPECT_EQ(host({"run", "--play", (m_machine.folder() / "missing.wav").string()}).status, 2);
+}
+
+// The figures of a run are those of the driver streaming at its end. A run that ends before that
+// driver has switched (here at once, after the probe's switches; in the field, a reset the driver
+// asks for just before the end) waits for its first switch instead of reporting a stopped driver.
+TEST_F(AsioHostWithDevice, ARunEndsOnlyOnceTheDriverItReportsHasSwitched) {
+    registerDriver();
+    plug("arcus12:5");
+    auto outcome = host({"run", "--seconds", "0", "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_GT(std::stoll(field(outcome.out, "switches")), 0) << outcome.out;
 }
 
 TEST_F(AsioHostWithDevice, LatencyFindsTheImpulseOnTheLoopback) {

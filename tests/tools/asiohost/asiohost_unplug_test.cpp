@@ -5,7 +5,8 @@
 // The devices are plugged and pulled with the machine program while asiohost runs, as a user would.
 // How many switches happen depends on the machine's load, so only coarse facts are checked: the
 // driver's sample position restarts with each device change, so a position above 0 but below that
-// of all the switches shows streaming went on after the change.
+// of all the switches shows streaming went on after the change. After a reset the host's own note
+// of the reloaded driver's first switch shows it, since the host waits for that switch.
 
 #include "platform/debuglog/debuglog.h"
 #include "platform/time/time.h"
@@ -26,7 +27,9 @@ using arcus_test::ProgramOutcome;
 using arcus_test::RunningProgram;
 
 constexpr int64_t kBufferSize = 256; // the default performance mode's, whatever the device
-constexpr const char* kSeconds = "3";
+// Long enough for the unplug, a program of its own, to come while the host streams in a loaded
+// machine; a reset it causes is carried out and streams however late it comes.
+constexpr const char* kSeconds = "6";
 
 class AsioHostUnplug : public arcus_test::AsioHost {
 protected:
@@ -46,15 +49,10 @@ protected:
 
     void unplug(uint32_t number) { EXPECT_EQ(machine({"unplug", std::to_string(number)}).status, 0); }
 
-    // Starts asiohost run and returns once its buffers switch (or it has ended). Waiting here is
-    // setup: the device is to be pulled while the host streams, however long that takes to begin.
-    std::unique_ptr<RunningProgram> startStreaming(std::vector<std::string> args) {
+    // asiohost run, once it streams: the device is to be pulled while the host streams.
+    std::unique_ptr<RunningProgram> startRun(std::vector<std::string> args) {
         args.insert(args.begin(), {"run", "--seconds", kSeconds, "--tone", "440"});
-        auto program = std::make_unique<RunningProgram>(ARCUS_ASIOHOST_PROGRAM, inMachine(args));
-        while (platform::readDebugLog().find("asiohost: streaming\n") == std::string::npos &&
-               !program->finished())
-            platform::sleepMs(20);
-        return program;
+        return startStreaming(std::move(args));
     }
 
     std::string wavPath() const { return (m_machine.folder() / "take.wav").string(); }
@@ -71,6 +69,17 @@ void expectStreamedOnAfterTheChange(const std::string& json) {
     int64_t position = number(json, "samplePosition");
     EXPECT_GT(position, 0) << json;
     EXPECT_LT(position, (switches - 1) * kBufferSize) << json;
+}
+
+// The driver reloaded by the reset streamed: the host noted its first switch after the reset. The
+// host waits for that switch however late in the run the reset came, so no timing is assumed; the
+// position, counted from that driver's first switch, restarted there.
+void expectStreamedOnAfterTheReset(const std::string& json) {
+    std::string log = platform::readDebugLog();
+    auto reset = log.rfind("asiohost: the driver asked for a reset\n");
+    ASSERT_NE(reset, std::string::npos) << log;
+    EXPECT_NE(log.find("asiohost: streaming\n", reset), std::string::npos) << log;
+    EXPECT_LT(number(json, "samplePosition"), (number(json, "switches") - 1) * kBufferSize) << json;
 }
 
 struct WavShape {
@@ -91,7 +100,7 @@ WavShape wavShape(const std::string& path) {
 TEST_F(AsioHostUnplug, ResetsOntoTheNextDeviceWhenItsChannelsDiffer) {
     uint32_t first = plug("arcus12", "5"); // 2 inputs, 6 outputs at 48000 Hz
     plug("tarvo4");                        // 2 inputs, 2 outputs at 48000 Hz
-    auto program = startStreaming({"--record", wavPath(), "--json"});
+    auto program = startRun({"--record", wavPath(), "--json"});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& json = outcome.out;
@@ -103,21 +112,19 @@ TEST_F(AsioHostUnplug, ResetsOntoTheNextDeviceWhenItsChannelsDiffer) {
     EXPECT_EQ(field(json, "outputs"), "2");
     EXPECT_EQ(field(json, "sampleRate"), "48000");
     EXPECT_EQ(field(json, "outputLatency"), "1802");
-    expectStreamedOnAfterTheChange(json);
+    expectStreamedOnAfterTheReset(json);
 
-    // The inputs and rate stayed, so the recording took every switch on both devices, as far as
-    // the memory reserved for the run's length reached.
+    // The inputs and rate stayed, so the recording took every switch on both devices.
     EXPECT_EQ(field(json, "recordingEndedAtReset"), "");
     WavShape wav = wavShape(wavPath());
     EXPECT_EQ(wav.channels, 2);
-    int64_t reserved = 48000 * 3 + kBufferSize;
-    EXPECT_EQ(wav.frames, std::min(number(json, "switches") * kBufferSize, reserved)) << json;
+    EXPECT_EQ(wav.frames, number(json, "switches") * kBufferSize) << json;
 }
 
 TEST_F(AsioHostUnplug, RecordingKeepsWhatCameBeforeTheInputsChanged) {
     uint32_t first = plug("arcus12", "5"); // 2 inputs
     plug("arcus12", "2");                  // no inputs, 2 outputs
-    auto program = startStreaming({"--record", wavPath()});
+    auto program = startRun({"--record", wavPath()});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& text = outcome.out;
@@ -138,7 +145,7 @@ TEST_F(AsioHostUnplug, RecordingKeepsWhatCameBeforeTheInputsChanged) {
 TEST_F(AsioHostUnplug, StreamsOnWithoutAResetWhenTheNextDeviceIsATwin) {
     uint32_t first = plug("arcus12", "5");
     plug("arcus12", "5");
-    auto program = startStreaming({"--json"});
+    auto program = startRun({"--json"});
     unplug(first);
     ProgramOutcome outcome = program->wait();
     const std::string& json = outcome.out;
@@ -153,7 +160,7 @@ TEST_F(AsioHostUnplug, StreamsOnWithoutAResetWhenTheNextDeviceIsATwin) {
 TEST_F(AsioHostUnplug, EveryDevicePulledEndsTheRunWithWhatItHas) {
     uint32_t first = plug("arcus12", "5");
     uint32_t second = plug("tarvo4");
-    auto program = startStreaming({"--json"});
+    auto program = startRun({"--json"});
     unplug(first);
     unplug(second);
     ProgramOutcome outcome = program->wait();

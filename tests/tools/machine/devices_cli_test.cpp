@@ -1,12 +1,16 @@
 #include "platform/machine/attached_devices.h"
+#include "platform/machine/database.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <sys/wait.h>
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 struct Outcome {
     int status;
@@ -34,6 +38,13 @@ protected:
         return text.find(part) != std::string::npos;
     }
 
+    // The program's JSON; a document that does not parse fails the test and gives null.
+    static Json parse(const std::string& text) {
+        Json json = Json::parse(text, nullptr, false);
+        EXPECT_FALSE(json.is_discarded()) << text;
+        return json;
+    }
+
     arcus_test::TempMachine m_machine;
 };
 
@@ -45,13 +56,27 @@ TEST_F(DevicesCommand, PlugGivesTheInterfaceInItsAsioModeAndDevicesDescribesIt) 
     EXPECT_EQ(plug.out, "Plugged in arcus12 in mode 5 as device 1\n");
     Outcome json = run({"devices", "--json"});
     ASSERT_EQ(json.status, 0);
-    const std::string prefix = R"(\\\\?\\usb#vid_1d2a&pid_0014#6&00000001&0&1#)";
-    EXPECT_EQ(json.out, "[\n  {\"instance\": 1, \"product\": \"arcus12\", \"mode\": 5, \"hardwareId\": "
-                        "\"USB\\\\VID_1D2A&PID_0014\", \"interfacePaths\": [\"" +
-                            prefix + "{3f1d7a52-8c4b-4e29-9a6d-51c2b07e4a18}\", \"" + prefix +
-                            "{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\\\wave\", \"" + prefix +
-                            "{a5dcbf10-6530-11d2-901f-00c04fb951ed}\"], \"driver\": \"arcus12u\", \"state\": "
-                            "\"ok\", \"version\": 3216, \"latency\": 0, \"signal\": \"loopback\"}\n]\n");
+    const std::string prefix = R"(\\?\usb#vid_1d2a&pid_0014#6&00000001&0&1#)";
+    Json device = {{"instance", 1},
+                   {"product", "arcus12"},
+                   {"mode", 5},
+                   {"hardwareId", R"(USB\VID_1D2A&PID_0014)"},
+                   {"interfacePaths",
+                    {prefix + "{3f1d7a52-8c4b-4e29-9a6d-51c2b07e4a18}",
+                     prefix + "{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\wave",
+                     prefix + "{a5dcbf10-6530-11d2-901f-00c04fb951ed}"}},
+                   {"driver", "arcus12u"},
+                   {"state", "ok"},
+                   {"version", 3216},
+                   {"latency", 0},
+                   {"signal", "loopback"},
+                   {"streamingProcess", nullptr},
+                   {"glitches", 0},
+                   {"underruns", 0},
+                   {"overruns", 0}};
+    Json expected = Json::array();
+    expected.push_back(device);
+    EXPECT_EQ(parse(json.out), expected) << json.out;
     EXPECT_TRUE(contains(run({"status"}).out, "Devices:          1 arcus12 (mode 5)\n"));
 }
 
@@ -74,8 +99,10 @@ TEST_F(DevicesCommand, HooksAreKeptWithTheDevice) {
     Outcome set =
         run({"device", "1", "--set", "version=3100", "--set", "latency=480", "--set", "signal=test"});
     ASSERT_EQ(set.status, 0) << set.out;
-    EXPECT_TRUE(contains(run({"devices", "--json"}).out,
-                         "\"version\": 3100, \"latency\": 480, \"signal\": \"test\""));
+    Json device = parse(run({"devices", "--json"}).out).at(0);
+    EXPECT_EQ(device["version"], 3100);
+    EXPECT_EQ(device["latency"], 480);
+    EXPECT_EQ(device["signal"], "test");
 }
 
 TEST_F(DevicesCommand, BadInputIsRefusedWithAClearErrorAndChangesNothing) {
@@ -113,9 +140,9 @@ TEST_F(DevicesCommand, ADamagedDeviceIsShownAsDamagedAndLeftAlone) {
     auto damaged = platform::attachDevice(m_machine.machine(), "arcus12", 5, "not a state");
     ASSERT_FALSE(damaged.isError());
     Outcome json = run({"devices", "--json"});
-    EXPECT_TRUE(contains(json.out, "\"state\": \"damaged\", \"problem\": \"device state: not a device-state "
-                                   "snapshot\""))
-        << json.out;
+    Json device = parse(json.out).at(0);
+    EXPECT_EQ(device["state"], "damaged") << json.out;
+    EXPECT_EQ(device["problem"], "device state: not a device-state snapshot") << json.out;
     Outcome set = run({"device", "1", "--set", "version=1"});
     EXPECT_EQ(set.status, 2);
     EXPECT_TRUE(contains(set.out, "device 1 is damaged"));
@@ -123,4 +150,15 @@ TEST_F(DevicesCommand, ADamagedDeviceIsShownAsDamagedAndLeftAlone) {
     ASSERT_FALSE(row.isError());
     ASSERT_TRUE(row.value());
     EXPECT_EQ(row.value()->state, "not a state");
+}
+
+TEST_F(DevicesCommand, APlugTheMachineCannotRecordFailsAndLeavesNoRow) {
+    // Without its revision row the machine cannot stamp the change.
+    ASSERT_FALSE(m_machine.machine().database().execute("DELETE FROM device_revision").isError());
+    Outcome plug = run({"plug"});
+    EXPECT_EQ(plug.status, 2) << plug.out; // a failure, not "absent"
+    EXPECT_TRUE(contains(plug.out, "machine: ")) << plug.out;
+    auto list = platform::listAttachedDevices(m_machine.machine(), false);
+    ASSERT_FALSE(list.isError());
+    EXPECT_TRUE(list.value().empty());
 }
