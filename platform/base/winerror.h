@@ -32,6 +32,7 @@ constexpr std::uint32_t ERROR_ALREADY_EXISTS = 183;
 constexpr std::uint32_t ERROR_BAD_EXE_FORMAT = 193;
 constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
 constexpr std::uint32_t ERROR_DIRECTORY = 267;
+constexpr std::uint32_t ERROR_TOO_MANY_POSTS = 298;
 constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
 constexpr std::uint32_t ERROR_NOT_ALL_ASSIGNED = 1300;
 constexpr std::uint32_t ERROR_NO_SUCH_PRIVILEGE = 1313;

@@ -3,6 +3,7 @@
 #include "platform/devices/driverdatabase.h"
 #include "platform/machine/database.h"
 #include "platform/machine/schema.h"
+#include "platform/machine/version.h"
 #include "platform/process/commandline.h"
 #include "platform/registry/names.h"
 
@@ -119,14 +120,30 @@ ErrorOr<void> addStringValue(Database& db, std::int64_t key, const std::string& 
     return {};
 }
 
-ErrorOr<void> addStandardKeys(Database& db) {
+// What a fresh installation's user finds: the DirectX of the release, the computer's own sound
+// device as the sound mapper's choice for playback and recording, and United States English.
+ErrorOr<void> addSystemSettings(Database& db, const OsVersion& os) {
+    if (std::string directX = shippedDirectXVersion(os); !directX.empty()) {
+        std::int64_t key = TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\DirectX"));
+        TRY(addStringValue(db, key, "Version", directX));
+    }
+    std::int64_t mapper =
+        TRY(addKeyPath(db, schema::kCurrentUserId, "Software\\Microsoft\\Multimedia\\Sound Mapper"));
+    TRY(addStringValue(db, mapper, "Playback", "Onboard Audio"));
+    TRY(addStringValue(db, mapper, "Record", "Onboard Audio"));
+    std::int64_t international = TRY(addKeyPath(db, schema::kCurrentUserId, "Control Panel\\International"));
+    TRY(addStringValue(db, international, "Locale", "00000409"));
+    return {};
+}
+
+ErrorOr<void> addStandardKeys(Database& db, const OsVersion& os) {
     std::int64_t cv =
         TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
     TRY(addStringValue(db, cv, "ProgramFilesDir", "C:\\Program Files"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet"));
     TRY(addKeyPath(db, schema::kCurrentUserId, "Software"));
-    return {};
+    return addSystemSettings(db, os);
 }
 
 ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
@@ -137,7 +154,7 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
     TRY(db.execute(schema::kCreateDeviceTables));
     TRY(db.execute(schema::kCreateNodeTables));
     TRY(writeOsVersion(db, os));
-    TRY(addStandardKeys(db));
+    TRY(addStandardKeys(db, os));
     TRY(writeSetting(db, schema::kFormatName, schema::kFormatValue));
     TRY(writeSetting(db, schema::kNamesName, schema::kNamesValue));
     TRY(writeSetting(db, schema::kMarkerName, schema::kMarkerValue));

@@ -211,7 +211,16 @@ uint32_t SimDevice::propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inL
     if (inLen < sizeof(CplPropertyRequest) || outLen < sizeof(CplPropertyRequest))
         return ERROR_INSUFFICIENT_BUFFER;
     auto request = readValue<CplPropertyRequest>(buffer);
-    if (request.set > 1 || !m_properties->handle(code, request))
+    PropertyRecord record{code, request.set == 1, request.index, request.value, false};
+    if (m_propertyLog.takeFailure(code, request.index)) {
+        m_propertyLog.add(record);
+        return ERROR_GEN_FAILURE;
+    }
+    bool served = request.set <= 1 && m_properties->handle(code, request);
+    record.value = request.value;
+    record.served = served;
+    m_propertyLog.add(record);
+    if (!served)
         return ERROR_INVALID_PARAMETER;
     return writeValue(buffer, outLen, request, returned);
 }

@@ -211,6 +211,21 @@ PropertyValues SimDevice::properties() const {
     return m_properties ? m_properties->values() : PropertyValues{};
 }
 
+std::vector<PropertyRecord> SimDevice::propertyLog() const {
+    std::lock_guard lock(m_mutex);
+    return m_propertyLog.records();
+}
+
+void SimDevice::clearPropertyLog() {
+    std::lock_guard lock(m_mutex);
+    m_propertyLog.clear();
+}
+
+void SimDevice::failNextProperty(uint32_t code, uint32_t index) {
+    std::lock_guard lock(m_mutex);
+    m_propertyLog.failNext(code, index);
+}
+
 void SimDevice::stopStreaming() {
     // The pacer is stopped first so that no tick runs on an area the library may free.
     m_pacer.stop();

@@ -19,6 +19,7 @@
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
+#include "sim/kernel/property_log.h"
 #include "sim/kernel/request_log.h"
 #include "sim/kernel/state_link.h"
 #include "sim/kernel/stream_engine.h"
@@ -98,6 +99,11 @@ public:
     std::vector<RequestRecord> requestLog() const;
     void clearRequestLog();
     PropertyValues properties() const;
+    // The property requests received so far (property_log.h), and a failure of the next one of a
+    // code and index.
+    std::vector<PropertyRecord> propertyLog() const;
+    void clearPropertyLog();
+    void failNextProperty(uint32_t code, uint32_t index);
     TarvoHardware* tarvo() { return m_tarvo.get(); }
     QuillenHardware* quillen() { return m_quillen.get(); }
     FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
@@ -151,6 +157,7 @@ private:
     uint32_t m_blockReadFailures = 0;
     RequestLog m_requestLog;
     std::unique_ptr<PropertyStore> m_properties;
+    PropertyLog m_propertyLog;
     std::unique_ptr<TarvoHardware> m_tarvo;
     std::unique_ptr<QuillenHardware> m_quillen;
     FlashDevice m_flash;

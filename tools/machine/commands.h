@@ -6,6 +6,7 @@
 #include "platform/base/error.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,8 @@ platform::ErrorOr<void> installDrivers(const std::filesystem::path& driveC);
 // Starts a program of the machine by its Windows path and waits for it; its exit status.
 int runRun(const Args& args);
 int runReboot(const Args& args);
+
+// Shows or sets the user's locale.
+int runLocale(const Args& args);
 
 } // namespace machine_tool

@@ -84,6 +84,20 @@ void printText(const DeviceView& v) {
         std::printf("    %s\n", path.c_str());
 }
 
+// The outputs as the control panel set them (attenuation in dB, mute), for the interface's mixer.
+void printOutputs(const DeviceView& v) {
+    if (!v.state || v.state->product != "arcus12")
+        return;
+    const sim::PropertyValues& p = v.state->properties;
+    std::printf("    outputs  volume");
+    for (uint32_t volume : p.outputVolume)
+        std::printf(" %u", volume);
+    std::printf("  mute");
+    for (uint32_t mute : p.outputMute)
+        std::printf(" %u", mute);
+    std::printf("\n");
+}
+
 } // namespace
 
 int runPlug(const Args& args) {
@@ -239,6 +253,7 @@ int runDevice(const Args& args) {
     if (show)
         return printState(*view, *show);
     printText(*view);
+    printOutputs(*view);
     return kDone;
 }
 

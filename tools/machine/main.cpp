@@ -69,6 +69,9 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              device-control request; print its status and the bytes returned
   power [sleep|wake]         put the machine to sleep or wake it; running programs follow
 
+  locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
+                             fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
+
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
 KEY is HKLM\..., HKCU\... or HKCR\... (HKEY_LOCAL_MACHINE\... and so on also work).
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
                               : command == "power"    ? runPower
                               : command == "run"      ? runRun
                               : command == "reboot"   ? runReboot
+                              : command == "locale"   ? runLocale
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 #include "platform/messagebox/messagebox.h"
+#include "platform/nls/locale.h"
 #include "platform/registry/registry.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
@@ -239,3 +240,17 @@ TEST_F(MachineProgram, RebootDoesWhatWaitsForTheRestart) {
 }
 
 } // namespace
+
+TEST_F(MachineProgram, LocaleIsShownAndSetByNameOrIdForEveryProgram) {
+    EXPECT_EQ(run({"locale"}).out, "00000409  en-US\n");
+    EXPECT_EQ(run({"locale", "de-ch"}).status, 0);
+    EXPECT_EQ(platform::getUserDefaultLCID(), 0x0807u);
+    EXPECT_EQ(run({"locale", "0x0816"}).status, 0);
+    EXPECT_EQ(run({"locale"}).out, "00000816  pt-PT\n");
+    EXPECT_EQ(run({"locale", "0416"}).status, 0);
+    EXPECT_EQ(platform::getUserDefaultLCID(), 0x0416u);
+    for (const char* bad : {"klingon", "0", "fr-FR-x", "1FFFFFFFF"}) {
+        EXPECT_EQ(run({"locale", bad}).status, 2) << bad;
+        EXPECT_EQ(platform::getUserDefaultLCID(), 0x0416u) << bad;
+    }
+}
