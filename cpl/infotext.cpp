@@ -1,8 +1,8 @@
 #include "cpl/infotext.h"
 
 #include "platform/com/module.h"
+#include "platform/files/files.h"
 #include "platform/machine/version.h"
-#include "platform/machine/windowsfolder.h"
 #include "platform/registry/registry.h"
 
 #include <QString>
