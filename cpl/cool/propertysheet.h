@@ -55,6 +55,8 @@ public:
     // Shows the page without asking the active one; false for an index out of range.
     bool SetActivePage(int index);
 
+    // The page shown first; set before the first show.
+    void SetStartPage(int index) { m_firstPage = index; }
     void SetWizardMode(bool wizard) { m_wizard = wizard; }
     bool IsWizard() const { return m_wizard; }
     void SetHelpButton(bool help) { m_help = help; }

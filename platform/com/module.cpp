@@ -4,15 +4,19 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/winerror.h"
+#include "platform/files/files.h"
+#include "platform/files/sharelock.h"
 #include "platform/machine/machine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <link.h>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,6 +27,7 @@ struct platform::ModuleObject {
     void* handle = nullptr;
     int references = 0;
     bool pinned = false; // mapped by the process itself: never unloaded here
+    int imageFd = -1;    // holds the file open as a mapped image: readable, not writable, by others
 };
 
 namespace platform {
@@ -56,7 +61,20 @@ bool callDllMain(ModuleObject& module, std::uint32_t reason) {
     return !entry || entry(&module, reason, nullptr) != 0;
 }
 
+// A loaded module's file is open as the system's loader keeps it: others may read and rename it,
+// nobody may write or delete it.
+void holdImage(ModuleObject& module) {
+    module.imageFd = ::open(module.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (module.imageFd >= 0 &&
+        !files::claimShare(module.imageFd, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE)) {
+        ::close(module.imageFd);
+        module.imageFd = -1;
+    }
+}
+
 void unload(ModuleObject* module) {
+    if (module->imageFd >= 0)
+        ::close(module->imageFd);
     dlclose(module->handle);
     auto& table = modules();
     table.erase(std::remove_if(table.begin(), table.end(), [&](auto& m) { return m.get() == module; }),
@@ -145,6 +163,7 @@ ErrorOr<Module> loadLibrary(const std::string& windowsPath) {
     owned->handle = handle;
     owned->references = 1;
     ModuleObject* module = owned.get();
+    holdImage(*module);
     modules().push_back(std::move(owned));
     if (!callDllMain(*module, DLL_PROCESS_ATTACH)) {
         unload(module);
@@ -180,6 +199,12 @@ Module getModuleHandle(const std::string& fileName) {
 }
 
 std::string getModuleFileName(Module handle) {
+    if (!handle) {
+        Machine* machine = Machine::current();
+        std::error_code ec;
+        fs::path program = fs::read_symlink("/proc/self/exe", ec);
+        return machine && !ec ? machine->windowsPath(program) : std::string();
+    }
     std::lock_guard lock(g_mutex);
     ModuleObject* module = findModule(handle);
     return module ? module->windowsPath : std::string();

@@ -8,6 +8,8 @@
 //
 // Threads: any thread. The module table is locked inside; DllMain runs under that lock, as it does
 // under the system's loader lock, so it may call these functions but must not wait for other threads.
+// While a module is loaded its file is held open as the system's loader holds it: every program of
+// the machine may read or rename it, none may open it for writing or delete it.
 
 #include "platform/base/error.h"
 
@@ -36,7 +38,7 @@ bool freeLibrary(Module module);
 // for the rest of the process. Null when there is none.
 Module getModuleHandle(const std::string& fileName);
 // The Windows path the module was loaded under (Z:\... for a library mapped from outside the
-// machine's C: drive). Empty for an unknown module.
+// machine's C: drive); for a null module, the running program's file. Empty for an unknown module.
 std::string getModuleFileName(Module module);
 // Null when the module is unknown or has no such export.
 void* getProcAddress(Module module, const char* name);

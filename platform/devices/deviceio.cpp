@@ -4,6 +4,7 @@
 #include "platform/base/winerror.h"
 #include "platform/devices/devicefile.h"
 #include "platform/devices/tree_internal.h"
+#include "platform/files/file_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -109,14 +110,23 @@ bool accessAllows(std::uint32_t code, std::uint32_t access) {
     return !((required & 2) && !wantsWrite(access));
 }
 
+bool isDeviceName(const std::string& name) {
+    return name.size() >= 4 && name[0] == '\\' && name[1] == '\\' && (name[2] == '?' || name[2] == '.') &&
+           name[3] == '\\';
+}
+
 } // namespace
 
 Handle createFile(const std::string& name, std::uint32_t access, std::uint32_t share,
-                  std::uint32_t disposition, std::uint32_t /*attributes*/) {
+                  std::uint32_t disposition, std::uint32_t attributes) {
+    if (!isDeviceName(name))
+        return files::openFile(name, access, share, disposition, attributes);
     devices::startKernel();
     if (disposition != OPEN_EXISTING)
         return fail(ERROR_INVALID_PARAMETER);
     auto match = devices::matchDevicePath(name);
+    if (!match)
+        match = devices::matchKernelLink(name);
     if (!match)
         return fail(ERROR_FILE_NOT_FOUND);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // Opening devices and sending them requests, in the calling shape of CreateFileA and
-// DeviceIoControl. Names are device interface paths ("\\?\usb#...#{guid}", see devicetree.h),
+// DeviceIoControl. A name that does not begin "\\?\" or "\\.\" is a file of the machine and
+// opens as platform/files/files.h describes. Device names are interface paths
+// ("\\?\usb#...#{guid}", see devicetree.h),
 // matched without regard to letter case; a name that continues the path ("<path>\IO") reaches
 // the same device, and its driver sees the continuation ("\IO").
 //
@@ -30,7 +32,8 @@ constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 
 // INVALID_HANDLE_VALUE with the last error set on failure: ERROR_FILE_NOT_FOUND for a name that
 // reaches no present device or a device whose driver is not loaded, ERROR_INVALID_PARAMETER for
-// a disposition other than OPEN_EXISTING (devices cannot be created).
+// a device with a disposition other than OPEN_EXISTING (devices cannot be created). Files take
+// every disposition of files.h; `attributes` FILE_ATTRIBUTE_READONLY makes a new file read-only.
 Handle createFile(const std::string& name, std::uint32_t access, std::uint32_t share,
                   std::uint32_t disposition, std::uint32_t attributes);
 

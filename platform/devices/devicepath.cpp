@@ -33,4 +33,10 @@ std::string buildInterfacePath(const std::string& hardwareId, std::uint32_t devI
     return path;
 }
 
+std::string buildInstanceId(const std::string& hardwareId, std::uint32_t devInst) {
+    char instance[32];
+    std::snprintf(instance, sizeof instance, "\\6&%08X&0&1", devInst);
+    return hardwareId + instance;
+}
+
 } // namespace platform::devices

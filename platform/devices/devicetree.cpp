@@ -1,6 +1,10 @@
 #include "platform/devices/devicetree.h"
 
+#include "platform/base/lasterror.h"
+#include "platform/devices/driverdatabase.h"
 #include "platform/devices/tree_internal.h"
+#include "platform/machine/attached_devices.h"
+#include "platform/machine/machine.h"
 
 #include <map>
 #include <mutex>
@@ -66,9 +70,75 @@ std::uint32_t freshNumber(Tree& t) {
 
 } // namespace
 
-ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint32_t devInst) {
-    if (description.hardwareId.empty())
+namespace {
+
+// The description served by the driver of `record`, or by none when its service is empty.
+DeviceDescription served(const DeviceDescription& description, const DeviceDriverRecord& record) {
+    DeviceDescription bound = description;
+    if (record.service.empty()) {
+        bound.setupClass.clear();
+        bound.setupClassGuid = {};
+        std::erase_if(bound.interfaces, [](const InterfaceDescription& i) { return i.registeredByDriver; });
+        return bound;
+    }
+    bound.service = record.service;
+    bound.setupClass = record.setupClass;
+    bound.setupClassGuid = parseGuid(record.setupClassGuid).value_or(Guid{});
+    if (!record.description.empty())
+        bound.description = record.description;
+    return bound;
+}
+
+// The driver the installed INF files name for the hardware id now; an empty service for none.
+DeviceDriverRecord driverNow(const std::string& hardwareId) {
+    std::uint32_t error = lastError(); // the search is the system's business, not the caller's
+    auto match = findDriver(hardwareId);
+    setLastError(error);
+    if (!match)
+        return {};
+    return {match->service, match->setupClass, guidToString(match->setupClassGuid), match->description};
+}
+
+// For a device attached to the current machine, the driver the machine recorded when it first
+// enumerated the device (recorded now when there is none), so that every program sees one
+// binding until the next restart; for any other device, the driver found now.
+DeviceDescription bindNode(const DeviceDescription& description, std::uint32_t devInst) {
+    Machine* machine = Machine::current();
+    if (!description.service.empty() || devInst == 0 || !machine)
+        return bindDescription(description);
+    auto attached = findAttachedDevice(*machine, devInst, false);
+    if (attached.isError() || !attached.value())
+        return bindDescription(description);
+    auto recorded = findDeviceDriver(*machine, devInst);
+    if (!recorded.isError() && recorded.value())
+        return served(description, *recorded.value());
+    DeviceDriverRecord now = driverNow(description.hardwareId);
+    auto standing = recordDeviceDriver(*machine, devInst, now);
+    return served(description, standing.isError() ? now : standing.value());
+}
+
+} // namespace
+
+DeviceDescription bindDescription(const DeviceDescription& description) {
+    if (!description.service.empty())
+        return description;
+    return served(description, driverNow(description.hardwareId));
+}
+
+DeviceDescription bindingOf(const DeviceDescription& description, std::uint32_t devInst) {
+    Machine* machine = Machine::current();
+    if (machine && description.service.empty()) {
+        auto recorded = findDeviceDriver(*machine, devInst);
+        if (!recorded.isError() && recorded.value())
+            return served(description, *recorded.value());
+    }
+    return bindDescription(description);
+}
+
+ErrorOr<std::uint32_t> addDevice(const DeviceDescription& unbound, std::uint32_t devInst) {
+    if (unbound.hardwareId.empty())
         return Error("a device needs a hardware id");
+    DeviceDescription description = bindNode(unbound, devInst);
     DeviceRecord record;
     {
         auto& t = tree();
@@ -88,6 +158,8 @@ ErrorOr<std::uint32_t> addDevice(const DeviceDescription& description, std::uint
                 buildInterfacePath(description.hardwareId, record.devInst, interface));
         t.nodes[record.devInst] = Node{record, std::make_shared<std::atomic<bool>>(true)};
     }
+    startKernelStack(record);
+    registerInterfaceKeys(record);
     announce(DeviceChangeKind::Arrival, record);
     return record.devInst;
 }
@@ -109,6 +181,34 @@ bool requestRemoval(std::uint32_t devInst) {
         return false;
     }
     return surpriseRemove(devInst);
+}
+
+std::shared_ptr<const std::atomic<bool>> presenceOf(std::uint32_t devInst) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    auto it = t.nodes.find(devInst);
+    if (it == t.nodes.end() || !it->second.record.present)
+        return nullptr;
+    return it->second.present;
+}
+
+bool nodeExists(std::uint32_t devInst) {
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    return t.nodes.contains(devInst);
+}
+
+bool removeNode(std::uint32_t devInst) {
+    if (!nodeExists(devInst))
+        return false;
+    // Other programs of the machine drop the node when they see the change; this one at once.
+    if (Machine* machine = Machine::current())
+        (void)removeDeviceNode(*machine, devInst);
+    surpriseRemove(devInst);
+    auto& t = tree();
+    std::lock_guard lock(t.mutex);
+    t.nodes.erase(devInst);
+    return true;
 }
 
 std::vector<DeviceRecord> listDevices() {

@@ -87,6 +87,10 @@ bool trackDriverFile(const std::string& service, const std::shared_ptr<DeviceFil
     return true;
 }
 
+bool hasDriver(const std::string& service) {
+    return findDriver(service) != nullptr;
+}
+
 void notifyDriverDeviceRemoved(const std::string& service, std::uint32_t devInst) {
     if (DeviceDriver* driver = findDriver(service))
         driver->deviceRemoved(devInst);

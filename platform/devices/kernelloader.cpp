@@ -1,9 +1,9 @@
 // Loading the simulated kernel: the one place of the device layer that uses the dynamic loader.
 
+#include "platform/base/libraryfolder.h"
 #include "platform/devices/devicetree.h"
 
 #include <dlfcn.h>
-#include <filesystem>
 #include <mutex>
 
 namespace platform::devices {
@@ -13,13 +13,6 @@ namespace {
 std::mutex g_startMutex;
 bool g_started = false;
 thread_local bool t_attaching = false;
-
-std::filesystem::path platformLibraryFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&startKernel), &info) || !info.dli_fname)
-        return {};
-    return std::filesystem::path(info.dli_fname).parent_path();
-}
 
 void loadSimulation() {
     auto library = platformLibraryFolder() / "libarcus_sim.so";

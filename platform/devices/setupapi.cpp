@@ -3,9 +3,12 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/winerror.h"
 #include "platform/devices/devicetree.h"
+#include "platform/devices/driverlist.h"
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,11 @@ class DeviceInfoSet final : public KernelObject {
 public:
     bool closableByCloseHandle() const override { return false; }
 
+    std::optional<Guid> setupClass; // for a set of one setup class
     std::vector<DeviceRecord> devices;
     std::vector<SetInterface> interfaces;
+    std::mutex driversMutex;
+    std::optional<std::vector<devices::ListedDriver>> classDrivers;
 };
 
 constexpr std::uint32_t kDetailFixedSize = offsetof(SpDeviceInterfaceDetailData, devicePath) + 1;
@@ -156,6 +162,8 @@ HDEVINFO setupDiGetClassDevs(const Guid* classGuid, std::uint32_t flags) {
         return INVALID_HANDLE_VALUE;
     }
     auto set = std::make_shared<DeviceInfoSet>();
+    if (!(flags & (DIGCF_ALLCLASSES | DIGCF_DEVICEINTERFACE)))
+        set->setupClass = *classGuid;
     for (auto& device : devices::listDevices()) {
         if (belongs(device, classGuid, flags))
             addDevice(*set, std::move(device), classGuid, flags);
@@ -264,6 +272,89 @@ bool setupDiGetDeviceRegistryProperty(HDEVINFO handle, const SpDevinfoData* devi
     if (size < needed)
         return fail(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(buffer, bytes.data(), needed);
+    return true;
+}
+
+bool setupDiGetDeviceInstanceId(HDEVINFO handle, const SpDevinfoData* devinfo, char* buffer,
+                                std::uint32_t size, std::uint32_t* required) {
+    auto set = findSet(handle);
+    if (!set)
+        return false;
+    const DeviceRecord* device = deviceOf(*set, devinfo);
+    if (!device)
+        return false;
+    if (!buffer && size)
+        return fail(ERROR_INVALID_PARAMETER);
+    if (!devices::nodeExists(device->devInst))
+        return fail(ERROR_NO_SUCH_DEVINST); // removed since the list was taken
+    std::string id = devices::buildInstanceId(device->description.hardwareId, device->devInst);
+    auto needed = static_cast<std::uint32_t>(id.size() + 1);
+    if (required)
+        *required = needed;
+    if (size < needed)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(buffer, id.c_str(), needed);
+    return true;
+}
+
+bool setupDiRemoveDevice(HDEVINFO handle, const SpDevinfoData* devinfo) {
+    auto set = findSet(handle);
+    if (!set)
+        return false;
+    const DeviceRecord* device = deviceOf(*set, devinfo);
+    if (!device)
+        return false;
+    if (!devices::removeNode(device->devInst))
+        return fail(ERROR_NO_SUCH_DEVINST);
+    return true;
+}
+
+namespace {
+
+// The set of a call on its class-driver list, the only kind of list there is; null with the last
+// error set.
+std::shared_ptr<DeviceInfoSet> classDriverSet(HDEVINFO handle, const SpDevinfoData* devinfo,
+                                              std::uint32_t driverType) {
+    auto set = findSet(handle);
+    if (set && (devinfo || driverType != SPDIT_CLASSDRIVER)) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return set;
+}
+
+} // namespace
+
+bool setupDiBuildDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+    auto set = classDriverSet(handle, devinfo, driverType);
+    if (!set)
+        return false;
+    auto drivers = devices::buildClassDriverList(set->setupClass);
+    std::lock_guard lock(set->driversMutex);
+    set->classDrivers = std::move(drivers);
+    return true;
+}
+
+bool setupDiEnumDriverInfo(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType,
+                           std::uint32_t index, SpDrvinfoData* driver) {
+    auto set = classDriverSet(handle, devinfo, driverType);
+    if (!set)
+        return false;
+    if (!driver || driver->cbSize != sizeof(SpDrvinfoData))
+        return fail(ERROR_INVALID_USER_BUFFER);
+    std::lock_guard lock(set->driversMutex);
+    if (!set->classDrivers || index >= set->classDrivers->size())
+        return fail(ERROR_NO_MORE_ITEMS);
+    devices::fillDriverInfo((*set->classDrivers)[index], *driver);
+    return true;
+}
+
+bool setupDiDestroyDriverInfoList(HDEVINFO handle, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+    auto set = classDriverSet(handle, devinfo, driverType);
+    if (!set)
+        return false;
+    std::lock_guard lock(set->driversMutex);
+    set->classDrivers.reset();
     return true;
 }
 

@@ -61,6 +61,36 @@ struct SpDeviceInterfaceDetailData {
 #pragma pack(pop)
 static_assert(sizeof(SpDeviceInterfaceDetailData) == 5);
 
+// The system's error codes of the installation functions.
+constexpr std::uint32_t ERROR_EXPECTED_SECTION_NAME = 0xE0000000;
+constexpr std::uint32_t ERROR_BAD_SECTION_NAME_LINE = 0xE0000001;
+constexpr std::uint32_t ERROR_SECTION_NAME_TOO_LONG = 0xE0000002;
+constexpr std::uint32_t ERROR_GENERAL_SYNTAX = 0xE0000003;
+constexpr std::uint32_t ERROR_WRONG_INF_STYLE = 0xE0000100;
+constexpr std::uint32_t ERROR_SECTION_NOT_FOUND = 0xE0000101;
+constexpr std::uint32_t ERROR_LINE_NOT_FOUND = 0xE0000102;
+constexpr std::uint32_t ERROR_INVALID_CLASS = 0xE0000209;
+constexpr std::uint32_t ERROR_NO_SUCH_DEVINST = 0xE000020B;
+
+// The two kinds of driver lists.
+constexpr std::uint32_t SPDIT_CLASSDRIVER = 0x1;
+constexpr std::uint32_t SPDIT_COMPATDRIVER = 0x2;
+
+// One driver of a driver list (SP_DRVINFO_DATA_V2_A, packed as the 32-bit system packs it).
+#pragma pack(push, 1)
+struct SpDrvinfoData {
+    std::uint32_t cbSize; // sizeof(SpDrvinfoData)
+    std::uint32_t driverType;
+    std::uint32_t reserved;
+    char description[256];
+    char mfgName[256];
+    char providerName[256];
+    std::uint64_t driverDate;    // FILETIME of the INF's DriverVer date
+    std::uint64_t driverVersion; // DriverVer's w.x.y.z as four 16-bit parts, w highest
+};
+#pragma pack(pop)
+static_assert(sizeof(SpDrvinfoData) == 796);
+
 // `classGuid` names an interface class with DIGCF_DEVICEINTERFACE, else a setup class; it may be
 // null with DIGCF_ALLCLASSES. INVALID_HANDLE_VALUE with the last error on failure.
 HDEVINFO setupDiGetClassDevs(const Guid* classGuid, std::uint32_t flags);
@@ -85,5 +115,25 @@ bool setupDiEnumDeviceInfo(HDEVINFO set, std::uint32_t index, SpDevinfoData* dev
 bool setupDiGetDeviceRegistryProperty(HDEVINFO set, const SpDevinfoData* devinfo, std::uint32_t property,
                                       std::uint32_t* type, void* buffer, std::uint32_t size,
                                       std::uint32_t* required);
+
+// The device's instance identifier (devicetree.h) with its terminator; sizes as for properties.
+// ERROR_NO_SUCH_DEVINST once the device's node has been removed.
+bool setupDiGetDeviceInstanceId(HDEVINFO set, const SpDevinfoData* devinfo, char* buffer, std::uint32_t size,
+                                std::uint32_t* required);
+
+// Removes the device's node (devicetree.h: removeNode). ERROR_NO_SUCH_DEVINST when the node is gone
+// already.
+bool setupDiRemoveDevice(HDEVINFO set, const SpDevinfoData* devinfo);
+
+// Builds the set's class-driver list (SPDIT_CLASSDRIVER, `devinfo` null): every model of the
+// installed INF files of the set's setup class, or of every class for a set of all classes. As
+// the system does when it searches its INF files, each file read gets its precompiled form
+// "<name>.PNF" beside it, made afresh when the INF has changed. Other kinds of lists fail with
+// ERROR_INVALID_PARAMETER.
+bool setupDiBuildDriverInfoList(HDEVINFO set, const SpDevinfoData* devinfo, std::uint32_t driverType);
+// The index-th driver of the list; ERROR_NO_MORE_ITEMS past the end.
+bool setupDiEnumDriverInfo(HDEVINFO set, const SpDevinfoData* devinfo, std::uint32_t driverType,
+                           std::uint32_t index, SpDrvinfoData* driver);
+bool setupDiDestroyDriverInfoList(HDEVINFO set, const SpDevinfoData* devinfo, std::uint32_t driverType);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/winerror.h"
+#include "platform/kernel/waitable.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +12,7 @@ namespace platform {
 
 namespace {
 
-class Event final : public KernelObject {
+class Event final : public Waitable {
 public:
     Event(bool manualReset, bool initialState) : m_manualReset(manualReset), m_signalled(initialState) {}
 
@@ -32,7 +33,7 @@ public:
         m_changed.notify_all();
     }
 
-    std::uint32_t wait(std::uint32_t milliseconds) {
+    std::uint32_t wait(std::uint32_t milliseconds) override {
         std::unique_lock lock(m_mutex);
         auto ready = [this] { return m_signalled || m_abandoned; };
         if (milliseconds == INFINITE)
@@ -105,10 +106,12 @@ bool abandonEvent(Handle handle) {
 }
 
 std::uint32_t waitForSingleObject(Handle handle, std::uint32_t milliseconds) {
-    auto event = lookupEvent(handle);
-    if (!event)
+    auto object = lookupHandleAs<Waitable>(handle);
+    if (!object) {
+        setLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
-    return event->wait(milliseconds);
+    }
+    return object->wait(milliseconds);
 }
 
 } // namespace platform

@@ -25,7 +25,8 @@ bool setEvent(Handle event);
 bool resetEvent(Handle event);
 bool abandonEvent(Handle event);
 
-// WAIT_FAILED with ERROR_INVALID_HANDLE for a handle that cannot be waited on.
+// Events and semaphores (semaphore.h). WAIT_FAILED with ERROR_INVALID_HANDLE for a handle that
+// cannot be waited on.
 std::uint32_t waitForSingleObject(Handle object, std::uint32_t milliseconds);
 
 } // namespace platform

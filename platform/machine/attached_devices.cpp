@@ -123,12 +123,16 @@ ErrorOr<bool> detachDevice(Machine& machine, std::uint32_t instance) {
         return Error(db.describeFailure(st.code()));
     if (db.changes() == 0)
         return false;
-    // Its stream record goes with it; the number is never given to another device.
-    Statement streams(db, "DELETE FROM device_streams WHERE instance = ?");
-    streams.bind(1, static_cast<std::int64_t>(instance));
-    streams.step();
-    if (!streams.ok())
-        return Error(db.describeFailure(streams.code()));
+    // Its node records and stream record go with it; the number is never given to another device.
+    for (const char* sql :
+         {"DELETE FROM removed_device_nodes WHERE instance = ?",
+          "DELETE FROM device_drivers WHERE instance = ?", "DELETE FROM device_streams WHERE instance = ?"}) {
+        Statement row(db, sql);
+        row.bind(1, static_cast<std::int64_t>(instance));
+        row.step();
+        if (!row.ok())
+            return Error(db.describeFailure(row.code()));
+    }
     TRY(raiseRevision(db));
     TRY(commit(db, tx));
     return true;
@@ -158,6 +162,98 @@ ErrorOr<AttachedDevice> updateAttachedDevice(Machine& machine, std::uint32_t ins
     TRY(commit(db, tx));
     row.instance = instance;
     return row;
+}
+
+ErrorOr<bool> removeDeviceNode(Machine& machine, std::uint32_t instance) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    if (!TRY(findLocked(db, instance, false)))
+        return false;
+    Statement st(db, "INSERT OR IGNORE INTO removed_device_nodes(instance) VALUES (?)");
+    st.bind(1, static_cast<std::int64_t>(instance));
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    if (db.changes() > 0)
+        TRY(raiseRevision(db));
+    TRY(commit(db, tx));
+    return true;
+}
+
+ErrorOr<std::vector<std::uint32_t>> removedDeviceNodes(Machine& machine) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Statement st(db, "SELECT instance FROM removed_device_nodes ORDER BY instance");
+    std::vector<std::uint32_t> instances;
+    while (st.step())
+        instances.push_back(static_cast<std::uint32_t>(st.integer(0)));
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return instances;
+}
+
+ErrorOr<std::size_t> restoreDeviceNodes(Machine& machine) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    Statement st(db, "DELETE FROM removed_device_nodes");
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    auto restored = static_cast<std::size_t>(db.changes());
+    Statement drivers(db, "DELETE FROM device_drivers");
+    drivers.step();
+    if (!drivers.ok())
+        return Error(db.describeFailure(drivers.code()));
+    if (restored > 0)
+        TRY(raiseRevision(db));
+    TRY(commit(db, tx));
+    return restored;
+}
+
+namespace {
+
+ErrorOr<std::optional<DeviceDriverRecord>> findDriverLocked(Database& db, std::uint32_t instance) {
+    Statement st(db, "SELECT service, class, class_guid, description FROM device_drivers WHERE instance = ?");
+    st.bind(1, static_cast<std::int64_t>(instance));
+    if (st.step())
+        return std::optional(DeviceDriverRecord{st.text(0), st.text(1), st.text(2), st.text(3)});
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return std::optional<DeviceDriverRecord>();
+}
+
+} // namespace
+
+ErrorOr<std::optional<DeviceDriverRecord>> findDeviceDriver(Machine& machine, std::uint32_t instance) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    return findDriverLocked(db, instance);
+}
+
+ErrorOr<DeviceDriverRecord> recordDeviceDriver(Machine& machine, std::uint32_t instance,
+                                               const DeviceDriverRecord& record) {
+    Database& db = machine.database();
+    auto lock = db.lock();
+    Transaction tx(db);
+    if (tx.begun() != 0)
+        return Error(db.describeFailure(tx.begun()));
+    Statement st(db,
+                 "INSERT OR IGNORE INTO device_drivers(instance, service, class, class_guid, description) "
+                 "VALUES (?, ?, ?, ?, ?)");
+    st.bind(1, static_cast<std::int64_t>(instance)).bind(2, record.service).bind(3, record.setupClass);
+    st.bind(4, record.setupClassGuid).bind(5, record.description);
+    st.step();
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    auto standing = TRY(findDriverLocked(db, instance));
+    TRY(commit(db, tx));
+    return standing.value_or(record);
 }
 
 } // namespace platform

@@ -48,4 +48,29 @@ using AttachedDeviceChange = std::function<bool(AttachedDevice&)>;
 ErrorOr<AttachedDevice> updateAttachedDevice(Machine&, std::uint32_t instance,
                                              const AttachedDeviceChange& change);
 
+// Device nodes. Removing a device's node (as the installer does) leaves the device attached but
+// shows no node for it in any program until the next restart (restoreDeviceNodes) or a replug.
+// Each change raises the device revision, so running programs follow it.
+// False when no device has that number.
+ErrorOr<bool> removeDeviceNode(Machine&, std::uint32_t instance);
+// The attached devices whose nodes are removed, in number order.
+ErrorOr<std::vector<std::uint32_t>> removedDeviceNodes(Machine&);
+// The machine's restart for its devices: every removed node comes back and every recorded driver
+// is forgotten, so that the next enumeration binds afresh. Returns how many nodes came back.
+ErrorOr<std::size_t> restoreDeviceNodes(Machine&);
+
+// The driver an attached device's node was bound to when the machine first enumerated it
+// (platform/devices binds it), kept until the next restart or replug, so that every program sees
+// the node served by one driver. An empty service: no driver.
+struct DeviceDriverRecord {
+    std::string service;
+    std::string setupClass;
+    std::string setupClassGuid; // braced text
+    std::string description;
+};
+ErrorOr<std::optional<DeviceDriverRecord>> findDeviceDriver(Machine&, std::uint32_t instance);
+// Records the binding unless one stands already; returns the one that stands.
+ErrorOr<DeviceDriverRecord> recordDeviceDriver(Machine&, std::uint32_t instance,
+                                               const DeviceDriverRecord& record);
+
 } // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/machine/machine.h"
 #include "platform/debuglog/debuglog.h"
+#include "platform/devices/driverdatabase.h"
 #include "platform/machine/database.h"
 #include "platform/machine/schema.h"
+#include "platform/machine/version.h"
+#include "platform/process/commandline.h"
 #include "platform/registry/names.h"
 
 #include <cstdio>
@@ -117,14 +120,30 @@ ErrorOr<void> addStringValue(Database& db, std::int64_t key, const std::string& 
     return {};
 }
 
-ErrorOr<void> addStandardKeys(Database& db) {
+// What a fresh installation's user finds: the DirectX of the release, the computer's own sound
+// device as the sound mapper's choice for playback and recording, and United States English.
+ErrorOr<void> addSystemSettings(Database& db, const OsVersion& os) {
+    if (std::string directX = shippedDirectXVersion(os); !directX.empty()) {
+        std::int64_t key = TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\DirectX"));
+        TRY(addStringValue(db, key, "Version", directX));
+    }
+    std::int64_t mapper =
+        TRY(addKeyPath(db, schema::kCurrentUserId, "Software\\Microsoft\\Multimedia\\Sound Mapper"));
+    TRY(addStringValue(db, mapper, "Playback", "Onboard Audio"));
+    TRY(addStringValue(db, mapper, "Record", "Onboard Audio"));
+    std::int64_t international = TRY(addKeyPath(db, schema::kCurrentUserId, "Control Panel\\International"));
+    TRY(addStringValue(db, international, "Locale", "00000409"));
+    return {};
+}
+
+ErrorOr<void> addStandardKeys(Database& db, const OsVersion& os) {
     std::int64_t cv =
         TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
     TRY(addStringValue(db, cv, "ProgramFilesDir", "C:\\Program Files"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet"));
     TRY(addKeyPath(db, schema::kCurrentUserId, "Software"));
-    return {};
+    return addSystemSettings(db, os);
 }
 
 ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
@@ -133,8 +152,9 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
         return Error(db.describeFailure(tx.begun()));
     TRY(db.execute(schema::kCreateTables));
     TRY(db.execute(schema::kCreateDeviceTables));
+    TRY(db.execute(schema::kCreateNodeTables));
     TRY(writeOsVersion(db, os));
-    TRY(addStandardKeys(db));
+    TRY(addStandardKeys(db, os));
     TRY(writeSetting(db, schema::kFormatName, schema::kFormatValue));
     TRY(writeSetting(db, schema::kNamesName, schema::kNamesValue));
     TRY(writeSetting(db, schema::kMarkerName, schema::kMarkerValue));
@@ -143,20 +163,36 @@ ErrorOr<void> fillDatabase(Database& db, const OsVersion& os) {
     return {};
 }
 
-ErrorOr<void> layOutDrive(const fs::path& drive) {
+// Copies a tree shipped beside the platform library into the Windows folder; one that was not
+// built is simply not there.
+ErrorOr<void> copyShippedTree(const fs::path& shipped, const fs::path& windows) {
+    std::error_code ec;
+    if (!fs::is_directory(shipped, ec))
+        return {};
+    fs::copy(shipped, windows, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return Error("cannot copy " + shipped.string() + " into " + windows.string() + ": " + ec.message());
+    return {};
+}
+
+ErrorOr<void> layOutDrive(const fs::path& drive, bool bare) {
     for (const char* sub : kDriveFolders) {
         std::error_code ec;
         fs::create_directories(drive / sub, ec);
         if (ec)
             return Error("cannot create " + (drive / sub).string() + ": " + ec.message());
     }
+    TRY(copyShippedTree(devices::plainWindowsFolder(), drive / "WINDOWS"));
+    if (!bare)
+        TRY(copyShippedTree(devices::inBoxDriverFolder(), drive / "WINDOWS"));
     return {};
 }
 
 // Removes what a previous machine left in the folder; only our own files, never anything else
 // the user keeps there.
 ErrorOr<void> clearMachine(const fs::path& folder) {
-    for (const char* name : {"registry.db", "registry.db-wal", "registry.db-shm", "debug.log", "drive_c"}) {
+    for (const char* name :
+         {"registry.db", "registry.db-wal", "registry.db-shm", "debug.log", "drive_c", "file_shares.lock"}) {
         std::error_code ec;
         fs::remove_all(folder / name, ec);
         if (ec)
@@ -165,18 +201,22 @@ ErrorOr<void> clearMachine(const fs::path& folder) {
     return {};
 }
 
-// Adds the device tables to a machine made before they existed.
+// Adds a table to a machine made before it existed.
+ErrorOr<void> addTableIfMissing(Database& db, const char* name, const char* sql) {
+    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    st.bind(1, std::string_view(name));
+    if (st.step())
+        return {};
+    if (!st.ok())
+        return Error(db.describeFailure(st.code()));
+    return db.execute(sql);
+}
+
+// Adds the device and node tables to a machine made before they existed.
 ErrorOr<void> addMissingTables(Database& db) {
-    for (const char* name : schema::kDeviceTableNames) {
-        Statement st(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-        st.bind(1, std::string_view(name));
-        if (st.step())
-            continue;
-        if (!st.ok())
-            return Error(db.describeFailure(st.code()));
-        return db.execute(schema::kCreateDeviceTables);
-    }
-    return {};
+    for (const char* name : schema::kDeviceTableNames)
+        TRY(addTableIfMissing(db, name, schema::kCreateDeviceTables));
+    return addTableIfMissing(db, schema::kNodeTablesName, schema::kCreateNodeTables);
 }
 
 ErrorOr<bool> namesFolded(Database& db) {
@@ -286,7 +326,8 @@ ErrorOr<std::unique_ptr<Machine>> Machine::open(const fs::path& folder) {
     return std::unique_ptr<Machine>(new Machine(std::move(impl)));
 }
 
-ErrorOr<std::unique_ptr<Machine>> Machine::create(const fs::path& folder, const OsVersion& os, bool force) {
+ErrorOr<std::unique_ptr<Machine>> Machine::create(const fs::path& folder, const OsVersion& os, bool force,
+                                                  bool bare) {
     std::error_code ec;
     fs::path file = folder / kRegistryFileName;
     if (fs::exists(file, ec)) {
@@ -298,7 +339,7 @@ ErrorOr<std::unique_ptr<Machine>> Machine::create(const fs::path& folder, const 
     fs::create_directories(folder, ec);
     if (ec)
         return Error("cannot create " + folder.string() + ": " + ec.message());
-    TRY(layOutDrive(folder / kDriveFolderName));
+    TRY(layOutDrive(folder / kDriveFolderName, bare));
     {
         auto db = TRY(Database::open(file, true));
         TRY(db->shareWithOtherPrograms());
@@ -359,6 +400,7 @@ Machine& Machine::boot(int& argc, char** argv) {
     }
     argc = out;
     argv[argc] = nullptr;
+    rememberArguments(argc, argv);
     auto machine = open(folder);
     if (machine.isError()) {
         std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "program", machine.error().message().c_str());

@@ -36,9 +36,12 @@ class Machine {
 public:
     // Opens an existing machine; a folder that is not one gives an error that says how to create one.
     static ErrorOr<std::unique_ptr<Machine>> open(const std::filesystem::path& folder);
-    // Lays out a fresh machine. An existing machine is refused unless `force` is set.
+    // Lays out a fresh machine. An existing machine is refused unless `force` is set. Its C: drive
+    // holds a plain Windows tree (with the system's programs, e.g. Regsvr32.exe) and, unless
+    // `bare`, the drivers every installation has: the kernel audio driver and the flash-update
+    // driver with their INF files (platform/devices/driverdatabase.h).
     static ErrorOr<std::unique_ptr<Machine>> create(const std::filesystem::path& folder, const OsVersion& os,
-                                                    bool force);
+                                                    bool force, bool bare = false);
 
     // The folder named by `--machine DIR` in argv (which is removed from argc/argv), else by
     // $ARCUS12_MACHINE, else ./machine.
@@ -54,7 +57,8 @@ public:
     using CurrentMachineListener = void (*)(Machine* machine, bool arrived);
     static void addCurrentMachineListener(CurrentMachineListener);
     // Convenience for programs: folderFromCommandLine, open, setCurrent; prints the error and
-    // exits with status 2 when the folder is not a machine.
+    // exits with status 2 when the folder is not a machine. Takes out --debug too, and leaves the
+    // rest for getCommandLine (platform/process/commandline.h).
     static Machine& boot(int& argc, char** argv);
 
     virtual ~Machine();

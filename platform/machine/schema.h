@@ -66,6 +66,17 @@ CREATE TABLE IF NOT EXISTS device_streams(
     overruns INTEGER NOT NULL);
 )";
 
+// Device nodes: those removed (as the installer removes them) while their devices stay attached,
+// and the driver each attached device's node was bound to when the machine enumerated it. The next
+// restart clears both. Machines made before these tables existed get them when opened.
+constexpr const char* kNodeTablesName = "device_drivers";
+constexpr const char* kCreateNodeTables = R"(
+CREATE TABLE IF NOT EXISTS removed_device_nodes(instance INTEGER PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS device_drivers(
+    instance INTEGER PRIMARY KEY,
+    service TEXT NOT NULL, class TEXT NOT NULL, class_guid TEXT NOT NULL, description TEXT NOT NULL);
+)";
+
 constexpr long long kLocalMachineId = 1;
 constexpr long long kCurrentUserId = 2;
 

@@ -1,6 +1,9 @@
 #include "platform/qt/scriptplayer.h"
 
+#include "platform/qt/notifyicon.h"
+
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
@@ -36,7 +39,26 @@ int waitOf(const script::ScriptStep& step) {
     return std::max(script::argumentNumber(step, 0), kStepMs);
 }
 
+std::string checkTray(const script::ScriptStep& step) {
+    const auto& a = step.arguments;
+    return a.size() == 1 && (a[0] == "left" || a[0] == "right") ? "" : "tray needs left or right";
+}
+
+std::string checkMenu(const script::ScriptStep& step) {
+    return step.arguments.size() == 1 ? "" : "menu needs the text of one item";
+}
+
+constexpr script::CommandCheck kNotificationCommands[] = {{"tray", checkTray}, {"menu", checkMenu}};
+
+QString withoutAmpersands(QString text) {
+    return text.remove('&');
+}
+
 } // namespace
+
+std::span<const script::CommandCheck> notificationCommands() {
+    return kNotificationCommands;
+}
 
 ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
                            std::FILE* errors)
@@ -76,7 +98,34 @@ void ScriptPlayer::key(QWidget* target, const script::ScriptStep& step) {
     QTest::keyClick(target->windowHandle(), keyNames().at(step.arguments[0]), modifiers);
 }
 
+void ScriptPlayer::menu(const script::ScriptStep& step) {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup || !popup->windowHandle()) {
+        fail(step, "no menu is open");
+        return;
+    }
+    const QString wanted = QString::fromStdString(step.arguments[0]);
+    for (QAction* action : popup->actions()) {
+        if (action->isSeparator() ||
+            (action->text() != wanted && withoutAmpersands(action->text()) != wanted))
+            continue;
+        QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, popup->actionGeometry(action).center());
+        return;
+    }
+    fail(step, "the open menu has no item \"" + step.arguments[0] + "\"");
+}
+
 void ScriptPlayer::play(const script::ScriptStep& step) {
+    // The notification area and an open popup menu are not the window in front.
+    if (step.command == "tray") {
+        if (!clickNotifyIcon(step.arguments[0] == "right"))
+            fail(step, "the program has no icon in the notification area");
+        return;
+    }
+    if (step.command == "menu") {
+        menu(step);
+        return;
+    }
     QWidget* widget = target();
     if (!widget || !widget->windowHandle()) {
         fail(step, "no window to play \"" + step.command + "\" into");

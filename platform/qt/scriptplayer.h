@@ -11,6 +11,13 @@
 // return until the dialog ends, so the next step is scheduled before each step runs and then plays
 // inside the dialog's own loop.
 //
+// Beyond the language's own commands the player knows two of the notification area
+// (notifyicon.h), for programs that pass notificationCommands() to the parser:
+//
+//   tray left|right     a click on the program's notification-area icon
+//   menu ITEM           picks the item of the open popup menu whose text is ITEM (an "&" in the
+//                       item's text may be left out); fails when there is no such item
+//
 // Threads: the Qt GUI thread. The player does not own the main window, which must outlive it.
 
 #include "platform/script/script.h"
@@ -20,12 +27,16 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 class QTimer;
 
 namespace platform::qt {
+
+// The checks of "tray" and "menu", for script::parseScript.
+std::span<const script::CommandCheck> notificationCommands();
 
 class ScriptPlayer : public QObject {
 public:
@@ -43,6 +54,7 @@ private:
     // Runs one step into the window in front.
     void play(const script::ScriptStep& step);
     void key(QWidget* target, const script::ScriptStep& step);
+    void menu(const script::ScriptStep& step);
     QWidget* target() const;
     void fail(const script::ScriptStep& step, const std::string& what);
 

@@ -33,8 +33,11 @@ std::string keyNameList() {
 }
 
 // An empty string when the step is well formed, else what is wrong with it.
-std::string check(const ScriptStep& step) {
+std::string check(const ScriptStep& step, std::span<const CommandCheck> extra) {
     const std::string& c = step.command;
+    for (const CommandCheck& command : extra)
+        if (c == command.name)
+            return command.check(step);
     const auto& a = step.arguments;
     if (c == "click" || c == "press" || c == "move" || c == "release" || c == "dblclick")
         return a.size() == 2 && isNumber(a[0]) && isNumber(a[1]) ? "" : c + " needs X and Y";
@@ -59,7 +62,8 @@ std::string check(const ScriptStep& step) {
 
 } // namespace
 
-bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error,
+                 std::span<const CommandCheck> extra) {
     std::istringstream lines(text);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -71,7 +75,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
             continue;
         for (std::string word; words >> word;)
             step.arguments.push_back(word);
-        std::string problem = check(step);
+        std::string problem = check(step, extra);
         if (!problem.empty()) {
             error = "line " + std::to_string(number) + ": " + problem;
             return false;
@@ -81,7 +85,8 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     return true;
 }
 
-bool readScriptFile(const std::string& path, std::vector<ScriptStep>& steps, std::string& error) {
+bool readScriptFile(const std::string& path, std::vector<ScriptStep>& steps, std::string& error,
+                    std::span<const CommandCheck> extra) {
     std::ifstream file(path);
     if (!file) {
         error = "cannot read " + path;
@@ -89,7 +94,7 @@ bool readScriptFile(const std::string& path, std::vector<ScriptStep>& steps, std
     }
     std::stringstream text;
     text << file.rdbuf();
-    if (!parseScript(text.str(), steps, error)) {
+    if (!parseScript(text.str(), steps, error, extra)) {
         error = path + ": " + error;
         return false;
     }

@@ -10,104 +10,84 @@ using namespace kzaudio;
 
 namespace {
 
-constexpr int16_t kMinDb = -63;
-constexpr int16_t kMaxDb = 0;
-const char* const kInputNames[ArcusMixer::kInputCount] = {
-    "Line 1 (Front)", "Line 2 (Rear)", "Phono", "Microphone", "SPDIF (RCA)", "SPDIF (TOSLINK)"};
-const char* const kOutputNames[3] = {"Out 1/2", "Out 3/4", "Out 5/6"};
-
-void name(char (&field)[64], const char* text) {
-    std::strncpy(field, text, sizeof field - 1);
-}
-
-void stereoUnit(MixerUnit& unit, const char* text) {
-    name(unit.name, text);
-    unit.channels = 2;
-    unit.muteAvailable = 1;
-    unit.volumeAvailable = 1;
-    for (int c = 0; c < 2; ++c)
-        unit.channel[c] = MixerChannel{kMinDb, kMaxDb, kMaxDb};
-}
-
-int outputPairs(int mode) {
-    switch (mode) {
-    case 2:
-    case 3:
-        return 1;
-    case 4:
-    case 5:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-bool hasInputs(int mode) {
-    return mode == 1 || (mode >= 3 && mode <= 5);
-}
-bool isDuplex(int mode) {
-    return mode >= 3 && mode <= 5;
-}
-
 bool validMask(uint8_t mask, int count) {
     return std::popcount(mask) == 1 && std::countr_zero(mask) < count;
 }
 
+// A range written the wrong way round still bounds the value; a zero range pins it.
+int16_t within(int16_t value, const MixerChannel& range) {
+    return std::clamp(value, std::min(range.minimum, range.maximum), std::max(range.minimum, range.maximum));
+}
+
 void applyUnit(MixerUnit& unit, const MixerUnit& written) {
-    if (unit.channels == 0)
+    int channels = channelsOf(unit);
+    if (channels == 0)
         return;
     if (unit.muteAvailable)
         unit.muteState = written.muteState ? 1 : 0;
     unit.gangOff = written.gangOff;
     if (!unit.volumeAvailable)
         return;
-    for (int c = 0; c < unit.channels; ++c) {
-        const auto& ch = unit.channel[c];
-        unit.channel[c].value = std::clamp(written.channel[c].value, ch.minimum, ch.maximum);
-    }
+    for (int c = 0; c < channels; ++c)
+        unit.channel[c].value = within(written.channel[c].value, unit.channel[c]);
 }
 
 void applySection(MixerSection& section, const MixerSection& written) {
-    for (int u = 0; u < section.unitCount; ++u)
+    int units = unitsOf(section);
+    for (int u = 0; u < units; ++u)
         applyUnit(section.units[u], written.units[u]);
-    if (section.layout == kMixerLayoutSelector && validMask(written.selectedUnitMask, section.unitCount))
+    if (section.layout == kMixerLayoutSelector && validMask(written.selectedUnitMask, units))
         section.selectedUnitMask = written.selectedUnitMask;
+}
+
+// The block without what writers and the device change.
+HardwareBlock shapeOf(const HardwareBlock& block) {
+    HardwareBlock shape = block;
+    for (MixerSection* s : {&shape.output, &shape.input, &shape.monitor}) {
+        s->selectedUnitMask = 0;
+        for (MixerUnit& u : s->units) {
+            u.muteState = 0;
+            u.gangOff = 0;
+            for (MixerChannel& c : u.channel)
+                c.value = 0;
+        }
+    }
+    shape.clockSourceMask = 0;
+    shape.inputMonitoringAsioControlled = 0;
+    shape.inputMonitoringOn = 0;
+    shape.restartRequired = 0;
+    return shape;
+}
+
+bool sameShape(const HardwareBlock& a, const HardwareBlock& b) {
+    HardwareBlock x = shapeOf(a), y = shapeOf(b);
+    return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 } // namespace
 
-ArcusMixer::ArcusMixer(int mode) {
-    auto& out = m_block.output;
-    out.layout = kMixerLayoutSideBySide;
-    out.unitCount = outputPairs(mode);
-    for (int u = 0; u < out.unitCount; ++u)
-        stereoUnit(out.units[u], kOutputNames[u]);
-    if (hasInputs(mode)) {
-        auto& in = m_block.input;
-        in.layout = kMixerLayoutSelector;
-        in.unitCount = kInputCount;
-        in.selectedUnitMask = 1;
-        for (int u = 0; u < kInputCount; ++u)
-            stereoUnit(in.units[u], kInputNames[u]);
-    }
-    if (isDuplex(mode)) {
-        m_block.monitor.unitCount = 1;
-        m_block.monitor.layout = kMixerLayoutSideBySide;
-        stereoUnit(m_block.monitor.units[0], "Monitor");
-        m_block.inputMonitoringPresent = 1;
-    }
-    m_block.syncSourceCount = 2;
-    m_block.clockSourceMask = kInternalClock;
-    name(m_block.syncSourceNames[0], "Internal");
-    name(m_block.syncSourceNames[1], "External");
+int unitsOf(const MixerSection& section) {
+    return std::clamp(section.unitCount, 0, kMaxMixerUnits);
 }
 
-void ArcusMixer::apply(const HardwareBlock& written) {
+int channelsOf(const MixerUnit& unit) {
+    return unit.channels == -1 ? 1 : std::clamp(int(unit.channels), 0, kMaxMixerChannels);
+}
+
+int syncSourcesOf(const HardwareBlock& block) {
+    return std::clamp(block.syncSourceCount, 0, kMaxSyncSources);
+}
+
+ArcusMixer::ArcusMixer(const BlockLayout& layout) : m_block(layout.block), m_restart(layout.restart) {
+    m_block.restartRequired = 0;
+}
+
+bool ArcusMixer::apply(const HardwareBlock& written) {
     applySection(m_block.output, written.output);
     applySection(m_block.input, written.input);
     applySection(m_block.monitor, written.monitor);
     bool clockChanged = false;
-    if (validMask(written.clockSourceMask, m_block.syncSourceCount)) {
+    if (validMask(written.clockSourceMask, syncSourcesOf(m_block))) {
         clockChanged = written.clockSourceMask != m_block.clockSourceMask;
         m_block.clockSourceMask = written.clockSourceMask;
     }
@@ -115,22 +95,34 @@ void ArcusMixer::apply(const HardwareBlock& written) {
         m_block.inputMonitoringAsioControlled = written.inputMonitoringAsioControlled ? 1 : 0;
         m_block.inputMonitoringOn = written.inputMonitoringOn ? 1 : 0;
     }
-    m_block.restartRequired = clockChanged ? 1 : 0;
+    switch (m_restart) {
+    case RestartRule::Always:
+        return true;
+    case RestartRule::Never:
+        return false;
+    case RestartRule::OnClockChange:
+        return clockChanged;
+    }
+    return false;
 }
 
 void ArcusMixer::restore(const HardwareBlock& saved) {
-    apply(saved);
+    if (!sameShape(m_block, saved)) {
+        apply(saved);
+        return;
+    }
+    m_block = saved;
     m_block.restartRequired = 0;
 }
 
 int ArcusMixer::selectedInput() const {
-    if (m_block.input.unitCount == 0)
+    if (unitsOf(m_block.input) == 0 || m_block.input.selectedUnitMask == 0)
         return 0;
     return std::countr_zero(m_block.input.selectedUnitMask);
 }
 
 void ArcusMixer::selectInput(int index) {
-    if (index >= 0 && index < m_block.input.unitCount)
+    if (index >= 0 && index < unitsOf(m_block.input))
         m_block.input.selectedUnitMask = uint8_t(1u << index);
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
-// The interface's hardware mixer as the HardwareBlock shows it, per audio mode:
+// The hardware mixer behind the HardwareBlock. The interface's own layout, per audio mode:
 //   Output  side by side, one stereo unit per output pair ("Out 1/2", "Out 3/4", "Out 5/6")
 //   Input   selector, one stereo unit per input source; the selected unit is the active input
 //   Monitor one stereo unit, in the duplex modes (3, 4, 5)
 //   Sync    "Internal" (bit 0) and "External" (bit 1)
 //   Input monitoring offered in the duplex modes.
-// Volumes are in dB, -63 to 0. The device owns names, counts and ranges; a written block changes
-// only values, mutes, gang bytes, the selected input, the clock source and the monitoring bytes.
-// Switching the clock source sets the restart-required byte: the rate may follow the new clock.
+// Volumes are in dB, -63 to 0. A test layout (block_fixtures.h) may take its place.
+//
+// The layout owns names, counts, layout types and ranges; a written block changes only values,
+// mutes, gang bytes, the selected unit, the clock source and the monitoring bytes. Counts are read
+// within the block's room, whatever the layout says. The stored block's restart-required byte is
+// always 0: only the answer to a write carries it, as the layout's restart rule decides.
 // Used by the kernel driver stand-in under its device lock.
 
 #include "platform/kzaudio/kzaudio.h"
+#include "sim/arcus/block_fixtures.h"
 
 namespace sim {
 
@@ -21,14 +25,18 @@ public:
     static constexpr uint8_t kInternalClock = 0x01;
     static constexpr uint8_t kExternalClock = 0x02;
 
-    explicit ArcusMixer(int mode);
+    explicit ArcusMixer(const BlockLayout& layout);
 
     const kzaudio::HardwareBlock& block() const { return m_block; }
-    // Applies what a writer may change; the stored block's restart byte tells whether a restart
-    // is needed. Always succeeds: fields out of range keep their values.
-    void apply(const kzaudio::HardwareBlock& written);
-    // Loads a saved block without restart rules (device-state restore).
+    // Applies what a writer may change. Returns whether the answer asks for a restart. Fields out
+    // of range keep their values; a value outside its channel's range is brought inside it.
+    bool apply(const kzaudio::HardwareBlock& written);
+    // The device's own memory (device-state restore, values changed on the device): taken whole
+    // when it has the layout's shape (names, counts, types, ranges), else only its values are
+    // applied, as a block saved in another mode has other units.
     void restore(const kzaudio::HardwareBlock& saved);
+    RestartRule restartRule() const { return m_restart; }
+    void setRestartRule(RestartRule rule) { m_restart = rule; }
 
     int selectedInput() const;
     void selectInput(int index);
@@ -39,6 +47,13 @@ public:
 
 private:
     kzaudio::HardwareBlock m_block{};
+    RestartRule m_restart = RestartRule::OnClockChange;
 };
+
+// Counts as far as the block has room for them: units 0..8, channels 0..8 (-1, one master
+// channel, is 1), sync sources 0..8.
+int unitsOf(const kzaudio::MixerSection& section);
+int channelsOf(const kzaudio::MixerUnit& unit);
+int syncSourcesOf(const kzaudio::HardwareBlock& block);
 
 } // namespace sim

@@ -23,6 +23,7 @@ struct ControlSetup {
     uint16_t value = 0;
     uint16_t index = 0;
     uint16_t length = 0;
+    bool operator==(const ControlSetup&) const = default;
 };
 
 class ClassControlTarget {

@@ -13,33 +13,44 @@
 // 16 bytes into flash.
 // EEPROM: 64 words; word 1 holds the power-on defaults (high byte mode index, low byte input).
 // Guard words travel in wValue of every vendor request; the device ignores requests without them.
+// Their values, the request numbers and the staging and flash windows are the driver's published
+// ones (platform/kbx3/kbx3.h).
+//
+// Timing: after a program command the flash is busy for kProgramBusyMs, after an EEPROM write the
+// EEPROM for kEepromBusyMs; the firmware answers no control request meanwhile (the bus retries it
+// until the device is ready).
+
+#include "platform/kbx3/kbx3.h"
 
 #include <cstdint>
 
 namespace sim::flash {
 
 inline constexpr uint32_t kFlashSize = 0x4000;
-inline constexpr uint16_t kWindowStart = 0x0800;
-inline constexpr uint16_t kWindowEnd = 0x3FFF; // inclusive
+inline constexpr uint16_t kWindowStart = kbx3::kFlashFirst;
+inline constexpr uint16_t kWindowEnd = kbx3::kFlashLast; // inclusive
 inline constexpr uint16_t kVersionRecord = 0x3FE0;
 inline constexpr uint8_t kVersionMagic0 = 0x41;
 inline constexpr uint8_t kVersionMagic1 = 0x56;
 inline constexpr uint32_t kVersionNameUnits = 10;
 
 inline constexpr uint32_t kStagingSize = 0x200;
-inline constexpr uint16_t kStagingBlock = 0x100;
-inline constexpr uint16_t kProgramBytes = 16;
+inline constexpr uint16_t kStagingBlock = kbx3::kStagingFirst;
+inline constexpr uint16_t kProgramBytes = kbx3::kProgramBytes;
 
 inline constexpr uint32_t kEepromWords = 64;
 inline constexpr uint16_t kDefaultsWord = 1;
 
-inline constexpr uint16_t kFlashGuardWord = 0xF1A5;
-inline constexpr uint16_t kEepromGuardWord = 0xEE9A;
+inline constexpr uint16_t kFlashGuardWord = kbx3::kFlashGuardWord;
+inline constexpr uint16_t kEepromGuardWord = kbx3::kEepromGuardWord;
 
-inline constexpr uint8_t kLoadRequest = 1;
-inline constexpr uint8_t kProgramRequest = 5;
-inline constexpr uint8_t kReadRequest = 0x85;
-inline constexpr uint8_t kProgramCommand[3] = {12, 9, 1};
-inline constexpr uint32_t kMaxRead = 128;
+inline constexpr uint8_t kLoadRequest = kbx3::kLoadRequest;
+inline constexpr uint8_t kProgramRequest = kbx3::kProgramRequest;
+inline constexpr uint8_t kReadRequest = kbx3::kReadRequest;
+inline constexpr const uint8_t (&kProgramCommand)[3] = kbx3::kProgramCommand;
+inline constexpr uint32_t kMaxRead = kbx3::kMaxRead;
+
+inline constexpr uint32_t kProgramBusyMs = 8;
+inline constexpr uint32_t kEepromBusyMs = 4;
 
 } // namespace sim::flash

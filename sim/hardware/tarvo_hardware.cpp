@@ -41,11 +41,20 @@ bool TarvoHardware::handle(const ControlSetup& setup, std::span<uint8_t> data) {
     return false;
 }
 
-int TarvoHardware::lastOf(uint8_t first, uint8_t last) const {
-    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
-        if (*it >= first && *it <= last)
-            return *it - first;
-    return -1;
+void TarvoHardware::record(const Transaction& t) {
+    if (m_transactions.size() >= kTransactionLimit)
+        m_transactions.pop_front();
+    m_transactions.push_back(t);
+}
+
+void TarvoHardware::command(uint8_t c) {
+    record({Transaction::Command, c});
+    if (c >= 8 && c <= 10)
+        m_modes.frequency = int8_t(c - 8);
+    else if (c == 13 || c == 14)
+        m_modes.autoFrequency = int8_t(c - 13);
+    else if (c == 11 || c == 12)
+        m_modes.professionalMode = int8_t(c - 11);
 }
 
 bool TarvoHardware::lineWord(int line, uint16_t word) {
@@ -84,12 +93,15 @@ void TarvoHardware::finishTransaction() {
     } else if (!m_words.empty()) {
         ++m_malformed;
     } else if (it.size() == 1 && it[0].command) {
-        m_commands.push_back(it[0].value);
+        command(it[0].value);
     } else if (framed && it[0].value == kRegisterWrite) {
         m_registers[it[1].value] = it[2].value;
+        record({Transaction::Register, it[1].value, it[2].value});
     } else if (framed && it[0].value == kBitRegisterWrite &&
                (it[1].value == kBitRegisterBase || it[1].value == kBitRegisterBase + 1)) {
-        m_bitRegisters[it[1].value - kBitRegisterBase] = it[2].value;
+        uint8_t r = uint8_t(it[1].value - kBitRegisterBase);
+        m_bitRegisters[r] = it[2].value;
+        record({Transaction::Bits, r, it[2].value});
     } else {
         ++m_malformed;
     }

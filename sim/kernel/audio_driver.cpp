@@ -4,6 +4,7 @@
 #include "platform/devices/devicetree.h"
 #include "platform/devices/driver.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "sim/usb/usb_bus.h"
 #include "sim/world/world_link.h"
 
 #include <cstdio>
@@ -22,8 +23,6 @@ namespace {
 // The device being plugged on this thread: arrival handlers run on the plugging thread inside
 // addDevice, before its number is known, and may already open the device.
 thread_local std::shared_ptr<SimDevice> t_plugging;
-
-constexpr Guid kMediaClass = {0x4D36E96C, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
 
 class ControlFile final : public devices::DriverFile {
 public:
@@ -118,17 +117,12 @@ devices::DeviceDescription describeDevice(const Product& product, const Personal
     d.hardwareId = hardwareId;
     d.friendlyName = product.friendlyName;
     d.description = product.productName;
-    d.setupClass = "MEDIA";
-    d.setupClassGuid = kMediaClass;
-    if (personality.isFirmwareUpdate()) {
-        d.service = kFlashDriverService;
-        d.interfaces = {{kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    // The driver, and with it the setup class, comes from the machine's installed INF files.
+    d.interfaces = {{kzaudio::GUID_DEVINTERFACE_USB_DEVICE, "", false}};
+    if (personality.isFirmwareUpdate())
         return d;
-    }
-    d.service = kAudioDriverService;
-    d.interfaces = {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, ""},
-                    {kzaudio::KSCATEGORY_AUDIO, "wave"},
-                    {kzaudio::GUID_DEVINTERFACE_USB_DEVICE, ""}};
+    d.interfaces.insert(d.interfaces.begin(), {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, "", true},
+                                               {kzaudio::KSCATEGORY_AUDIO, "wave", true}});
     return d;
 }
 
@@ -147,7 +141,11 @@ ErrorOr<uint32_t> plug(std::string_view productName, int mode, const PlugOptions
         device->loadState(*options.state);
     device->setStateLink(options.link);
     t_plugging = device;
-    auto devInst = devices::addDevice(describeDevice(*product, *personality), options.devInst);
+    ErrorOr<uint32_t> devInst = Error("");
+    {
+        UsbPlugScope onTheBus(device); // a kernel-mode driver's stack is built over it as it arrives
+        devInst = devices::addDevice(describeDevice(*product, *personality), options.devInst);
+    }
     t_plugging.reset();
     if (devInst.isError())
         return devInst.releaseError();
@@ -159,7 +157,10 @@ ErrorOr<uint32_t> plug(std::string_view productName, int mode, const PlugOptions
 
 void attachAudioDriver() {
     static std::once_flag once;
-    std::call_once(once, [] { devices::registerDriver(kAudioDriverService, &driver()); });
+    std::call_once(once, [] {
+        devices::registerDriver(kAudioDriverService, &driver());
+        attachUsbBus();
+    });
 }
 
 ErrorOr<uint32_t> plugDevice(std::string_view product, int mode) {
@@ -176,6 +177,7 @@ ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const PlugOptio
 
 bool unplugDevice(uint32_t devInst) {
     driver().remove(devInst); // devices of other services never reach deviceRemoved
+    usbDeviceGone(devInst);   // transfers under way fail before the stack hears of the removal
     return devices::surpriseRemove(devInst);
 }
 

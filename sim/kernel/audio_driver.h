@@ -3,12 +3,14 @@
 // The kernel audio driver stand-in as a platform driver, and the simulation's plug panel.
 //
 // The driver serves the service "arcus12u": each device it serves has a control file (its
-// interface path) and a stream file (the path followed by "\IO"). Devices in the interface's
-// firmware-update mode belong to the flash-update driver's service "kbx3up" instead.
-// plugDevice adds a device node with the kernel audio driver's interface, the audio interface
-// (KSCATEGORY_AUDIO, under the product's friendly name) and the USB device interface; the
-// firmware-update mode has only the USB device interface. unplugDevice pulls it out (streams see
-// device state 1).
+// interface path) and a stream file (the path followed by "\IO"). Which devices it serves is the
+// machine's business: the installed INF files bind each hardware id to a service (the stand-ins
+// in sim/drivers/ bind the interface's audio and ASIO modes and the other products to "arcus12u",
+// its firmware-update mode to the flash-update driver's "kbx3up"); a bare machine binds none.
+// plugDevice adds a device node with the kernel audio driver's interface and the audio interface
+// (KSCATEGORY_AUDIO, under the product's friendly name), both registered by the driver, and the
+// USB device interface the bus registers; the firmware-update mode has only the USB device
+// interface. unplugDevice pulls it out (streams see device state 1).
 //
 // Threads: any thread. The returned SimDevice is shared with the driver's open files.
 
@@ -42,7 +44,8 @@ struct PlugOptions {
 };
 platform::ErrorOr<uint32_t> plugDevice(std::string_view product, int mode, const PlugOptions& options);
 
-// The device node a product in a personality shows: hardware id, names, service, interfaces.
+// The device node a product in a personality shows before a driver is bound: hardware id, names,
+// interfaces.
 platform::devices::DeviceDescription describeDevice(const Product& product, const Personality& personality);
 bool unplugDevice(uint32_t devInst);
 // Null once the device is unplugged.

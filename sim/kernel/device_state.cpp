@@ -1,5 +1,6 @@
 #include "sim/kernel/device_state.h"
 
+#include "sim/arcus/block_fixtures.h"
 #include "sim/catalog/products.h"
 
 #include <algorithm>
@@ -14,9 +15,11 @@ using platform::ErrorOr;
 namespace {
 
 constexpr uint8_t kMagic[4] = {'A', 'S', 'D', 'S'};
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
+constexpr uint32_t kOldestFormat = 2; // without layouts, Tarvo modes and the log
 constexpr size_t kHeaderSize = 12;
 constexpr size_t kMaxProductName = 64;
+constexpr size_t kMaxLayoutName = 32;
 
 uint32_t fnv1a(const uint8_t* data, size_t n) {
     uint32_t h = 2166136261u;
@@ -39,6 +42,10 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         raw(&a, sizeof a); // little-endian hosts only, as the records exchanged with drivers
     }
+    void text(const std::string& t) {
+        u32(uint32_t(t.size()));
+        raw(t.data(), t.size());
+    }
     std::vector<uint8_t> bytes;
 };
 
@@ -60,6 +67,13 @@ public:
         return true;
     }
     template <typename T> bool array(T& a) { return raw(&a, sizeof a); }
+    bool text(std::string& t, size_t maximum) {
+        uint32_t n = 0;
+        if (!u32(n) || n > maximum)
+            return false;
+        t.resize(n);
+        return raw(t.data(), n);
+    }
     bool atEnd() const { return m_at == m_size; }
 
 private:
@@ -90,10 +104,56 @@ std::vector<uint8_t> payloadOf(const DeviceState& s) {
     w.u32(s.driverVersion);
     w.u32(s.latencyFrames);
     w.u32(s.inputSignal);
+    w.array(s.tarvoModes);
+    w.text(s.blockLayout);
+    w.u32(s.blockRestart);
+    w.u32(s.blockReadFailures);
+    w.u32(s.requestLogNext);
+    w.u32(uint32_t(s.requestLog.size()));
+    for (const RequestRecord& r : s.requestLog) {
+        w.u32(r.sequence);
+        uint8_t head[4] = {uint8_t(r.kind), r.setup.requestType, r.setup.request,
+                           uint8_t((r.served ? 1 : 0) | (r.restart ? 2 : 0))};
+        w.raw(head, sizeof head);
+        w.u32(r.setup.value | uint32_t(r.setup.index) << 16);
+        w.u32(r.setup.length);
+        w.text(std::string(r.data.begin(), r.data.end()));
+        w.text(r.changes);
+    }
     return std::move(w.bytes);
 }
 
-bool readPayload(Reader& r, DeviceState& s) {
+bool readRecord(Reader& r, RequestRecord& record) {
+    uint8_t head[4] = {};
+    uint32_t valueIndex = 0, length = 0;
+    std::string data;
+    if (!r.u32(record.sequence) || !r.raw(head, sizeof head) || !r.u32(valueIndex) || !r.u32(length) ||
+        !r.text(data, RequestRecord::kDataLimit) || !r.text(record.changes, RequestRecord::kTextLimit))
+        return false;
+    record.kind = RequestRecord::Kind(head[0]);
+    record.setup =
+        ControlSetup{head[1], head[2], uint16_t(valueIndex), uint16_t(valueIndex >> 16), uint16_t(length)};
+    record.served = head[3] & 1;
+    record.restart = head[3] & 2;
+    record.data.assign(data.begin(), data.end());
+    return head[0] <= uint8_t(RequestRecord::Kind::BlockWrite) && length <= 0xFFFF && head[3] <= 3;
+}
+
+// What format 3 added.
+bool readLayoutAndLog(Reader& r, DeviceState& s) {
+    uint32_t count = 0;
+    if (!r.array(s.tarvoModes) || !r.text(s.blockLayout, kMaxLayoutName) || !r.u32(s.blockRestart) ||
+        !r.u32(s.blockReadFailures) || !r.u32(s.requestLogNext) || !r.u32(count) ||
+        count > RequestLog::kLimit)
+        return false;
+    s.requestLog.resize(count);
+    for (RequestRecord& record : s.requestLog)
+        if (!readRecord(r, record))
+            return false;
+    return true;
+}
+
+bool readPayload(Reader& r, DeviceState& s, uint32_t version) {
     uint32_t nameLength = 0, mode = 0, selector = 0;
     if (!r.u32(nameLength) || nameLength > kMaxProductName)
         return false;
@@ -104,7 +164,7 @@ bool readPayload(Reader& r, DeviceState& s) {
               r.u32(s.properties.panelPresent) && r.u32(s.properties.settingsSync) && r.array(s.mixer) &&
               r.u32(selector) && r.array(s.quillen.mutes) && r.array(s.quillen.volumes) &&
               r.array(s.tarvoRegisters) && r.array(s.tarvoBitRegisters) && r.u32(s.driverVersion) &&
-              r.u32(s.latencyFrames) && r.u32(s.inputSignal);
+              r.u32(s.latencyFrames) && r.u32(s.inputSignal) && (version < 3 || readLayoutAndLog(r, s));
     s.mode = int32_t(mode);
     s.quillen.selector = uint8_t(selector);
     return ok && r.atEnd() && selector <= 0xFF;
@@ -119,9 +179,16 @@ bool plausible(const DeviceState& s) {
     auto within = [](const auto& values, uint32_t max) {
         return std::ranges::all_of(values, [max](uint32_t v) { return v <= max; });
     };
+    const auto& t = s.tarvoModes;
+    bool tarvo = t.frequency >= -1 && t.frequency <= 2 && t.autoFrequency >= -1 && t.autoFrequency <= 1 &&
+                 t.professionalMode >= -1 && t.professionalMode <= 1;
+    bool block = (s.blockLayout.empty() || isBlockLayoutName(s.blockLayout)) &&
+                 s.blockRestart <= uint32_t(RestartRule::Never) &&
+                 s.blockReadFailures <= kMaxBlockReadFailures;
     return within(p.monitorRouting, 3) && p.inputLevel <= 63 && within(p.outputVolume, 63) &&
            within(p.outputMute, 1) && p.panelPresent <= 1 && s.quillen.selector >= 1 &&
-           s.quillen.selector <= 3 && s.latencyFrames <= kMaxLatencyFrames && s.inputSignal <= 1;
+           s.quillen.selector <= 3 && s.latencyFrames <= kMaxLatencyFrames && s.inputSignal <= 1 && tarvo &&
+           block;
 }
 
 } // namespace
@@ -144,7 +211,7 @@ ErrorOr<DeviceState> deserialiseState(const std::vector<uint8_t>& blob) {
     uint32_t version = 0, length = 0;
     (void)header.u32(version);
     (void)header.u32(length);
-    if (version != kFormatVersion)
+    if (version < kOldestFormat || version > kFormatVersion)
         return Error("device state: unknown format version " + std::to_string(version));
     if (length != blob.size() - kHeaderSize - 4)
         return Error("device state: length does not match the snapshot");
@@ -156,7 +223,7 @@ ErrorOr<DeviceState> deserialiseState(const std::vector<uint8_t>& blob) {
         return Error("device state: checksum mismatch");
     DeviceState state;
     Reader r(payload, length);
-    if (!readPayload(r, state))
+    if (!readPayload(r, state, version))
         return Error("device state: payload is malformed");
     if (!plausible(state))
         return Error("device state: values out of range for " + state.product);

@@ -4,6 +4,7 @@
 
 #include "platform/base/winerror.h"
 #include "platform/kernel/addresstoken.h"
+#include "sim/arcus/block_fields.h"
 #include "sim/kernel/format_check.h"
 #include "sim/kernel/sim_device.h"
 
@@ -75,16 +76,13 @@ Lasting lastingOf(uint32_t code, const uint8_t* buffer, uint32_t inLen, uint32_t
     if (isPropertyCode(code))
         return size >= 1 && buffer[0] == 1 ? Lasting::Changes : Lasting::Reads;
     switch (code) {
-    case IOCTL_KZ_CONTROL_REQUEST:
-        if (inLen < sizeof(ControlRequest))
-            return Lasting::No;
-        return readValue<ControlRequest>(buffer).requestType & kRequestDeviceToHost ? Lasting::Reads
-                                                                                    : Lasting::Changes;
     case IOCTL_KZ_GET_VERSION:
     case IOCTL_KZ_GET_CLOCK_SOURCE:
     case IOCTL_CPL_FIRMWARE_VERSION:
-    case IOCTL_KZ_GET_HARDWARE_BLOCK:
         return Lasting::Reads;
+    // Reads among these change the request log (and a block read may use up a failure).
+    case IOCTL_KZ_CONTROL_REQUEST:
+    case IOCTL_KZ_GET_HARDWARE_BLOCK:
     case IOCTL_KZ_SET_CLOCK_SOURCE:
     case IOCTL_KZ_SET_HARDWARE_BLOCK:
         return Lasting::Changes;
@@ -183,16 +181,27 @@ uint32_t SimDevice::controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_
     uint32_t total = uint32_t(sizeof setup) + setup.length;
     if (inLen < total || (deviceToHost && outLen < total))
         return ERROR_INSUFFICIENT_BUFFER;
+    std::span<uint8_t> data(buffer + sizeof setup, setup.length);
+    RequestRecord record;
+    record.setup = ControlSetup{setup.requestType, setup.request, setup.value, setup.index, setup.length};
+    if (!deviceToHost)
+        record.data.assign(data.begin(), data.end());
+    uint32_t status = classRequest(record.setup, data);
+    record.served = status == ERROR_SUCCESS;
+    if (deviceToHost && record.served)
+        record.data.assign(data.begin(), data.end());
+    m_requestLog.add(std::move(record));
+    if (status == ERROR_SUCCESS)
+        returned = deviceToHost ? total : 0;
+    return status;
+}
+
+uint32_t SimDevice::classRequest(const ControlSetup& setup, std::span<uint8_t> data) {
     if ((setup.requestType & 0x7F) != (kRequestTypeClass | kRequestRecipientInterface))
         return ERROR_INVALID_PARAMETER;
     ClassControlTarget* target = m_tarvo ? static_cast<ClassControlTarget*>(m_tarvo.get()) : m_quillen.get();
-    if (!target)
-        return ERROR_GEN_FAILURE; // no such unit: the device stalls
-    ControlSetup s{setup.requestType, setup.request, setup.value, setup.index, setup.length};
-    if (!target->handle(s, std::span<uint8_t>(buffer + sizeof setup, setup.length)))
-        return ERROR_GEN_FAILURE;
-    returned = deviceToHost ? total : 0;
-    return ERROR_SUCCESS;
+    // Without such a unit, or refused by it: the device stalls.
+    return target && target->handle(setup, data) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
 }
 
 uint32_t SimDevice::propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
@@ -202,7 +211,16 @@ uint32_t SimDevice::propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inL
     if (inLen < sizeof(CplPropertyRequest) || outLen < sizeof(CplPropertyRequest))
         return ERROR_INSUFFICIENT_BUFFER;
     auto request = readValue<CplPropertyRequest>(buffer);
-    if (request.set > 1 || !m_properties->handle(code, request))
+    PropertyRecord record{code, request.set == 1, request.index, request.value, false};
+    if (m_propertyLog.takeFailure(code, request.index)) {
+        m_propertyLog.add(record);
+        return ERROR_GEN_FAILURE;
+    }
+    bool served = request.set <= 1 && m_properties->handle(code, request);
+    record.value = request.value;
+    record.served = served;
+    m_propertyLog.add(record);
+    if (!served)
         return ERROR_INVALID_PARAMETER;
     return writeValue(buffer, outLen, request, returned);
 }
@@ -298,16 +316,35 @@ uint32_t SimDevice::setStreaming(const StreamingCommand& command, const void* fi
 
 uint32_t SimDevice::hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                          uint32_t& returned) {
-    if (!m_mixer)
+    if (!answersBlock())
         return ERROR_NOT_SUPPORTED;
-    if (code == IOCTL_KZ_GET_HARDWARE_BLOCK)
+    RequestRecord record;
+    if (code == IOCTL_KZ_GET_HARDWARE_BLOCK) {
+        if (outLen < sizeof(HardwareBlock))
+            return ERROR_INSUFFICIENT_BUFFER;
+        record.kind = RequestRecord::Kind::BlockRead;
+        record.served = m_blockReadFailures == 0;
+        m_requestLog.add(record);
+        if (!record.served) {
+            --m_blockReadFailures;
+            return ERROR_GEN_FAILURE;
+        }
         return writeValue(buffer, outLen, m_mixer->block(), returned);
+    }
     if (!holds(inLen, outLen, sizeof(HardwareBlock)))
         return ERROR_INSUFFICIENT_BUFFER;
-    m_mixer->apply(readValue<HardwareBlock>(buffer));
+    auto written = readValue<HardwareBlock>(buffer);
+    HardwareBlock before = m_mixer->block();
+    record.kind = RequestRecord::Kind::BlockWrite;
+    record.served = true;
+    record.restart = m_mixer->apply(written);
+    record.changes = blockChanges(before, written);
+    m_requestLog.add(record);
     // The applied block goes back with the device's restart byte, where the caller gave room.
+    HardwareBlock answer = m_mixer->block();
+    answer.restartRequired = record.restart ? 1 : 0;
     if (outLen >= sizeof(HardwareBlock))
-        return writeValue(buffer, outLen, m_mixer->block(), returned);
+        return writeValue(buffer, outLen, answer, returned);
     return ERROR_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/kernel/sim_device.h"
 
 #include "platform/kernel/event.h"
+#include "sim/arcus/block_fields.h"
 #include "sim/kernel/descriptor_block.h"
 #include "sim/usb/descriptor_parser.h"
 
@@ -9,10 +10,12 @@
 namespace sim {
 
 using namespace kzaudio;
+using platform::Error;
+using platform::ErrorOr;
 
 namespace {
 
-constexpr FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+const FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
 
 ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
     auto parsed = parseDescriptors(raw);
@@ -35,8 +38,10 @@ SimDevice::SimDevice(const Product& product, const Personality& personality)
     encodeDescriptorBlock(m_parsed, *m_descriptorBlock);
     m_format = formatOf(defaultFormatOf(personality));
     bool audioMode = !personality.isFirmwareUpdate();
+    // The firmware-update mode has no block, but keeps the name for the way back.
+    m_blockLayout = product.family == Family::Arcus ? kOwnLayout : kNoLayout;
     if (product.family == Family::Arcus && audioMode) {
-        m_mixer = std::make_unique<ArcusMixer>(personality.mode);
+        useLayout(kOwnLayout, *sim::blockLayout(kOwnLayout, personality.mode));
         m_properties = std::make_unique<PropertyStore>(*m_mixer);
     }
     if (product.family == Family::TarvoUnit4 || product.family == Family::TarvoUnit5)
@@ -120,14 +125,105 @@ bool SimDevice::streaming() const {
     return m_streaming;
 }
 
+bool SimDevice::hasMixer() const {
+    std::lock_guard lock(m_mutex);
+    return answersBlock();
+}
+
 HardwareBlock SimDevice::hardwareBlock() const {
     std::lock_guard lock(m_mutex);
-    return m_mixer ? m_mixer->block() : HardwareBlock{};
+    return answersBlock() ? m_mixer->block() : HardwareBlock{};
+}
+
+// The mixer object stays where it is once made: the property store holds on to it.
+void SimDevice::useLayout(const std::string& name, const BlockLayout& layout) {
+    if (m_mixer)
+        *m_mixer = ArcusMixer(layout);
+    else
+        m_mixer = std::make_unique<ArcusMixer>(layout);
+    m_blockLayout = name;
+}
+
+ErrorOr<void> SimDevice::setBlockLayout(const std::string& name) {
+    if (!isBlockLayoutName(name))
+        return Error("no block layout \"" + name + "\"; the layouts are " + blockLayoutNames());
+    std::lock_guard lock(m_mutex);
+    if (m_personality.isFirmwareUpdate())
+        return Error("the firmware-update mode has no hardware block");
+    if (name == kOwnLayout && m_product.family != Family::Arcus)
+        return Error(m_product.shortName + " has no hardware block of its own");
+    if (name == kNoLayout)
+        m_blockLayout = name;
+    else
+        useLayout(name, *sim::blockLayout(name, m_personality.mode));
+    return {};
+}
+
+std::string SimDevice::blockLayout() const {
+    std::lock_guard lock(m_mutex);
+    return m_blockLayout;
+}
+
+ErrorOr<void> SimDevice::setBlockField(const std::string& name, const std::string& value) {
+    std::lock_guard lock(m_mutex);
+    if (!answersBlock())
+        return Error(m_product.shortName + " has no hardware block");
+    HardwareBlock block = m_mixer->block();
+    TRY(sim::setBlockField(block, name, value));
+    m_mixer->restore(block);
+    return {};
+}
+
+bool SimDevice::changeBlock(const std::function<void(HardwareBlock&)>& change) {
+    std::lock_guard lock(m_mutex);
+    if (!answersBlock())
+        return false;
+    HardwareBlock block = m_mixer->block();
+    change(block);
+    // Names and ranges too: the block is the device's to say.
+    *m_mixer = ArcusMixer(BlockLayout{block, m_mixer->restartRule()});
+    return true;
+}
+
+void SimDevice::setRestartRule(RestartRule rule) {
+    std::lock_guard lock(m_mutex);
+    if (m_mixer)
+        m_mixer->setRestartRule(rule);
+}
+
+void SimDevice::failBlockReads(uint32_t count) {
+    std::lock_guard lock(m_mutex);
+    m_blockReadFailures = count;
+}
+
+std::vector<RequestRecord> SimDevice::requestLog() const {
+    std::lock_guard lock(m_mutex);
+    return m_requestLog.records();
+}
+
+void SimDevice::clearRequestLog() {
+    std::lock_guard lock(m_mutex);
+    m_requestLog.clear();
 }
 
 PropertyValues SimDevice::properties() const {
     std::lock_guard lock(m_mutex);
     return m_properties ? m_properties->values() : PropertyValues{};
+}
+
+std::vector<PropertyRecord> SimDevice::propertyLog() const {
+    std::lock_guard lock(m_mutex);
+    return m_propertyLog.records();
+}
+
+void SimDevice::clearPropertyLog() {
+    std::lock_guard lock(m_mutex);
+    m_propertyLog.clear();
+}
+
+void SimDevice::failNextProperty(uint32_t code, uint32_t index) {
+    std::lock_guard lock(m_mutex);
+    m_propertyLog.failNext(code, index);
 }
 
 void SimDevice::stopStreaming() {
@@ -179,18 +275,43 @@ DeviceState SimDevice::saveState() const {
     s.eeprom = m_flash.eeprom();
     if (m_properties)
         s.properties = m_properties->values();
-    if (m_mixer)
+    if (m_mixer) {
         s.mixer = m_mixer->block();
+        s.blockRestart = uint32_t(m_mixer->restartRule());
+    }
+    s.blockLayout = m_blockLayout;
+    s.blockReadFailures = m_blockReadFailures;
     if (m_quillen)
         s.quillen = m_quillen->state();
     if (m_tarvo) {
         s.tarvoRegisters = m_tarvo->registers();
         s.tarvoBitRegisters = {m_tarvo->bitRegister(0), m_tarvo->bitRegister(1)};
+        s.tarvoModes = m_tarvo->modes();
     }
     s.driverVersion = m_driverVersion;
     s.latencyFrames = m_latencyFrames;
     s.inputSignal = m_inputSignal == InputSignal::TestSignal ? 1 : 0;
+    s.requestLog = m_requestLog.records();
+    s.requestLogNext = m_requestLog.next();
     return s;
+}
+
+// A layout chosen for the device comes with it; its values too unless they were saved in another
+// mode (restore keeps the layout's shape either way).
+void SimDevice::loadBlock(const DeviceState& s) {
+    m_blockReadFailures = s.blockReadFailures;
+    if (!s.blockLayout.empty() && s.blockLayout != m_blockLayout) {
+        auto layout = sim::blockLayout(s.blockLayout, m_personality.mode);
+        if (layout && !m_personality.isFirmwareUpdate())
+            useLayout(s.blockLayout, *layout);
+        m_blockLayout = s.blockLayout; // kept in the firmware-update mode for the way back
+    }
+    if (!m_mixer)
+        return;
+    if (s.mode == m_personality.mode)
+        m_mixer->restore(s.mixer);
+    if (!s.blockLayout.empty())
+        m_mixer->setRestartRule(RestartRule(s.blockRestart));
 }
 
 void SimDevice::loadState(const DeviceState& s) {
@@ -198,14 +319,12 @@ void SimDevice::loadState(const DeviceState& s) {
     m_flash.restore(s.flash, s.eeprom);
     if (m_properties)
         m_properties->restore(s.properties);
-    // A mixer block saved in another mode has other units; only a block of this mode's shape is
-    // taken (apply keeps device-owned names and counts either way).
-    if (m_mixer && s.mode == m_personality.mode)
-        m_mixer->restore(s.mixer);
+    loadBlock(s);
     if (m_quillen)
         m_quillen->setState(s.quillen);
     if (m_tarvo)
-        m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters);
+        m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters, s.tarvoModes);
+    m_requestLog.restore(s.requestLog, s.requestLogNext);
     m_driverVersion = s.driverVersion;
     m_latencyFrames = s.latencyFrames;
     m_inputSignal = s.inputSignal == 1 ? InputSignal::TestSignal : InputSignal::Loopback;

@@ -2,7 +2,8 @@
 
 // One plugged device as the kernel driver stand-in serves it: its identity and descriptors, the
 // current format and transfer length, clock source, stream mode, its hardware (the interface's
-// mixer, flash and property values, or a family's mixer hardware) and its streaming engine.
+// mixer, flash and property values, or a family's mixer hardware), the hardware block's layout
+// (block_fixtures.h), the log of the requests its hardware received, and its streaming engine.
 //
 // Requests arrive on the control file and the stream file (request_core.cpp) from any thread;
 // each takes the device lock. `buffer` is the request's system buffer of max(inLen, outLen)
@@ -11,17 +12,21 @@
 
 #include "platform/kzaudio/kzaudio.h"
 #include "sim/arcus/arcus_mixer.h"
+#include "sim/arcus/block_fixtures.h"
 #include "sim/arcus/property_store.h"
 #include "sim/catalog/products.h"
 #include "sim/hardware/flash_device.h"
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
+#include "sim/kernel/property_log.h"
+#include "sim/kernel/request_log.h"
 #include "sim/kernel/state_link.h"
 #include "sim/kernel/stream_engine.h"
 #include "sim/kernel/stream_pacer.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,9 +81,29 @@ public:
     StreamEngine& engine() { return m_engine; }
     kzaudio::DeviceInfo info() const;
     bool streaming() const;
-    bool hasMixer() const { return m_mixer != nullptr; }
+    // Whether the device answers the hardware-block requests, and the block it holds.
+    bool hasMixer() const;
     kzaudio::HardwareBlock hardwareBlock() const;
+    // The hardware block's layout, by name: "arcus" (the interface's own), "none", or a test
+    // layout. The firmware-update mode has no block; an unknown name is an error.
+    platform::ErrorOr<void> setBlockLayout(const std::string& name);
+    std::string blockLayout() const;
+    // Values changed on the device itself (block_fields.h), or anything else of its block; false
+    // or an error for a device without one.
+    platform::ErrorOr<void> setBlockField(const std::string& name, const std::string& value);
+    bool changeBlock(const std::function<void(kzaudio::HardwareBlock&)>& change);
+    void setRestartRule(RestartRule rule);
+    // The next `count` hardware-block reads fail.
+    void failBlockReads(uint32_t count);
+    // The requests the hardware received (request_log.h).
+    std::vector<RequestRecord> requestLog() const;
+    void clearRequestLog();
     PropertyValues properties() const;
+    // The property requests received so far (property_log.h), and a failure of the next one of a
+    // code and index.
+    std::vector<PropertyRecord> propertyLog() const;
+    void clearPropertyLog();
+    void failNextProperty(uint32_t code, uint32_t index);
     TarvoHardware* tarvo() { return m_tarvo.get(); }
     QuillenHardware* quillen() { return m_quillen.get(); }
     FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
@@ -96,6 +121,7 @@ private:
     uint32_t serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
     uint32_t setFormat(const uint8_t* buffer, uint32_t size);
     uint32_t controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
+    uint32_t classRequest(const ControlSetup& setup, std::span<uint8_t> data);
     uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                              uint32_t& returned);
     uint32_t firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned);
@@ -104,6 +130,9 @@ private:
     uint32_t hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                                   uint32_t& returned);
     void stopStreaming();
+    bool answersBlock() const { return m_mixer && m_blockLayout != kNoLayout; }
+    void useLayout(const std::string& name, const BlockLayout& layout);
+    void loadBlock(const DeviceState& state);
     // Streaming here has ended: the machine-wide claim goes. Called without the device lock.
     void releaseClaim();
 
@@ -123,8 +152,12 @@ private:
     kzaudio::DeviceFormat m_format{};
     uint32_t m_clockSource = 1; // internal, for devices without the interface's mixer
     uint8_t m_streamMode = 0;
-    std::unique_ptr<ArcusMixer> m_mixer;
+    std::unique_ptr<ArcusMixer> m_mixer; // kept under "none" for the property store
+    std::string m_blockLayout;
+    uint32_t m_blockReadFailures = 0;
+    RequestLog m_requestLog;
     std::unique_ptr<PropertyStore> m_properties;
+    PropertyLog m_propertyLog;
     std::unique_ptr<TarvoHardware> m_tarvo;
     std::unique_ptr<QuillenHardware> m_quillen;
     FlashDevice m_flash;

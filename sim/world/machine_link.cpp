@@ -24,8 +24,7 @@ uint32_t MachineLink::serve(SimDevice& device, bool mayChange, const std::functi
         loadIfNewer(device, row);
         result = request();
         ran = true;
-        if (result != 0)
-            return false;
+        // A refused request may still change the device (its request log, a read set to fail).
         std::string state = stateBytes(device.saveState());
         if (state == row.state)
             return false;

@@ -3,6 +3,9 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/power_setting.h"
+#include "platform/wdm/pnp.h"
+#include "platform/wdm/power.h"
 #include "sim/kernel/audio_driver.h"
 #include "sim/world/machine_link.h"
 #include "sim/world/state_bytes.h"
@@ -51,6 +54,7 @@ private:
     // Streaming devices tell the machine their glitch counts, for other programs to show.
     void reportGlitches();
     void pollFailed(const Error& error);
+    void followPower(Machine& machine);
     void follow(const std::vector<AttachedDevice>& rows);
     void plug(const AttachedDevice& row);
     void unplugAll();
@@ -62,6 +66,7 @@ private:
     std::map<uint32_t, int64_t> m_refused; // instance → revision of the row reported damaged
     int64_t m_seen = -1;
     bool m_pollFailed = false;
+    MachinePower m_power = MachinePower::Working; // as this program's devices have it
 
     std::mutex m_watchMutex;
     std::condition_variable m_wake;
@@ -142,13 +147,33 @@ void World::sync() {
     if (revision.isError())
         return pollFailed(revision.error());
     m_pollFailed = false;
-    if (revision.value() == m_seen)
+    if (revision.value() != m_seen) {
+        auto rows = listAttachedDevices(*machine, true);
+        if (rows.isError())
+            return pollFailed(rows.error());
+        auto removed = removedDeviceNodes(*machine);
+        if (removed.isError())
+            return pollFailed(removed.error());
+        m_seen = revision.value();
+        // A device whose node was removed stays attached but has no node here until it comes back.
+        std::erase_if(rows.value(), [&](const AttachedDevice& row) {
+            return std::ranges::find(removed.value(), row.instance) != removed.value().end();
+        });
+        follow(rows.value());
+    }
+    followPower(*machine); // after plugging, so that devices plugged now sleep too
+}
+
+// The machine sleeps or wakes: this program's driver stacks hear it from the power manager.
+void World::followPower(Machine& machine) {
+    auto power = machinePower(machine);
+    if (power.isError() || power.value() == m_power)
         return;
-    auto rows = listAttachedDevices(*machine, true);
-    if (rows.isError())
-        return pollFailed(rows.error());
-    m_seen = revision.value();
-    follow(rows.value());
+    m_power = power.value();
+    bool sleeping = m_power == MachinePower::Sleeping;
+    report(sleeping ? "the machine sleeps" : "the machine wakes");
+    platform::wdm::setSystemPowerState(sleeping ? platform::wdm::PowerSystemSleeping3
+                                                : platform::wdm::PowerSystemWorking);
 }
 
 void World::reportGlitches() {
@@ -212,10 +237,16 @@ void World::unplugAll() {
     std::lock_guard guard(m_syncMutex);
     for (auto& [instance, plugged] : m_plugged)
         unplugDevice(plugged.devInst);
+    // Kernel-mode stacks over them are torn down on the plug-and-play manager's thread; they are
+    // gone before the machine is (a program leaving its machine may be about to exit).
+    platform::wdm::pnpWaitIdle();
     m_plugged.clear();
     m_refused.clear();
     m_seen = -1;
     m_pollFailed = false;
+    if (m_power != MachinePower::Working)
+        platform::wdm::setSystemPowerState(platform::wdm::PowerSystemWorking); // the next machine is awake
+    m_power = MachinePower::Working;
 }
 
 } // namespace

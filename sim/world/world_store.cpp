@@ -3,6 +3,7 @@
 #include "platform/devices/devicetree.h"
 #include "sim/kernel/audio_driver.h"
 #include "sim/kernel/sim_device.h"
+#include "sim/world/block_hooks.h"
 #include "sim/world/state_bytes.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ ErrorOr<uint32_t> number(const std::string& name, const std::string& text, uint3
 }
 
 ErrorOr<void> applyHook(DeviceState& state, const std::string& name, const std::string& value) {
+    if (isBlockHook(name))
+        return applyBlockHook(state, name, value);
     if (name == "version") {
         state.driverVersion = TRY(number(name, value, 0xFFFFFFFFu));
         return {};
@@ -42,7 +45,7 @@ ErrorOr<void> applyHook(DeviceState& state, const std::string& name, const std::
         state.inputSignal = value == "test" ? 1 : 0;
         return {};
     }
-    return Error("no hook named \"" + name + "\"; the hooks are " + kHookNames);
+    return Error("no hook named \"" + name + "\"; the hooks are " + kHookNames + ", " + kBlockHookNames);
 }
 
 } // namespace
@@ -61,7 +64,8 @@ int defaultMode(const Product& product) {
     return product.personalities.front().mode;
 }
 
-ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName, std::optional<int> mode) {
+ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName, std::optional<int> mode,
+                               const std::string& block) {
     const Product* product = findProduct(productName);
     if (!product)
         return Error("no product named \"" + productName + "\"; the products are " + productNames());
@@ -75,7 +79,20 @@ ErrorOr<AttachedDevice> attach(Machine& machine, const std::string& productName,
     }
     // The state a new device leaves the factory with.
     SimDevice fresh(*product, *personality);
+    if (!block.empty())
+        TRY(fresh.setBlockLayout(block));
     return attachDevice(machine, product->shortName, personality->mode, stateBytes(fresh.saveState()));
+}
+
+// The hardware mode: the device leaves and comes back in the other mode, keeping its state.
+ErrorOr<void> applyMode(AttachedDevice& row, DeviceState& state, const std::string& value) {
+    const Product* product = findProduct(row.product);
+    uint32_t mode = TRY(number("mode", value, 255));
+    if (!product || !findPersonality(*product, int(mode)) || (mode == 0 && product->personalities.size() > 1))
+        return Error(row.product + " has no mode " + value);
+    row.mode = int32_t(mode);
+    state.mode = int32_t(mode);
+    return {};
 }
 
 ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& name,
@@ -87,7 +104,9 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
             failure = Error("device " + std::to_string(instance) + " is damaged: " + state.error().message());
             return false;
         }
-        if (auto applied = applyHook(state.value(), name, value); applied.isError()) {
+        auto applied =
+            name == "mode" ? applyMode(row, state.value(), value) : applyHook(state.value(), name, value);
+        if (applied.isError()) {
             failure = applied.releaseError();
             return false;
         }
@@ -103,10 +122,12 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
 
 ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
     auto rows = TRY(listAttachedDevices(machine, true));
+    auto removed = TRY(removedDeviceNodes(machine));
     auto streams = TRY(listDeviceStreams(machine));
     std::vector<DeviceView> views;
     for (auto& row : rows) {
         DeviceView view;
+        view.nodeRemoved = std::ranges::find(removed, row.instance) != removed.end();
         if (auto s = std::ranges::find(streams, row.instance, &DeviceStream::instance); s != streams.end())
             view.stream = *s;
         if (auto state = stateFromBytes(row.state); state.isError())
@@ -116,7 +137,7 @@ ErrorOr<std::vector<DeviceView>> viewDevices(Machine& machine) {
         const Product* product = findProduct(row.product);
         const Personality* personality = product ? findPersonality(*product, row.mode) : nullptr;
         if (personality) {
-            auto description = describeDevice(*product, *personality);
+            auto description = devices::bindingOf(describeDevice(*product, *personality), row.instance);
             view.hardwareId = description.hardwareId;
             view.driver = description.service;
             for (const auto& interface : description.interfaces)

@@ -26,24 +26,27 @@ std::string productNames();
 // The interface's ASIO mode for a product that has it, else the product's first mode.
 int defaultMode(const Product& product);
 
-// Attaches a fresh device. An unknown product or a mode the product lacks is an error that names
-// what there is.
+// Attaches a fresh device, with the hardware-block layout `block` when one is named
+// (block_fixtures.h). An unknown product, a mode the product lacks or a layout the device cannot
+// have is an error that names what there is.
 platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std::string& product,
-                                                   std::optional<int> mode);
+                                                   std::optional<int> mode, const std::string& block = {});
 
 // Test hooks kept with the device: "version" (the kernel driver's version answer), "latency"
-// (loopback latency in frames), "signal" ("loopback" or "test"). A device whose state is damaged
-// is left alone.
+// (loopback latency in frames), "signal" ("loopback" or "test"), "mode" (the hardware mode: the
+// device leaves and arrives again in that mode, with its flash, EEPROM and values), and the
+// hardware block's (block_hooks.h). A device whose state is damaged is left alone.
 platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
                                 const std::string& value);
-inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test";
+inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test, mode=N";
 
 // One attached device as a program would see it.
 struct DeviceView {
     platform::AttachedDevice row; // without its state bytes
     std::string hardwareId;
     std::vector<std::string> interfacePaths;
-    std::string driver;
+    std::string driver;               // as the machine's installed INF files bind it now; empty: none
+    bool nodeRemoved = false;         // attached, but its node was removed until the next restart
     std::optional<DeviceState> state; // none when damaged
     std::string problem;              // why the state cannot be loaded
     // Who streams it or streamed it last, with the glitches counted then; none when it has not

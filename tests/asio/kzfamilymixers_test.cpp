@@ -4,7 +4,9 @@
 #include "asio/kztarvomixer.h"
 #include "tests/asio/kzdevicefixture.h"
 
+#include <deque>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,26 @@ TEST_F(Mixers, TarvoSendsItsWholePresetWhenMade) {
     KzTarvoMixer& mixer = *device->tarvoMixer();
     EXPECT_EQ(mixer.shadowRegister(0), 0x44u);
     EXPECT_EQ(mixer.shadowRegister(1), 0x07u);
+}
+
+TEST_F(Mixers, TarvoSendsThePresetInItsOrder) {
+    plugAndIdentify("tarvo4");
+    using T = sim::TarvoHardware::Transaction;
+    const std::deque<T> expected = {
+        {T::Bits, 1, 0x02},       // take the hardware
+        {T::Command, 14},         // AutoFreq 1
+        {T::Command, 9},          // Freq 1
+        {T::Register, 0xA4, 127}, // volumes 0-3
+        {T::Register, 0xA5, 127}, {T::Register, 0xA6, 127}, {T::Register, 0xA7, 127},
+        {T::Bits, 0, 0x00},                                                     // analog mix 0-2
+        {T::Bits, 0, 0x00},       {T::Bits, 0, 0x40},       {T::Bits, 0, 0x40}, // digital mix 0-2
+        {T::Bits, 0, 0x40},       {T::Bits, 0, 0x44},       {T::Bits, 0, 0x44}, // Outmix
+        {T::Command, 11},                                                       // ProfessionalMode off
+        {T::Bits, 1, 0x02},                                                     // ClockSrc 0
+        {T::Bits, 1, 0x03},                                                     // InputSrcA 0
+        {T::Bits, 1, 0x07},                                                     // InputSrcD 0
+    };
+    EXPECT_EQ(sim()->tarvo()->transactions(), expected);
 }
 
 TEST_F(Mixers, TarvoPresetValuesOutOfRangeLoadAsDefaults) {
@@ -106,10 +128,10 @@ TEST_F(Mixers, TarvoBitUpdatesChangeOnlyTheirMask) {
     mixer.preset().analogMx[2] = 0;
     mixer.applyControl(KzTarvoMixer::AnalogMix, 2);
     EXPECT_EQ(hw.bitRegister(0), 0x04 | 0x88 | 0x02);
-    size_t commands = hw.commandLog().size();
+    size_t commands = hw.transactions().size();
     mixer.applyControl(10); // no such control
     mixer.applyControl(KzTarvoMixer::Volume, 4);
-    EXPECT_EQ(hw.commandLog().size(), commands);
+    EXPECT_EQ(hw.transactions().size(), commands);
     EXPECT_EQ(hw.malformedTransactions(), 0);
 }
 
@@ -191,6 +213,45 @@ TEST_F(Mixers, QuillenSendsACompleteStoredStateAndReadsTheRanges) {
         EXPECT_EQ(r.minimum, out.minimum);
         EXPECT_EQ(r.maximum, out.maximum);
         EXPECT_EQ(r.resolution, out.resolution);
+    }
+}
+
+TEST_F(Mixers, QuillenSendsTheStoredStateThenReadsTheRangesInOrder) {
+    store("QuillenSettings", kQuillenBlock);
+    plug("quillen");
+    sim()->clearRequestLog();
+    ASSERT_TRUE(device->identify(settings));
+    struct Expected {
+        uint8_t request;
+        uint16_t value, index;
+        std::vector<uint8_t> data; // what was sent
+    };
+    const Expected expected[] = {
+        {0x01, 0x0000, 0x0C00, {3}},
+        {0x01, 0x0100, 0x0800, {1}},
+        {0x01, 0x0100, 0x0A00, {0}},
+        {0x01, 0x0100, 0x0B00, {1}},
+        {0x01, 0x0100, 0x0200, {1}},
+        {0x01, 0x02FF, 0x0800, {0x00, 0xFE, 0x00, 0x01}},
+        {0x01, 0x02FF, 0x0200, {0x00, 0xF6, 0x00, 0xEC}},
+        {0x82, 0x02FF, 0x0800, {}},
+        {0x83, 0x02FF, 0x0800, {}},
+        {0x84, 0x02FF, 0x0800, {}},
+        {0x82, 0x02FF, 0x0200, {}},
+        {0x83, 0x02FF, 0x0200, {}},
+        {0x84, 0x02FF, 0x0200, {}},
+    };
+    auto log = sim()->requestLog();
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(sim::describe(log[i]));
+        EXPECT_EQ(log[i].setup.request, expected[i].request);
+        EXPECT_EQ(log[i].setup.value, expected[i].value);
+        EXPECT_EQ(log[i].setup.index, expected[i].index);
+        EXPECT_TRUE(log[i].served);
+        if (!expected[i].data.empty()) {
+            EXPECT_EQ(log[i].data, expected[i].data);
+        }
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(Version, AnotherKernelDriverVersionClosesTheDeviceWithItsMessage) {
         EXPECT_EQ(boxes[0].caption, "Error");
         EXPECT_EQ(boxes[0].icon, "error");
         // The closed device's mixer could not reach the hardware.
-        EXPECT_EQ(sim()->tarvo()->commandLog().size(), 0u);
+        EXPECT_EQ(sim()->tarvo()->transactions().size(), 0u);
         TearDown();
         devInst = 0;
     }

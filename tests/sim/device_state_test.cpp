@@ -84,6 +84,28 @@ TEST(DeviceState, DamagedBlobsAreRefusedWhole) {
     EXPECT_FALSE(deserialiseState(good).isError());
 }
 
+TEST(DeviceState, TheBlockLayoutItsFailuresAndTheRequestLogRoundTrip) {
+    auto d = plug("arcus12", 5);
+    ASSERT_FALSE(d->setBlockLayout("restart").isError());
+    ASSERT_FALSE(d->setBlockField("out.0.1", "-700").isError());
+    d->setRestartRule(RestartRule::Never);
+    d->failBlockReads(3);
+    uint8_t block[sizeof(kzaudio::HardwareBlock)];
+    uint32_t returned = 0;
+    d->streamRequest(kzaudio::IOCTL_KZ_GET_HARDWARE_BLOCK, block, 0, sizeof block, returned);
+    auto back = deserialiseState(serialiseState(d->saveState()));
+    ASSERT_FALSE(back.isError()) << back.error().message();
+    auto fresh = plug("arcus12", 5);
+    fresh->loadState(back.value());
+    EXPECT_EQ(fresh->blockLayout(), "restart");
+    EXPECT_EQ(fresh->hardwareBlock().output.units[0].channel[1].value, -700);
+    DeviceState loaded = fresh->saveState();
+    EXPECT_EQ(loaded.blockRestart, uint32_t(RestartRule::Never));
+    EXPECT_EQ(loaded.blockReadFailures, 2u);
+    EXPECT_EQ(loaded.requestLog, d->requestLog());
+    EXPECT_EQ(loaded.requestLogNext, 2u);
+}
+
 TEST(DeviceState, WellFormedButImpossibleValuesAreRefused) {
     DeviceState base = changedArcusState();
     struct Case {
@@ -96,6 +118,9 @@ TEST(DeviceState, WellFormedButImpossibleValuesAreRefused) {
         {"selector 0", [](DeviceState& s) { s.quillen.selector = 0; }},
         {"unknown input signal", [](DeviceState& s) { s.inputSignal = 2; }},
         {"latency beyond two seconds", [](DeviceState& s) { s.latencyFrames = kMaxLatencyFrames + 1; }},
+        {"unknown block layout", [](DeviceState& s) { s.blockLayout = "nosuch"; }},
+        {"unknown restart rule", [](DeviceState& s) { s.blockRestart = 3; }},
+        {"Tarvo frequency 3", [](DeviceState& s) { s.tarvoModes.frequency = 3; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,7 +60,11 @@ TEST(TarvoHardware, DecodesRegisterWritesBitRegistersAndSimpleCommands) {
     EXPECT_EQ(hw.reg(0xA4), 0);
     EXPECT_EQ(hw.bitRegister(0), 0x88);
     EXPECT_EQ(hw.bitRegister(1), 0x02);
-    EXPECT_EQ(hw.commandLog(), (std::vector<uint8_t>{13, 9, 12}));
+    using T = TarvoHardware::Transaction;
+    const std::deque<T> expected{{T::Bits, 1, 0x02},       {T::Command, 13},       {T::Command, 9},
+                                 {T::Register, 0xA5, 175}, {T::Register, 0xA7, 0}, {T::Bits, 0, 0x88},
+                                 {T::Command, 12}};
+    EXPECT_EQ(hw.transactions(), expected);
     EXPECT_EQ(hw.frequency(), 1);
     EXPECT_EQ(hw.autoFrequency(), 0);
     EXPECT_EQ(hw.professionalMode(), 1);
@@ -102,7 +106,7 @@ TEST(TarvoHardware, RefusesForeignRequestsAndCountsBrokenTransactions) {
     wire.select(1), wire.line(2, 0xFFF), wire.select(0); // a word on the wrong line
     EXPECT_EQ(hw.malformedTransactions(), 3);
     EXPECT_EQ(hw.reg(0xA6), 0);
-    EXPECT_TRUE(hw.commandLog().empty());
+    EXPECT_TRUE(hw.transactions().empty());
     EXPECT_EQ(hw.frequency(), -1);
     wire.registerWrite(0xA6, 7); // the chip recovers at the next select
     EXPECT_EQ(hw.reg(0xA6), 7);

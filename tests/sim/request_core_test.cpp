@@ -276,6 +276,32 @@ TEST(RequestCore, PropertyRequestsStoreAndReturnValues) {
     EXPECT_NE(request(*other, File::Control, IOCTL_CPL_FIRMWARE_VERSION, {}, 22).status, ERROR_SUCCESS);
 }
 
+TEST(RequestCore, PropertyRequestsAreLoggedInOrderAndOneCanBeMadeToFail) {
+    auto d = plug("arcus12", 5);
+    auto prop = [&](uint32_t code, uint8_t set, uint32_t index, uint32_t value) {
+        CplPropertyRequest r{set, {}, index, value};
+        return request(*d, File::Control, code, bytesOf(r), 16);
+    };
+    prop(IOCTL_CPL_OUTPUT_VOLUME, 1, 0, 20);
+    prop(IOCTL_CPL_OUTPUT_VOLUME, 0, 0, 99); // a read answers with the stored value
+    prop(IOCTL_CPL_OUTPUT_MUTE, 1, 3, 7);    // refused: out of range
+    d->failNextProperty(IOCTL_CPL_OUTPUT_VOLUME, 1);
+    prop(IOCTL_CPL_OUTPUT_VOLUME, 0, 0, 5); // another index: served
+    Call failed = prop(IOCTL_CPL_OUTPUT_VOLUME, 1, 1, 30);
+    EXPECT_NE(failed.status, ERROR_SUCCESS);
+    EXPECT_EQ(failed.returned, 0u);
+    EXPECT_EQ(prop(IOCTL_CPL_OUTPUT_VOLUME, 1, 1, 30).status, ERROR_SUCCESS) << "the failure is used up";
+    const std::vector<PropertyRecord> expected = {
+        {IOCTL_CPL_OUTPUT_VOLUME, true, 0, 20, true},  {IOCTL_CPL_OUTPUT_VOLUME, false, 0, 20, true},
+        {IOCTL_CPL_OUTPUT_MUTE, true, 3, 7, false},    {IOCTL_CPL_OUTPUT_VOLUME, false, 0, 20, true},
+        {IOCTL_CPL_OUTPUT_VOLUME, true, 1, 30, false}, {IOCTL_CPL_OUTPUT_VOLUME, true, 1, 30, true},
+    };
+    EXPECT_EQ(d->propertyLog(), expected);
+    EXPECT_EQ(d->properties().outputVolume[1], 30u);
+    d->clearPropertyLog();
+    EXPECT_TRUE(d->propertyLog().empty());
+}
+
 TEST(RequestCore, FirmwareVersionComesFromTheFlash) {
     auto d = plug("arcus12", 2);
     Call c = request(*d, File::Control, IOCTL_CPL_FIRMWARE_VERSION, {}, 22);

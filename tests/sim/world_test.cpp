@@ -201,3 +201,42 @@ TEST_F(World, ADamagedStateIsReportedAndNotPlugged) {
               std::string::npos);
     closeHandle(h);
 }
+
+// A layout chosen at plug time, a value changed on the device and reads set to fail, all by the
+// machine program; the requests this program sent come back in order through `--log`.
+TEST_F(World, TheMachineProgramSetsTheHardwareBlockAndShowsTheRequestLog) {
+    ASSERT_EQ(run(ARCUS_MACHINE_PROGRAM, {"plug", "--block", "columns6"}).status, 0);
+    EXPECT_NE(run(ARCUS_MACHINE_PROGRAM, {"plug", "--block", "nosuch"}).status, 0);
+    sim::world::syncNow();
+    ASSERT_EQ(
+        run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--set", "block.out.0.1=-1500", "--set", "blockfail=1"})
+            .status,
+        0);
+    EXPECT_NE(run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--set", "block.out.0.2=0"}).status, 0);
+    EXPECT_NE(run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--set", "blockfail=many"}).status, 0);
+
+    Handle h = INVALID_HANDLE_VALUE;
+    for (const auto& record : devices::listDevices())
+        if (record.devInst == 1 && record.present && !record.interfacePaths.empty())
+            h = createFile(record.interfacePaths[0] + "\\IO", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                           OPEN_EXISTING, 0);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    HardwareBlock block{};
+    uint32_t returned = 0;
+    EXPECT_FALSE(deviceIoControl(h, IOCTL_KZ_GET_HARDWARE_BLOCK, nullptr, 0, &block, sizeof block, &returned,
+                                 nullptr));
+    ASSERT_TRUE(deviceIoControl(h, IOCTL_KZ_GET_HARDWARE_BLOCK, nullptr, 0, &block, sizeof block, &returned,
+                                nullptr));
+    EXPECT_EQ(block.output.units[0].channel[1].value, -1500);
+    EXPECT_EQ(block.input.unitCount, 3);
+    block.input.units[1].muteState = 1;
+    ASSERT_TRUE(deviceIoControl(h, IOCTL_KZ_SET_HARDWARE_BLOCK, &block, sizeof block, &block, sizeof block,
+                                &returned, nullptr));
+    closeHandle(h);
+
+    EXPECT_EQ(run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--log"}).out,
+              "1 block read failed\n2 block read\n3 block write mute.in.1=1\n");
+    std::string fields = run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--block"}).out;
+    EXPECT_NE(fields.find("layout columns6\n"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("mute.in.1=1\n"), std::string::npos) << fields;
+}

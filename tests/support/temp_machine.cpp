@@ -16,8 +16,9 @@ std::filesystem::path makeTempFolder(const char* prefix) {
     return pattern;
 }
 
-TempMachine::TempMachine(const platform::OsVersion& os) : m_folder(makeTempFolder("arcus12-machine")) {
-    auto machine = platform::Machine::create(m_folder, os, false);
+TempMachine::TempMachine(const platform::OsVersion& os, bool bare)
+    : m_folder(makeTempFolder("arcus12-machine")) {
+    auto machine = platform::Machine::create(m_folder, os, false, bare);
     if (machine.isError()) {
         std::fprintf(stderr, "cannot create a test machine: %s\n", machine.error().message().c_str());
         std::abort();

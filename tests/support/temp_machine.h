@@ -1,7 +1,8 @@
 #pragma once
 
 // A fresh machine in its own temporary folder, made the current machine for the lifetime of the
-// object and removed with everything in it afterwards. One per test at a time.
+// object and removed with everything in it afterwards. One per test at a time. A bare machine has
+// no drivers installed.
 
 #include "platform/machine/machine.h"
 
@@ -11,7 +12,7 @@ namespace arcus_test {
 
 class TempMachine {
 public:
-    explicit TempMachine(const platform::OsVersion& os = {});
+    explicit TempMachine(const platform::OsVersion& os = {}, bool bare = false);
     ~TempMachine();
     TempMachine(const TempMachine&) = delete;
     TempMachine& operator=(const TempMachine&) = delete;

@@ -3,7 +3,10 @@
 // The command groups of the `machine` program. Each takes the words after its own name and
 // returns the exit status: 0 done, 1 the key or value asked for does not exist, 2 anything else.
 
+#include "platform/base/error.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +35,19 @@ int runPlug(const Args& args);
 int runUnplug(const Args& args);
 int runDevices(const Args& args);
 int runDevice(const Args& args);
+// Sends one device-control request and prints its status and the bytes returned.
+int runIoctl(const Args& args);
+int runPower(const Args& args);
+
+// Puts the kernel-mode drivers a machine comes with on its drive and writes their service entries;
+// in the current machine, whose C: drive is `driveC`.
+platform::ErrorOr<void> installDrivers(const std::filesystem::path& driveC);
+
+// Starts a program of the machine by its Windows path and waits for it; its exit status.
+int runRun(const Args& args);
+int runReboot(const Args& args);
+
+// Shows or sets the user's locale.
+int runLocale(const Args& args);
 
 } // namespace machine_tool

@@ -3,6 +3,10 @@
 
 #include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
+#include "sim/arcus/block_fields.h"
+#include "sim/arcus/block_fixtures.h"
+#include "sim/kernel/request_log.h"
+#include "sim/world/block_hooks.h"
 #include "sim/world/world_store.h"
 #include "tools/machine/commands.h"
 
@@ -63,8 +67,9 @@ Json json(const DeviceView& v) {
 }
 
 void printText(const DeviceView& v) {
-    std::printf("%u  %s  mode %d  %s  driver %s", v.row.instance, v.row.product.c_str(), v.row.mode,
-                v.hardwareId.c_str(), v.driver.c_str());
+    std::printf("%u  %s  mode %d  %s  driver %s%s", v.row.instance, v.row.product.c_str(), v.row.mode,
+                v.hardwareId.c_str(), v.driver.empty() ? "(none)" : v.driver.c_str(),
+                v.nodeRemoved ? "  node removed until restart" : "");
     if (v.state)
         std::printf("  version %u  latency %u  signal %s", v.state->driverVersion, v.state->latencyFrames,
                     signalName(v.state->inputSignal));
@@ -79,10 +84,25 @@ void printText(const DeviceView& v) {
         std::printf("    %s\n", path.c_str());
 }
 
+// The outputs as the control panel set them (attenuation in dB, mute), for the interface's mixer.
+void printOutputs(const DeviceView& v) {
+    if (!v.state || v.state->product != "arcus12")
+        return;
+    const sim::PropertyValues& p = v.state->properties;
+    std::printf("    outputs  volume");
+    for (uint32_t volume : p.outputVolume)
+        std::printf(" %u", volume);
+    std::printf("  mute");
+    for (uint32_t mute : p.outputMute)
+        std::printf(" %u", mute);
+    std::printf("\n");
+}
+
 } // namespace
 
 int runPlug(const Args& args) {
     std::string product = "arcus12";
+    std::string block;
     std::optional<int> mode;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--product" && i + 1 < args.size()) {
@@ -92,12 +112,15 @@ int runPlug(const Args& args) {
             if (!n || *n < 0 || *n > 255)
                 return fail("--mode takes a mode number, not \"" + args[i] + "\"");
             mode = static_cast<int>(*n);
+        } else if (args[i] == "--block" && i + 1 < args.size()) {
+            block = args[++i];
         } else {
-            return fail("usage: machine plug [--product NAME] [--mode N]; the products are " +
-                        sim::world::productNames());
+            return fail(
+                "usage: machine plug [--product NAME] [--mode N] [--block LAYOUT]; the products are " +
+                sim::world::productNames() + "; the layouts are " + sim::blockLayoutNames());
         }
     }
-    auto device = sim::world::attach(*Machine::current(), product, mode);
+    auto device = sim::world::attach(*Machine::current(), product, mode, block);
     if (device.isError())
         return fail(device.error().message());
     std::printf("Plugged in %s in mode %d as device %u\n", device.value().product.c_str(),
@@ -157,18 +180,55 @@ int runDevices(const Args& args) {
     return kDone;
 }
 
+namespace {
+
+std::optional<DeviceView> viewOf(Machine& machine, uint32_t instance, std::string& problem) {
+    auto views = sim::world::viewDevices(machine);
+    if (views.isError()) {
+        problem = views.error().message();
+        return std::nullopt;
+    }
+    for (auto& v : views.value())
+        if (v.row.instance == instance)
+            return std::move(v);
+    return std::nullopt;
+}
+
+// What --log and --block print: the requests in order, or the block's values one per line.
+int printState(const DeviceView& v, bool log) {
+    if (!v.state)
+        return fail("device " + std::to_string(v.row.instance) + " is damaged: " + v.problem);
+    if (log) {
+        for (const auto& record : v.state->requestLog)
+            std::printf("%s\n", sim::describe(record).c_str());
+        return kDone;
+    }
+    std::printf("layout %s\n", v.state->blockLayout.c_str());
+    for (const auto& field : sim::blockFields(v.state->mixer))
+        std::printf("%s=%s\n", field.name.c_str(), field.value.c_str());
+    return kDone;
+}
+
+} // namespace
+
 int runDevice(const Args& args) {
-    constexpr const char* kUsage = "usage: machine device INSTANCE [--set NAME=VALUE]...";
+    constexpr const char* kUsage = "usage: machine device INSTANCE [--set NAME=VALUE]... [--log | --block]";
     if (args.empty())
         return fail(kUsage);
     auto instance = parseInstance(args[0]);
     if (!instance)
         return fail("device takes a device number, not \"" + args[0] + "\"");
     Machine& machine = *Machine::current();
+    std::optional<bool> show; // true: the log, false: the block
     for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 == args.size() && (args[i] == "--log" || args[i] == "--block")) {
+            show = args[i] == "--log";
+            break;
+        }
         auto equals = i + 1 < args.size() ? args[i + 1].find('=') : std::string::npos;
         if (args[i] != "--set" || equals == std::string::npos)
-            return fail(std::string(kUsage) + "; the hooks are " + sim::world::kHookNames);
+            return fail(std::string(kUsage) + "; the hooks are " + sim::world::kHookNames + ", " +
+                        sim::world::kBlockHookNames + "; the block fields are " + sim::kBlockFieldSyntax);
         const std::string& setting = args[i + 1];
         auto found = platform::findAttachedDevice(machine, *instance, false);
         if (found.isError())
@@ -182,16 +242,19 @@ int runDevice(const Args& args) {
         if (set.isError())
             return fail(set.error().message());
     }
-    auto views = sim::world::viewDevices(machine);
-    if (views.isError())
-        return fail(views.error().message());
-    for (const auto& v : views.value())
-        if (v.row.instance == *instance) {
-            printText(v);
-            return kDone;
-        }
-    std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
-    return kAbsent;
+    std::string problem;
+    auto view = viewOf(machine, *instance, problem);
+    if (!problem.empty())
+        return fail(problem);
+    if (!view) {
+        std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
+        return kAbsent;
+    }
+    if (show)
+        return printState(*view, *show);
+    printText(*view);
+    printOutputs(*view);
+    return kDone;
 }
 
 } // namespace machine_tool

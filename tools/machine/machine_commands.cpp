@@ -1,7 +1,9 @@
 #include "platform/debuglog/debuglog.h"
+#include "platform/files/pendingmoves.h"
 #include "platform/machine/attached_devices.h"
 #include "platform/machine/machine.h"
 #include "platform/messagebox/messagebox.h"
+#include "platform/process/shutdown.h"
 #include "platform/registry/tree.h"
 #include "tools/machine/commands.h"
 
@@ -42,22 +44,31 @@ std::string describe(const OsVersion& os) {
 int runInit(const std::filesystem::path& folder, const Args& args) {
     std::string osName = "xp";
     bool force = false;
+    bool bare = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--force")
             force = true;
+        else if (args[i] == "--bare")
+            bare = true;
         else if (args[i] == "--os" && i + 1 < args.size())
             osName = args[++i];
         else
-            return fail("usage: machine init [--os xp|2000|nt4|me|98|95] [--force]");
+            return fail("usage: machine init [--os xp|2000|nt4|me|98|95] [--bare] [--force]");
     }
     auto os = OsVersion::named(osName);
     if (os.isError())
         return fail(os.error().message());
-    auto machine = Machine::create(folder, os.value(), force);
+    auto machine = Machine::create(folder, os.value(), force, bare);
     if (machine.isError())
         return fail(machine.error().message());
-    std::printf("Created machine %s (%s)\n", machine.value()->folder().c_str(),
+    std::printf("Created %smachine %s (%s)\n", bare ? "a bare " : "", machine.value()->folder().c_str(),
                 describe(machine.value()->osVersion()).c_str());
+    std::filesystem::path driveC = machine.value()->driveC();
+    Machine::setCurrent(machine.releaseValue());
+    auto installed = installDrivers(driveC);
+    Machine::setCurrent(nullptr);
+    if (installed.isError())
+        return fail(installed.error().message());
     return kDone;
 }
 
@@ -84,6 +95,12 @@ int runStatus(const Args& args) {
         list += (list.empty() ? "" : ", ") + std::to_string(d.instance) + " " + d.product + " (mode " +
                 std::to_string(d.mode) + ")";
     std::printf("Devices:          %s\n", list.empty() ? "none" : list.c_str());
+    auto request = platform::pendingShutdown(machine);
+    auto moves = platform::pendingMoves();
+    if (request.isError() || moves.isError())
+        return fail((request.isError() ? request.error() : moves.error()).message());
+    std::printf("Restart:          %s asked, %zu file operations waiting for it\n",
+                platform::shutdownRequestName(request.value()), moves.value().size());
     return kDone;
 }
 

@@ -24,8 +24,9 @@ constexpr const char* kUsage = R"USAGE(usage: machine [--machine DIR] [--debug] 
 
 The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
 
-  init [--os xp|2000|nt4|me|98|95] [--force]
-                             create a fresh machine (an existing one only with --force)
+  init [--os xp|2000|nt4|me|98|95] [--bare] [--force]
+                             create a fresh machine (an existing one only with --force); a
+                             bare one has no drivers installed, so devices plugged in have none
   status                     describe the machine
   reg query KEY [NAME]       print values as NAME<TAB>TYPE<TAB>DATA; exit 1 when absent
   reg set KEY NAME dword|sz|binary DATA
@@ -39,16 +40,37 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
   regsvr32 [/u] [/s] PATH    load the library PATH (a Windows path in the machine, or a Linux
                              path) and call its DllRegisterServer, or DllUnregisterServer with /u;
                              the outcome is shown in a message box unless /s
-  plug [--product NAME] [--mode N]
+  plug [--product NAME] [--mode N] [--block LAYOUT]
                              plug a device in (default: arcus12 in mode 5, its ASIO mode);
-                             running programs see it arrive
+                             running programs see it arrive; LAYOUT is its hardware block
+                             (arcus, none, columns6, gang, units, ranges, overflow, restart,
+                             monitoronly, empty)
   unplug [INSTANCE]          pull a device out (default: the one plugged in last)
   devices [--json]           list the devices: instance, product, mode, hardware id, driver,
                              interface paths
-  device INSTANCE [--set NAME=VALUE]...
+  run WINPATH [ARGS]...       start a program of the machine (C:\WINDOWS\...\Setup.exe, or a
+                             whole command line in one word, as the uninstall string) and wait
+                             for it; its exit status
+  reboot                     restart the machine: recorded moves and deletions are done, removed
+                             device nodes come back, a shutdown or restart request is cleared
+  device INSTANCE [--set NAME=VALUE]... [--log | --block]
                              show a device, or set its test hooks: version=N (the kernel
                              driver's version answer), latency=FRAMES (loopback latency),
-                             signal=loopback|test (what the inputs record)
+                             signal=loopback|test (what the inputs record), mode=N (the
+                             device leaves and comes back in mode N, e.g. 6 to update it),
+                             block=LAYOUT, block.FIELD=VALUE (a value changed on the device:
+                             out.U.C=-1200, mute.in.U=1, gang.out.U=off, select.in=U, sync=I,
+                             monitor=on, asio=on), blockrestart=clock|always|never (when a block
+                             write asks for a restart), blockfail=N (the next N block reads fail),
+                             log=clear; --log prints the requests the device received, in
+                             order, --block the block's values
+  ioctl PATH CODE [--in HEX] [--out N]
+                             open PATH (a device path, or \\.\KBX3Update) and send one
+                             device-control request; print its status and the bytes returned
+  power [sleep|wake]         put the machine to sleep or wake it; running programs follow
+
+  locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
+                             fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
@@ -86,6 +108,11 @@ int main(int argc, char** argv) {
                               : command == "unplug"   ? runUnplug
                               : command == "devices"  ? runDevices
                               : command == "device"   ? runDevice
+                              : command == "ioctl"    ? runIoctl
+                              : command == "power"    ? runPower
+                              : command == "run"      ? runRun
+                              : command == "reboot"   ? runReboot
+                              : command == "locale"   ? runLocale
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

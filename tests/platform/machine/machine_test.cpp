@@ -112,6 +112,35 @@ TEST(Machine, FreshMachineHasTheWindowsFoldersAndStandardKeys) {
     }
 }
 
+std::string textValue(platform::registry::Key root, const char* path, const char* name) {
+    namespace reg = platform::registry;
+    reg::Key key = nullptr;
+    if (reg::openKey(root, path, &key) != reg::kSuccess)
+        return "(no key)";
+    char text[64] = {};
+    std::uint32_t size = sizeof text - 1;
+    reg::Status status = reg::queryValue(key, name, nullptr, text, &size);
+    reg::closeKey(key);
+    return status == reg::kSuccess ? std::string(text) : "(no value)";
+}
+
+TEST(Machine, FreshUserHasTheReleasesDirectXTheSoundMapperAndEnglish) {
+    namespace reg = platform::registry;
+    const std::pair<const char*, const char*> releases[] = {
+        {"xp", "4.09.00.0904"}, {"2000", "4.07.00.0700"}, {"nt4", "4.03.00.1096"},
+        {"me", "4.07.01.0000"}, {"98", "4.06.02.0436"},   {"95", "(no key)"},
+    };
+    for (const auto& [name, directX] : releases) {
+        SCOPED_TRACE(name);
+        arcus_test::TempMachine temp(OsVersion::named(name).value());
+        EXPECT_EQ(textValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\DirectX", "Version"), directX);
+        const char* mapper = "Software\\Microsoft\\Multimedia\\Sound Mapper";
+        EXPECT_EQ(textValue(reg::HKEY_CURRENT_USER, mapper, "Playback"), "Onboard Audio");
+        EXPECT_EQ(textValue(reg::HKEY_CURRENT_USER, mapper, "Record"), "Onboard Audio");
+        EXPECT_EQ(textValue(reg::HKEY_CURRENT_USER, "Control Panel\\International", "Locale"), "00000409");
+    }
+}
+
 TEST(Machine, RegistryNamedBeforeCaseFoldedBeyondAsciiStillFindsEveryName) {
     TempFolder temp;
     fs::path folder = temp.path() / "m";
@@ -145,7 +174,8 @@ TEST(Machine, RegistryNamedBeforeCaseFoldedBeyondAsciiStillFindsEveryName) {
     for (std::uint32_t i = 0, n = sizeof name; enumKey(HKEY_CURRENT_USER, i, name, &n) == kSuccess;
          ++i, n = sizeof name)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Software", "ärger", "Öl", "öl"})) << "no twin is lost";
+    EXPECT_EQ(names, (std::vector<std::string>{"Software", "Control Panel", "ärger", "Öl", "öl"}))
+        << "no twin is lost";
     ASSERT_EQ(openKey(HKEY_CURRENT_USER, "öL", &key), kSuccess);
     closeKey(key);
     Machine::setCurrent(nullptr);

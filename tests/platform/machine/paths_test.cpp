@@ -23,7 +23,7 @@ protected:
         c = m_machine.machine().driveC();
         // Made from the Linux side, in a case no Windows program would use.
         fs::create_directories(c / "Program Files" / "Veltrona" / "arcus12");
-        std::ofstream(c / "WINDOWS" / "INF" / "Arcus12U.Inf") << "x";
+        std::ofstream(c / "WINDOWS" / "INF" / "Oem7.Inf") << "x";
         std::ofstream(c / "WINDOWS" / "SYSTEM32" / "arcus12u.DLL") << "x";
     }
     fs::path host(const std::string& windows) {
@@ -44,7 +44,7 @@ TEST_F(WindowsPaths, MapOntoDriveCWhateverTheLetterCase) {
     };
     const Case cases[] = {
         {"C:\\WINDOWS\\system32\\ARCUS12U.dll", "WINDOWS/SYSTEM32/arcus12u.DLL"},
-        {"c:/windows/inf/arcus12u.inf", "WINDOWS/INF/Arcus12U.Inf"},
+        {"c:/windows/inf/oem7.inf", "WINDOWS/INF/Oem7.Inf"},
         {"C:\\PROGRAM FILES\\veltrona\\ARCUS12", "Program Files/Veltrona/arcus12"},
         {"C:\\Windows\\System32\\Drivers\\New.sys", "WINDOWS/SYSTEM32/DRIVERS/New.sys"},
         {"C:\\NewDir\\Sub\\File.TXT", "NewDir/Sub/File.TXT"},
@@ -73,8 +73,8 @@ TEST_F(WindowsPaths, OtherDrivesAndNetworkPathsAreRefused) {
 }
 
 TEST_F(WindowsPaths, LinuxPathsTurnBackIntoWindowsPaths) {
-    EXPECT_EQ(m_machine.machine().windowsPath(c / "WINDOWS" / "INF" / "Arcus12U.Inf"),
-              "C:\\WINDOWS\\INF\\Arcus12U.Inf");
+    EXPECT_EQ(m_machine.machine().windowsPath(c / "WINDOWS" / "INF" / "Oem7.Inf"),
+              "C:\\WINDOWS\\INF\\Oem7.Inf");
     EXPECT_EQ(m_machine.machine().windowsPath(c), "C:\\");
     EXPECT_EQ(m_machine.machine().windowsPath("/usr/lib/x.so"), "Z:\\usr\\lib\\x.so");
     EXPECT_EQ(m_machine.machine().windowsPath(c.string() + "_not_inside"),

@@ -44,3 +44,19 @@ TEST(Script, RefusesBadLinesNamingTheLine) {
 }
 
 } // namespace
+
+TEST(Script, ExtraCommandsAreCheckedByTheirOwnChecksAndUnknownOtherwise) {
+    using platform::script::CommandCheck;
+    const CommandCheck extra[] = {{"tray", [](const ScriptStep& s) {
+                                       return s.arguments.size() == 1 ? std::string() : "tray needs a side";
+                                   }}};
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(parseScript("tray right\nclose\n", steps, error, extra));
+    EXPECT_EQ(steps.at(0).arguments, std::vector<std::string>{"right"});
+    steps.clear();
+    EXPECT_FALSE(parseScript("tray\n", steps, error, extra));
+    EXPECT_EQ(error, "line 1: tray needs a side");
+    EXPECT_FALSE(parseScript("tray right\n", steps, error));
+    EXPECT_EQ(error, "line 1: unknown command \"tray\"");
+}

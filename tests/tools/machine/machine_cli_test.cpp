@@ -1,10 +1,13 @@
+#include "platform/files/files.h"
 #include "platform/messagebox/messagebox.h"
+#include "platform/nls/locale.h"
 #include "platform/registry/registry.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -13,6 +16,10 @@ using namespace platform::registry;
 namespace {
 
 using Outcome = arcus_test::ProgramOutcome;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The number of keys `machine status` reports, or -1.
 int keyCount(const std::string& status) {
@@ -203,4 +210,47 @@ TEST_F(MachineProgram, InitRefusesAnExistingMachineAndOthersRefuseAFolderThatIsN
     EXPECT_EQ(run({"init", "--os", "os2"}).status, 2);
 }
 
+TEST_F(MachineProgram, InitLaysDownWindowsWithItsDriversUnlessBare) {
+    for (bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare" : "installed");
+        std::filesystem::path folder = m_machine.folder() / (bare ? "bare" : "installed");
+        std::vector<std::string> args{"--machine", folder.string(), "init"};
+        if (bare)
+            args.push_back("--bare");
+        Outcome made = run(args, false);
+        ASSERT_EQ(made.status, 0);
+        EXPECT_EQ(made.out.find("Created a bare machine") == 0, bare);
+        std::filesystem::path windows = folder / "drive_c" / "WINDOWS";
+        EXPECT_TRUE(std::filesystem::exists(windows / "SYSTEM32" / "Regsvr32.exe"));
+        EXPECT_EQ(std::filesystem::exists(windows / "INF" / "ARCUS12U.inf"), !bare);
+        EXPECT_EQ(std::filesystem::exists(windows / "INF" / "kbx3up.inf"), !bare);
+        EXPECT_EQ(std::filesystem::exists(windows / "SYSTEM32" / "DRIVERS" / "ARCUS12U.sys"), !bare);
+    }
+}
+
+TEST_F(MachineProgram, RebootDoesWhatWaitsForTheRestart) {
+    std::filesystem::create_directories(m_machine.folder() / "drive_c" / "Leaving");
+    ASSERT_TRUE(platform::moveFileEx("C:\\Leaving", "", platform::MOVEFILE_DELAY_UNTIL_REBOOT));
+    EXPECT_TRUE(
+        contains(run({"status"}).out, "Restart:          none asked, 1 file operations waiting for it"));
+    Outcome reboot = run({"reboot"});
+    EXPECT_EQ(reboot.status, 0);
+    EXPECT_TRUE(contains(reboot.out, "delete C:\\Leaving: done")) << reboot.out;
+    EXPECT_FALSE(std::filesystem::exists(m_machine.folder() / "drive_c" / "Leaving"));
+}
+
 } // namespace
+
+TEST_F(MachineProgram, LocaleIsShownAndSetByNameOrIdForEveryProgram) {
+    EXPECT_EQ(run({"locale"}).out, "00000409  en-US\n");
+    EXPECT_EQ(run({"locale", "de-ch"}).status, 0);
+    EXPECT_EQ(platform::getUserDefaultLCID(), 0x0807u);
+    EXPECT_EQ(run({"locale", "0x0816"}).status, 0);
+    EXPECT_EQ(run({"locale"}).out, "00000816  pt-PT\n");
+    EXPECT_EQ(run({"locale", "0416"}).status, 0);
+    EXPECT_EQ(platform::getUserDefaultLCID(), 0x0416u);
+    for (const char* bad : {"klingon", "0", "fr-FR-x", "1FFFFFFFF"}) {
+        EXPECT_EQ(run({"locale", bad}).status, 2) << bad;
+        EXPECT_EQ(platform::getUserDefaultLCID(), 0x0416u) << bad;
+    }
+}

@@ -71,4 +71,20 @@ TEST_F(Regsvr32, FailuresExitNonZeroWithAnErrorBox) {
     EXPECT_FALSE(registered());
 }
 
+TEST_F(Regsvr32, TheMachinesOwnRegsvr32ExeDoesTheSameWhenStartedByItsWindowsPath) {
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--machine", m_machine.folder().string(), "run"});
+        return arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, args).status;
+    };
+    const std::string program = "C:\\WINDOWS\\system32\\Regsvr32.exe";
+    EXPECT_EQ(run({program + " /s " + ARCUS_DRIVER_LIBRARY}), 0)
+        << "one command line, as the installer starts it";
+    EXPECT_TRUE(registered());
+    EXPECT_EQ(run({program, "/u", "/s", ARCUS_DRIVER_LIBRARY}), 0) << "or word by word";
+    EXPECT_FALSE(registered());
+    EXPECT_EQ(run({program, "/s", "C:\\none.dll"}), 2) << "its own failure";
+    EXPECT_EQ(run({"C:\\WINDOWS\\system32\\missing.exe"}), 2) << "no such program";
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+}
+
 } // namespace

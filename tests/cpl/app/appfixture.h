@@ -1,0 +1,68 @@
+#pragma once
+
+// A control panel in this test process: a fresh machine, devices plugged into it, the application
+// object and its main window shown on the offscreen platform. Device notifications are delivered
+// only when a test asks (deliverDeviceChanges), and the poll runs only when a test calls it, so
+// nothing depends on the real timer.
+
+#include "cpl/arcus12app.h"
+#include "cpl/arcus12sheet.h"
+#include "platform/qt/devicenotification.h"
+#include "sim/kernel/audio_driver.h"
+#include "tests/support/temp_machine.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace cpl_test {
+
+class AppTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (cpl::CArcus12Sheet* sheet = m_app.mainWindow())
+            sheet->hide();
+        for (std::uint32_t devInst : m_plugged)
+            sim::unplugDevice(devInst);
+    }
+
+    std::uint32_t plug(const char* product, int mode) {
+        auto devInst = sim::plugDevice(product, mode);
+        EXPECT_FALSE(devInst.isError());
+        m_plugged.push_back(devInst.value());
+        return devInst.value();
+    }
+
+    void unplug(std::uint32_t devInst) {
+        sim::unplugDevice(devInst);
+        std::erase(m_plugged, devInst);
+    }
+
+    // Start without its 300 ms wait: the device opened, the main window made and shown.
+    cpl::CArcus12Sheet& start() {
+        cpl::DeviceState opened = m_app.OpenDevice();
+        m_app.LoadStereoLinks();
+        cpl::CArcus12Sheet& sheet = m_app.createMainWindow(opened);
+        sheet.show();
+        QCoreApplication::sendPostedEvents();
+        return sheet;
+    }
+
+    // The arrivals and removals posted to the main window since the last call.
+    void deliverDeviceChanges() {
+        QCoreApplication::sendPostedEvents(m_app.mainWindow(), platform::qt::DeviceChangeEvent::eventType());
+    }
+
+    std::vector<sim::PropertyRecord> log(std::uint32_t devInst) {
+        return sim::pluggedDevice(devInst)->propertyLog();
+    }
+    void clearLog(std::uint32_t devInst) { sim::pluggedDevice(devInst)->clearPropertyLog(); }
+
+    arcus_test::TempMachine m_machine;
+    cpl::CArcus12App m_app;
+    std::vector<std::uint32_t> m_plugged;
+};
+
+} // namespace cpl_test

@@ -1,0 +1,110 @@
+// Arcus12Cpl run as its own process, as the user meets it: one instance per machine, the window
+// it opens with, the notification-area menu in the user's language, and its Exit ending the
+// program as closing the window does.
+
+#include "cpl/devicelink.h"
+#include "platform/nls/locale.h"
+#include "sim/world/world_store.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using Outcome = arcus_test::ProgramLines;
+
+class Arcus12CplProgram : public ::testing::Test {
+protected:
+    Outcome run(const std::string& scriptText, const arcus_test::TempMachine& machine) {
+        auto path = machine.folder() / "script.txt";
+        std::ofstream(path) << scriptText;
+        return arcus_test::runProgramLines(
+            ARCUS_CPL_PROGRAM, {"--machine", machine.folder().string(), "--script", path.string()});
+    }
+    Outcome run(const std::string& scriptText) { return run(scriptText, m_machine); }
+
+    static bool has(const Outcome& outcome, const std::string& line) {
+        return std::find(outcome.lines.begin(), outcome.lines.end(), line) != outcome.lines.end();
+    }
+
+    arcus_test::TempMachine m_machine;
+};
+
+} // namespace
+
+TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
+    // Two left clicks on the icon: hidden, then shown again.
+    Outcome outcome = run("tray left\ntray left\nclose\n");
+    EXPECT_EQ(outcome.status, 0);
+    const std::vector<std::string> shownHiddenShown = {"shown", "hidden", "shown"};
+    std::vector<std::string> visibility;
+    for (const auto& line : outcome.lines)
+        if (line == "shown" || line == "hidden")
+            visibility.push_back(line);
+    EXPECT_EQ(std::vector<std::string>(visibility.begin(),
+                                       visibility.begin() + std::min<std::size_t>(3, visibility.size())),
+              shownHiddenShown);
+    EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
+    EXPECT_TRUE(has(outcome, "page 1 \"Misc\""));
+    EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
+    EXPECT_EQ(outcome.lines.back(), "result 1");
+}
+
+TEST_F(Arcus12CplProgram, ASecondStartInTheSameMachineEndsWithoutAWindow) {
+    // This test holds the machine's instance name, as a running control panel would.
+    cpl::DeviceLink running;
+    ASSERT_TRUE(running.IsFirstInstance());
+    Outcome second = run("close\n");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.lines.empty()) << second.lines.front();
+    arcus_test::TempMachine other;
+    Outcome elsewhere = run("close\n", other);
+    EXPECT_TRUE(has(elsewhere, "shown")) << "another machine runs its own";
+}
+
+TEST_F(Arcus12CplProgram, TheIconsMenuSpeaksTheUsersLanguageAndItsExitEndsTheProgram) {
+    struct Case {
+        const char* locale;
+        const char* shownMenu;
+        const char* hiddenMenu;
+        const char* hideItem;
+        const char* exitItem;
+    } cases[] = {
+        {"fr-FR", "menu \"&Masquer\" - \"&Quitter\"", "menu \"&Afficher\" - \"&Quitter\"", "Masquer",
+         "Quitter"},
+        {"de-CH", "menu \"&Verbergen\" - \"&Beenden\"", "menu \"&Anzeigen\" - \"&Beenden\"", "Verbergen",
+         "Beenden"},
+        {"pt-PT", "menu \"&Hide\" - \"&Exit\"", "menu \"&Show\" - \"&Exit\"", "Hide", "Exit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(platform::setUserDefaultLCID(*platform::localeNamed(c.locale)));
+        Outcome outcome =
+            run(std::string("tray right\nmenu ") + c.hideItem + "\ntray right\nmenu " + c.exitItem + "\n");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(has(outcome, c.shownMenu));
+        EXPECT_TRUE(has(outcome, "hidden"));
+        EXPECT_TRUE(has(outcome, c.hiddenMenu));
+        EXPECT_EQ(outcome.lines.back(), "result 1");
+    }
+}
+
+TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfThePair) {
+    auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
+    ASSERT_FALSE(attached.isError());
+    // Below slider 1's thumb: one page (10 dB) down; the pair is linked.
+    Outcome outcome = run("click 50 150\nclose\n");
+    EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Mode3 - 24Bit/48Khz 2 Channel\""));
+    EXPECT_TRUE(has(outcome, "page 0 \"Output\""));
+    auto views = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    const sim::PropertyValues& held = views.value()[0].state->properties;
+    EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
+}

@@ -1,0 +1,81 @@
+// The update mode through the programs a user runs: machine (init, device --set mode=6, ioctl,
+// power) and flashtool, each a process of its own in one machine.
+
+#include "tests/support/program.h"
+#include "tests/support/temp_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class FlashPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(machine({"init", "--force"}).status, 0);
+        ASSERT_EQ(machine({"plug"}).status, 0);
+        ASSERT_EQ(machine({"device", "1", "--set", "mode=6"}).status, 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    arcus_test::ProgramOutcome machine(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--machine", m_folder.string()});
+        return arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, args);
+    }
+    arcus_test::ProgramOutcome flashtool(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--machine", m_folder.string()});
+        return arcus_test::runProgram(ARCUS_FLASHTOOL_PROGRAM, args);
+    }
+    std::filesystem::path file(const std::string& name) const { return m_folder / name; }
+
+    std::filesystem::path m_folder = arcus_test::makeTempFolder("arcus12-flash-cli");
+};
+
+const std::string kLink = "\\\\.\\KBX3Update";
+
+} // namespace
+
+TEST_F(FlashPrograms, MachineSendsTheDriversRequestsInTheUpdateMode) {
+    EXPECT_EQ(machine({"reg", "query", "HKLM\\SYSTEM\\CurrentControlSet\\Services\\kbx3up", "ImagePath"}).out,
+              "ImagePath\tREG_EXPAND_SZ\tsystem32\\drivers\\kbx3up.sys\n");
+    EXPECT_NE(machine({"devices"}).out.find("1  arcus12  mode 6  USB\\VID_1D2A&PID_0015  driver kbx3up"),
+              std::string::npos);
+    auto descriptor = machine({"ioctl", kLink, "0x222004", "--out", "18"});
+    EXPECT_EQ(descriptor.status, 0);
+    EXPECT_EQ(descriptor.out, "ok, 18 bytes\n12 01 10 01 00 00 00 08 2a 1d 15 00 00 01 01 02\n00 01\n");
+    auto refused = machine({"ioctl", kLink, "0x222030", "--in", "c0 85 00 08 a5 f1 80 00", "--out", "128"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "failed, error 87\n"); // a flash request of 8 bytes
+    EXPECT_EQ(machine({"device", "1", "--set", "mode=9"}).status, 2);
+    EXPECT_NE(machine({"debuglog"}).out.find("KBX3FLASH: exit BulkUsb_StartDevice (0)"), std::string::npos);
+}
+
+TEST_F(FlashPrograms, ASleepingMachineSuspendsTheDeviceUntilItWakes) {
+    const std::vector<std::string> readWord1 = {"ioctl",       kLink,   "0x222024", "--in",
+                                                "01 00 00 00", "--out", "2"};
+    EXPECT_EQ(machine({"power", "sleep"}).out, "The machine is asleep (S3)\n");
+    EXPECT_EQ(machine(readWord1).out, "failed, error 21\n");
+    EXPECT_EQ(machine({"power", "wake"}).out, "The machine is awake (S0)\n");
+    EXPECT_EQ(machine(readWord1).out, "ok, 2 bytes\n00 02\n");
+}
+
+TEST_F(FlashPrograms, FlashtoolProgramsAFileAndVerifiesIt) {
+    std::vector<char> bytes(0x800 + 100, '\x5A');
+    for (std::size_t i = 0x800; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13);
+    std::ofstream(file("small.bin"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    auto updated = flashtool({"update", file("small.bin").string()});
+    EXPECT_EQ(updated.status, 0);
+    EXPECT_EQ(updated.out, "Programming 100 bytes from 0x0800 ...\nFirmware programmed\n");
+    EXPECT_EQ(flashtool({"verify", file("small.bin").string()}).out, "Verify ok\n");
+    bytes[0x800 + 7] ^= 1;
+    std::ofstream(file("other.bin"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    auto differs = flashtool({"verify", file("other.bin").string()});
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_EQ(differs.out, "Verify error at 0x807\n1 byte differs\n");
+    EXPECT_EQ(flashtool({"eeprom", "write", "1", "0x0401"}).status, 0);
+    EXPECT_NE(flashtool({"info"}).out.find("Defaults:         mode index 4, input index 1"),
+              std::string::npos);
+}
