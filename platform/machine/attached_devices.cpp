@@ -150,8 +150,18 @@ ErrorOr<AttachedDevice> updateAttachedDevice(Machine& machine, std::uint32_t ins
         return Error("no device " + std::to_string(instance) + " is attached to " +
                      machine.folder().string());
     AttachedDevice row = std::move(*found);
+    const std::int32_t oldMode = row.mode;
     if (!change(row))
         return row;
+    if (row.mode != oldMode) {
+        // Another mode is another hardware identity: the node arrives afresh and is bound to the
+        // driver the machine names for that identity, not the one the old identity had.
+        Statement forget(db, "DELETE FROM device_drivers WHERE instance = ?");
+        forget.bind(1, static_cast<std::int64_t>(instance));
+        forget.step();
+        if (!forget.ok())
+            return Error(db.describeFailure(forget.code()));
+    }
     row.revision = TRY(raiseRevision(db));
     Statement st(db, "UPDATE attached_devices SET mode = ?, state = ?, revision = ? WHERE instance = ?");
     st.bind(1, std::int64_t(row.mode)).bindBlob(2, row.state.data(), row.state.size());

@@ -2,7 +2,9 @@
 #include "platform/kzaudio/kzring.h"
 #include "tests/asio/enginehost.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -235,9 +237,21 @@ TEST_F(EngineTest, StampTracksRealTimeFromTheFirstSwitch) {
     driver().stop();
     host().onSwitch = nullptr;
     int64_t offset = KzEngineProbe::latencyOffsetNs(driver());
-    // The switches fall on the 2 ms steps of the device; the stamp keeps to their mean.
-    for (size_t i = 0; i < seen.size(); ++i)
-        ASSERT_LE(std::abs(seen[i].stamp + offset - seen[i].nowNs), 3 * kMs) << "switch " << i;
+    // The switches fall on the 2 ms steps of the device; the stamp keeps to their mean. A host
+    // thread that runs late reads later than its switch happened (the test clock goes on while it
+    // waits for a core), so each reading bounds the stamp from above only; the stamps themselves
+    // keep the period, and the prompt readings meet them.
+    ASSERT_GE(seen.size(), 200u);
+    const int64_t period = 256 * 1000 * kMs / 48000;
+    int64_t closest = INT64_MAX;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        int64_t ahead = seen[i].stamp + offset - seen[i].nowNs;
+        ASSERT_LE(ahead, 3 * kMs) << "switch " << i;
+        closest = std::min(closest, std::abs(ahead));
+        int64_t expected = seen[0].stamp + int64_t(i) * period;
+        ASSERT_LE(std::abs(seen[i].stamp - expected), 3 * kMs) << "switch " << i;
+    }
+    EXPECT_LE(closest, 3 * kMs);
 }
 
 // A host reading the position while the worker switches gets the stamp of that same switch.

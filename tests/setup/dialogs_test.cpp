@@ -25,21 +25,6 @@ using platform::MessageBoxAnswer;
 
 namespace {
 
-// One QApplication for the test program, made before the first test and destroyed after the last.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override { m_app = std::make_unique<QApplication>(m_argc, m_argv); }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[24] = "setup_dialogs_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
 QPushButton* button(QDialog& dialog, const char* text) {
     for (auto* b : dialog.findChildren<QPushButton*>())
         if (b->text() == text)

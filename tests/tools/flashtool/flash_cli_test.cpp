@@ -52,6 +52,19 @@ TEST_F(FlashPrograms, MachineSendsTheDriversRequestsInTheUpdateMode) {
     EXPECT_NE(machine({"debuglog"}).out.find("KBX3FLASH: exit BulkUsb_StartDevice (0)"), std::string::npos);
 }
 
+// A program that met the interface in its ASIO mode made the machine record that node's driver;
+// the update mode is another identity and gets the flash-update driver all the same.
+TEST_F(FlashPrograms, TheUpdateModeGetsItsDriverAfterAProgramMetTheAsioMode) {
+    ASSERT_EQ(machine({"device", "1", "--set", "mode=5"}).status, 0);
+    EXPECT_EQ(machine({"ioctl", kLink, "0x222004", "--out", "18"}).status, 1); // enumerates, finds no link
+    ASSERT_NE(machine({"devices"}).out.find("mode 5  USB\\VID_1D2A&PID_0014  driver arcus12u"),
+              std::string::npos);
+    ASSERT_EQ(machine({"device", "1", "--set", "mode=6"}).status, 0);
+    EXPECT_NE(machine({"devices"}).out.find("mode 6  USB\\VID_1D2A&PID_0015  driver kbx3up"),
+              std::string::npos);
+    EXPECT_EQ(machine({"ioctl", kLink, "0x222004", "--out", "18"}).status, 0);
+}
+
 TEST_F(FlashPrograms, ASleepingMachineSuspendsTheDeviceUntilItWakes) {
     const std::vector<std::string> readWord1 = {"ioctl",       kLink,   "0x222024", "--in",
                                                 "01 00 00 00", "--out", "2"};

@@ -1,5 +1,5 @@
 // One QApplication for the whole test program, made before the first test and destroyed after
-// the last, on the platform ctest names (offscreen).
+// the last, on the platform ctest names (offscreen). Test programs of Qt code list it as support.
 
 #include <QApplication>
 
@@ -16,7 +16,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "cool_test";
+    char m_name[16] = "qt_test";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_app;
 };
