@@ -170,6 +170,9 @@ void KzControlsPage::buildSideBySide(int32_t section, int32_t x, int32_t y) {
     for (int u = 0; u < units; ++u)
         anyWide = anyWide || channelsOf(s.units[u]) > 1;
     for (int u = 0; u < units; ++u) {
+        // A unit with neither mute nor volume has nothing to show and no column of its own.
+        if (!hasControls(s.units[u]))
+            continue;
         auto* name = label(KzRect(x, y, kMinGroupWidth, kRowHeight), std::string(nameOf(s.units[u].name)));
         name->setHorizontalAlignment(KzStaticText::Centre);
         controls.labels[u] = name;
@@ -185,7 +188,7 @@ void KzControlsPage::buildUnit(int32_t section, int32_t unit, KzControl* group, 
                                int32_t height) {
     const MixerUnit& u = sectionOf(section).units[unit];
     int32_t columns = channelsOf(u);
-    if (columns == 0)
+    if (columns == 0 || !hasControls(u))
         return;
     UnitControls& controls = m_sections[section].units[unit];
     int32_t cw = m_layout.columnWidth;

@@ -239,6 +239,38 @@ TEST_F(ControlsPage, CountsBeyondTheBlocksRoomAreReadWithinIt) {
     EXPECT_EQ(p->columnCount(KzControlsPage::Monitor), 0); // a layout type of no known kind
 }
 
+TEST_F(ControlsPage, EveryControlStaysInsideItsGroupAndTheGroupsInsideThePage) {
+    // Master and mono units, a unit with neither mute nor volume, a hidden unit, a mute-only
+    // monitor; then the interface's own block in its ASIO mode.
+    for (const char* layout : {"units", "arcus"}) {
+        SCOPED_TRACE(layout);
+        uint32_t devInst = plugWith(layout);
+        m_panel.reset();
+        play(kClose);
+        KzControlsPage* p = page();
+        ASSERT_NE(p, nullptr);
+        const KzRect& pane = p->rect();
+        int groups = 0;
+        for (int32_t g = 0; g < p->childCount(); ++g) {
+            KzControl* group = p->child(g);
+            const KzRect& r = group->rect();
+            EXPECT_TRUE(r.x >= pane.x && r.x + r.width <= pane.x + pane.width &&
+                        r.y + r.height <= pane.y + pane.height)
+                << group->text().c_str();
+            if (group->typeCode() != KzTypeGroupBox)
+                continue;
+            ++groups;
+            for (int32_t i = 0; i < group->childCount(); ++i) {
+                const KzRect& c = group->child(i)->rect();
+                EXPECT_TRUE(c.x >= r.x && c.x + c.width <= r.x + r.width && c.y + c.height <= r.y + r.height)
+                    << group->text().c_str() << " " << group->child(i)->typeName();
+            }
+        }
+        EXPECT_EQ(groups, 3);
+        unplug(devInst);
+    }
+}
+
 TEST_F(ControlsPage, ReversedZeroAndWidestRangesGiveUsableSliders) {
     uint32_t devInst = plugWith("ranges");
     play(controlsTab() + kClose);
