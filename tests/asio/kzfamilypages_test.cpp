@@ -105,6 +105,37 @@ TEST_F(FamilyPages, TarvoClockSourceOneForcesTheSecondAnalogInputAndGreysItsChoi
     EXPECT_TRUE(checkedAt(kAnalogMix2, KzTypeCheckBox) && checkedAt(kDigitalMix2, KzTypeCheckBox));
 }
 
+TEST_F(FamilyPages, TarvoRateRadiosSendTheAutomaticRateThenTheRate) {
+    uint32_t devInst = plug("tarvo4", 0);
+    panel();
+    const KzRect automatic{152, 237, 60, 18}, rate48{215, 255, 60, 18};
+    const struct {
+        const char* script;
+        std::vector<Transaction> sent;
+        bool automaticChecked, rate48Checked;
+    } steps[] = {
+        // Automatic rate is on already: a click on it changes nothing.
+        {"click 158 246\n", {}, true, false},
+        {"click 221 264\n", {{Transaction::Command, 13}, {Transaction::Command, 10}}, false, true},
+        {"click 158 246\n", {{Transaction::Command, 14}}, true, false},
+    };
+    std::vector<PanelSegment> segments;
+    std::string first = kFamilyTab;
+    size_t mark = 0;
+    for (const auto& step : steps) {
+        segments.push_back({first, [&, devInst] { mark = transactionCount(devInst); }});
+        segments.push_back({step.script, [&, devInst] {
+                                SCOPED_TRACE(step.script);
+                                EXPECT_EQ(transactionsSince(devInst, mark), step.sent);
+                                EXPECT_EQ(checkedAt(automatic), step.automaticChecked);
+                                EXPECT_EQ(checkedAt(rate48), step.rate48Checked);
+                            }});
+        first = "";
+    }
+    segments.push_back({kClose, nullptr});
+    playSegments(segments);
+}
+
 TEST_F(FamilyPages, LeavingTheTarvoTabSavesThePresetAndComingBackShowsTheFirstFader) {
     plug("tarvo4", 0);
     // Unlinked, fader 1 to the bottom: the first dB text follows fader 1 until the tab is left.
