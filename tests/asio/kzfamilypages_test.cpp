@@ -166,6 +166,19 @@ TEST_F(FamilyPages, AFamilyPageOfAnotherDeviceIsDisabledAndBindsNothing) {
     EXPECT_STREQ(textAt(KzTypeStaticText, kFirstDb), "");
 }
 
+TEST_F(FamilyPages, ATarvoPulledWhileItsPageShowsTakesThePageAndLeavesTheOthers) {
+    uint32_t devInst = plug("tarvo4", 0);
+    playSegments({{kFamilyTab, [&] { unplug(devInst); }},
+                  // A fader click while the removal is on its way reaches no device.
+                  {focusFader(0) + "key Home\nwait 300\nmove 1 1\n",
+                   [&] {
+                       EXPECT_EQ(panel().tabs()->paneCount(), 3);
+                       EXPECT_EQ(panel().tabs()->selectedIndex(), 0);
+                       EXPECT_TRUE(panel().tabs()->pane(0)->isVisible());
+                   }},
+                  {kClose, nullptr}});
+}
+
 // Quillen: the connector list (95, 72, 161, 20), the input-left slider and the input dB text.
 constexpr KzRect kInputLeft{31, 130, 32, 105};
 constexpr KzRect kInputRight{65, 130, 32, 105};
