@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -29,6 +31,21 @@ protected:
     }
 
     std::string shot(const char* name) { return (m_machine.folder() / name).string(); }
+
+    // Waits for the screenshot the running panel writes; false when the panel ended without it.
+    bool waitForShot(arcus_test::RunningProgram& panel, const char* name) {
+        while (!std::filesystem::exists(shot(name)))
+            if (panel.finished())
+                return false;
+            else
+                platform::sleepMs(20);
+        return true;
+    }
+
+    std::string bytesOf(const char* name) {
+        std::ifstream in(shot(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
 };
 
 TEST_F(AsioHostPanel, ThePagesWithoutADeviceAndAModeChosenOnTheAsioPage) {
@@ -97,6 +114,32 @@ TEST_F(AsioHostPanel, TheTarvoPresetIsStoredWhenThePanelCloses) {
     EXPECT_EQ(tarvo["Volume0"], 175);
     EXPECT_EQ(tarvo["Volume1"], 175);
     EXPECT_TRUE(state["devices"][0]["hardwareBlock"].is_null());
+}
+
+// A device plugged in and pulled out by another program while the panel is open: the USB page
+// shows the device as a panel opened with it does, and loses it again when it goes.
+TEST_F(AsioHostPanel, FollowsADevicePluggedAndPulledByAnotherProgram) {
+    auto script = m_machine.folder() / "follow.txt";
+    // The waits leave room for the machine program to plug or pull between the screenshots.
+    std::ofstream(script) << "wait 300\nscreenshot " << shot("before.png") << "\nwait 4000\nscreenshot "
+                          << shot("plugged.png") << "\nwait 4000\nscreenshot " << shot("pulled.png")
+                          << "\nclose\n";
+    auto running = std::make_unique<arcus_test::RunningProgram>(
+        ARCUS_ASIOHOST_PROGRAM, inMachine({"panel", "--script", script.string(), "--json"}));
+    ASSERT_TRUE(waitForShot(*running, "before.png"));
+    ASSERT_EQ(machine({"plug", "--product", "arcus12", "--mode", "3"}).status, 0);
+    ASSERT_TRUE(waitForShot(*running, "plugged.png"));
+    ASSERT_EQ(machine({"unplug"}).status, 0);
+    ASSERT_TRUE(waitForShot(*running, "pulled.png"));
+    auto outcome = running->wait();
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(json::parse(outcome.out)["devices"].size(), 0u);
+
+    ASSERT_EQ(machine({"plug", "--product", "arcus12", "--mode", "3"}).status, 0);
+    panel("screenshot " + shot("opened.png") + "\nclose\n");
+    EXPECT_NE(bytesOf("plugged.png"), bytesOf("before.png"));
+    EXPECT_EQ(bytesOf("plugged.png"), bytesOf("opened.png"));
+    EXPECT_NE(bytesOf("pulled.png"), bytesOf("plugged.png"));
 }
 
 } // namespace
