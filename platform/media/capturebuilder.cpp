@@ -58,19 +58,8 @@ bool matches(IPin* pin, PinDirection direction, const Guid* category, const Guid
     return inCategory(pin, category) && ofType(pin, type);
 }
 
-class CaptureGraphBuilder final : public ICaptureGraphBuilder2, public RefCounted {
+class CaptureGraphBuilder final : public ComObject<ICaptureGraphBuilder2, IID_ICaptureGraphBuilder2> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_ICaptureGraphBuilder2)
-            return hand(static_cast<ICaptureGraphBuilder2*>(this), object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
-
     HRESULT SetFiltergraph(IGraphBuilder* graph) override {
         if (!graph)
             return E_POINTER;
@@ -145,12 +134,7 @@ private:
 } // namespace
 
 HRESULT createCaptureGraphBuilder(const IID& iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    auto* builder = new CaptureGraphBuilder;
-    HRESULT result = builder->QueryInterface(iid, object);
-    builder->Release();
-    return result;
+    return createObject<CaptureGraphBuilder>(iid, object);
 }
 
 } // namespace platform::media

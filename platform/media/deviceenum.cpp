@@ -79,20 +79,9 @@ std::u16string wideUtf8(const std::string& text) {
     return out;
 }
 
-class PropertyBag final : public IPropertyBag, public RefCounted {
+class PropertyBag final : public ComObject<IPropertyBag, IID_IPropertyBag> {
 public:
     explicit PropertyBag(Endpoint endpoint) : m_endpoint(std::move(endpoint)) {}
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IPropertyBag)
-            return hand(static_cast<IPropertyBag*>(this), object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
 
     HRESULT Read(const char16_t* property, char16_t* value, std::uint32_t capacity) override {
         if (!property)
@@ -109,20 +98,9 @@ private:
     Endpoint m_endpoint;
 };
 
-class DeviceMoniker final : public IMoniker, public RefCounted {
+class DeviceMoniker final : public ComObject<IMoniker, IID_IMoniker> {
 public:
     explicit DeviceMoniker(Endpoint endpoint) : m_endpoint(std::move(endpoint)) {}
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IMoniker)
-            return hand(static_cast<IMoniker*>(this), object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
 
     HRESULT BindToObject(const IID& iid, void** object) override {
         if (!object)
@@ -134,33 +112,16 @@ public:
     }
 
     HRESULT BindToStorage(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        auto* bag = new PropertyBag(m_endpoint);
-        HRESULT result = bag->QueryInterface(iid, object);
-        bag->Release();
-        return result;
+        return createObject<PropertyBag>(iid, object, m_endpoint);
     }
 
 private:
     Endpoint m_endpoint;
 };
 
-class MonikerEnumerator final : public IEnumMoniker, public RefCounted {
+class MonikerEnumerator final : public ComObject<IEnumMoniker, IID_IEnumMoniker> {
 public:
     explicit MonikerEnumerator(std::vector<Endpoint> endpoints) : m_endpoints(std::move(endpoints)) {}
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IEnumMoniker)
-            return hand(static_cast<IEnumMoniker*>(this), object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
 
     HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
         if (!monikers || (count > 1 && !fetched))
@@ -186,19 +147,8 @@ private:
     std::size_t m_next = 0;
 };
 
-class SystemDeviceEnum final : public ICreateDevEnum, public RefCounted {
+class SystemDeviceEnum final : public ComObject<ICreateDevEnum, IID_ICreateDevEnum> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_ICreateDevEnum)
-            return hand(static_cast<ICreateDevEnum*>(this), object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
-
     HRESULT CreateClassEnumerator(const Guid& category, IEnumMoniker** monikers, std::uint32_t) override {
         if (!monikers)
             return E_POINTER;
@@ -218,12 +168,7 @@ public:
 } // namespace
 
 HRESULT createSystemDeviceEnum(const IID& iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    auto* e = new SystemDeviceEnum;
-    HRESULT result = e->QueryInterface(iid, object);
-    e->Release();
-    return result;
+    return createObject<SystemDeviceEnum>(iid, object);
 }
 
 } // namespace platform::media

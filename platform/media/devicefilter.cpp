@@ -218,10 +218,7 @@ HRESULT createDeviceFilter(DeviceRole role, std::uint32_t devInst, const std::st
     auto stream = DeviceStream::open(devInst, controlPath);
     if (!stream)
         return VFW_E_NO_CAPTURE_HARDWARE;
-    auto* filter = new DeviceFilter(role, std::move(stream));
-    HRESULT result = filter->QueryInterface(iid, object);
-    filter->Release();
-    return result;
+    return createObject<DeviceFilter>(iid, object, role, std::move(stream));
 }
 
 } // namespace platform::media

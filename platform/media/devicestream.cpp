@@ -22,8 +22,6 @@ std::map<std::uint32_t, std::weak_ptr<DeviceStream>>& openStreams() {
     return *streams;
 }
 
-constexpr auto kRelaxed = std::memory_order_relaxed;
-
 } // namespace
 
 std::shared_ptr<DeviceStream> DeviceStream::open(std::uint32_t devInst, const std::string& controlPath) {
@@ -73,19 +71,10 @@ HRESULT DeviceStream::start() {
         ++m_users;
         return S_OK;
     }
-    kzaudio::StreamExchangeArea& a = *m_area;
-    kzaudio::ringReset(a.output);
-    kzaudio::ringReset(a.input);
-    a.elapsedMs.store(0, kRelaxed);
-    a.pacing.store(0, kRelaxed);
-    a.deviceState.store(0, kRelaxed);
-    a.discardFlag.store(0, kRelaxed);
-    a.discardCount.store(0, kRelaxed);
-    a.event.store(m_event, kRelaxed);
     // Output plays once one transfer's frames are there: the least the device can start with.
     std::uint32_t transferFrames =
         m_info.sampleRate * std::max<std::uint32_t>(m_info.transferLengthMs, 1) / 1000;
-    a.startLevel.store(std::int32_t(transferFrames), kRelaxed);
+    kzaudio::resetArea(*m_area, m_event, std::int32_t(transferFrames));
     kzaudio::StreamingCommand command{1, {}, m_areaToken};
     std::uint32_t returned = 0;
     if (!deviceIoControl(m_stream, kzaudio::IOCTL_KZ_SET_STREAMING, nullptr, 0, &command, sizeof command,

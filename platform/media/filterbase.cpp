@@ -12,20 +12,9 @@ void copyName(const std::u16string& name, char16_t (&out)[kMaxNameChars]) {
     out[n] = 0;
 }
 
-class PinEnumerator final : public IEnumPins, public RefCounted {
+class PinEnumerator final : public ComObject<IEnumPins, IID_IEnumPins> {
 public:
     explicit PinEnumerator(FilterBase& filter) : m_filter(filter) { m_filter.AddRef(); }
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IEnumPins)
-            return hand(static_cast<IEnumPins*>(this), object);
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
 
     HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
         if (!pins || (count > 1 && !fetched))

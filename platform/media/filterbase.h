@@ -64,7 +64,7 @@ private:
     MediaType m_type;
 };
 
-class FilterBase : public IBaseFilter, public RefCounted {
+class FilterBase : public RefCounted, public IBaseFilter {
 public:
     explicit FilterBase(const CLSID& clsid) : m_clsid(clsid) {}
 

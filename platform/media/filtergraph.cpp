@@ -55,11 +55,11 @@ void releaseAll(std::vector<IPin*>& pins) {
     pins.clear();
 }
 
-class FilterGraph final : public IGraphBuilder,
+class FilterGraph final : public RefCounted,
+                          public IGraphBuilder,
                           public IMediaControl,
                           public IMediaEventSink,
-                          public IMediaEvent,
-                          public RefCounted {
+                          public IMediaEvent {
 public:
     HRESULT QueryInterface(const IID& iid, void** object) override {
         if (!object)
@@ -435,10 +435,7 @@ private:
 } // namespace
 
 HRESULT createFilterGraph(const IID& iid, void** object) {
-    auto* graph = new FilterGraph;
-    HRESULT result = graph->QueryInterface(iid, object);
-    graph->Release();
-    return result;
+    return createObject<FilterGraph>(iid, object);
 }
 
 } // namespace platform::media

@@ -57,12 +57,7 @@ private:
 } // namespace
 
 HRESULT createWidthConverter(const IID& iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    auto* converter = new WidthConverter;
-    HRESULT result = converter->QueryInterface(iid, object);
-    converter->Release();
-    return result;
+    return createObject<WidthConverter>(iid, object);
 }
 
 } // namespace platform::media

@@ -48,12 +48,7 @@ private:
 } // namespace
 
 platform::HRESULT createFilter(const platform::IID& iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    auto* filter = new RiaaFilter;
-    HRESULT result = filter->QueryInterface(iid, object);
-    filter->Release();
-    return result;
+    return createObject<RiaaFilter>(iid, object);
 }
 
 long liveObjects() {
