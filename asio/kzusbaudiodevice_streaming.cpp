@@ -33,16 +33,7 @@ RingFigures figures(const KzRingBuffer& ring, uint32_t channels, uint32_t bitDep
 } // namespace
 
 void KzUsbAudioDevice::resetArea(int32_t startLevel) {
-    StreamExchangeArea& a = *m_area;
-    kzaudio::ringReset(a.output);
-    kzaudio::ringReset(a.input);
-    a.elapsedMs.store(0, kRelaxed);
-    a.pacing.store(0, kRelaxed);
-    a.deviceState.store(0, kRelaxed);
-    a.discardFlag.store(0, kRelaxed);
-    a.discardCount.store(0, kRelaxed);
-    a.event.store(m_event, kRelaxed);
-    a.startLevel.store(startLevel, kRelaxed);
+    kzaudio::resetArea(*m_area, m_event, startLevel);
 }
 
 bool KzUsbAudioDevice::setStreaming(bool start, int32_t startLevel, uint16_t bufferSize) {

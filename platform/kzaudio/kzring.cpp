@@ -99,4 +99,17 @@ void ringReset(KzRingBuffer& ring) {
     std::memset(ring.data, 0, sizeof ring.data);
 }
 
+void resetArea(StreamExchangeArea& area, std::uint32_t event, std::int32_t startLevel) {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    ringReset(area.output);
+    ringReset(area.input);
+    area.elapsedMs.store(0, relaxed);
+    area.pacing.store(0, relaxed);
+    area.deviceState.store(0, relaxed);
+    area.discardFlag.store(0, relaxed);
+    area.discardCount.store(0, relaxed);
+    area.event.store(event, relaxed);
+    area.startLevel.store(startLevel, relaxed);
+}
+
 } // namespace kzaudio

@@ -19,5 +19,8 @@ void ringWrite(KzRingBuffer& ring, const uint8_t* bytes, uint32_t n);
 uint32_t ringRead(KzRingBuffer& ring, uint8_t* bytes, uint32_t n);
 // Empty, data zeroed.
 void ringReset(KzRingBuffer& ring);
+// The library's part of a streaming start: both rings empty, the status words cleared, its event and
+// start level (frames) in place. Before the start request, while the driver does not touch the area.
+void resetArea(StreamExchangeArea& area, std::uint32_t event, std::int32_t startLevel);
 
 } // namespace kzaudio
