@@ -49,7 +49,7 @@ TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
                                        visibility.begin() + std::min<std::size_t>(3, visibility.size())),
               shownHiddenShown);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
-    EXPECT_TRUE(has(outcome, "page 1 \"Misc\""));
+    EXPECT_TRUE(has(outcome, "page 2 \"Misc\""));
     EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
     EXPECT_EQ(outcome.lines.back(), "result 1");
 }
@@ -107,4 +107,17 @@ TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfT
     const sim::PropertyValues& held = views.value()[0].state->properties;
     EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
     EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
+}
+
+TEST_F(Arcus12CplProgram, ARoutingButtonOnTheMonitorPageReachesTheDriversSlot1) {
+    auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
+    ASSERT_FALSE(attached.isError());
+    // The "Monitor Settings" tab, then "Out 3/4".
+    Outcome outcome = run("click 120 12\nclick 180 137\nclose\n");
+    EXPECT_TRUE(has(outcome, "page 1 \"Monitor Settings\""));
+    auto views = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    EXPECT_EQ(views.value()[0].state->properties.monitorRouting[1], 2u);
 }
