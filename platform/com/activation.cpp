@@ -1,5 +1,6 @@
 #include "platform/com/activation.h"
 
+#include "platform/com/apartment.h"
 #include "platform/com/module.h"
 #include "platform/registry/registry.h"
 
@@ -60,6 +61,11 @@ HRESULT coCreateInstance(const CLSID& clsid, IUnknown* outer, const IID& iid, vo
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    if (SystemClassFactory factory = findSystemClass(clsid)) {
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        return threadInitialised() ? factory(iid, object) : CO_E_NOTINITIALIZED;
+    }
     std::string path = inprocServerPath(clsid);
     if (path.empty())
         return REGDB_E_CLASSNOTREG;

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+// A class the platform serves itself (apartment.h) is created without the registry, and only on a
+// thread that called coInitialize (CO_E_NOTINITIALIZED otherwise).
 // REGDB_E_CLASSNOTREG when the class is not registered, HRESULT_MOD_NOT_FOUND when its library
 // does not load, CO_E_ERRORINDLL when it has no DllGetClassObject; otherwise what the library's
 // class factory answers. `*object` is null on failure.

@@ -24,6 +24,12 @@ constexpr Guid GUID_DEVINTERFACE_KZAUDIO = {
 // Kernel-streaming audio interfaces, under which the control panel finds the same driver.
 constexpr Guid KSCATEGORY_AUDIO = {
     0x6994AD04, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+// The recording and playback endpoints of a device in its audio modes, each under its own friendly
+// name; the system device enumerator lists them as audio input devices and audio renderers.
+constexpr Guid KSCATEGORY_CAPTURE = {
+    0x65E8773D, 0x8F56, 0x11D0, {0xA3, 0xB9, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+constexpr Guid KSCATEGORY_RENDER = {
+    0x65E8773E, 0x8F56, 0x11D0, {0xA3, 0xB9, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
 // Every USB device exposes one interface of this class.
 constexpr Guid GUID_DEVINTERFACE_USB_DEVICE = {
     0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
