@@ -37,7 +37,7 @@ struct InterfaceDescription {
     Guid classGuid;
     std::string reference;           // empty, or e.g. "global"
     bool registeredByDriver = false; // shown only while a driver serves the node
-    std::string friendlyName;        // the interface's own name; empty: the device's
+    std::string friendlyName = {};   // the interface's own name; empty: the device's
 };
 
 struct DeviceDescription {
