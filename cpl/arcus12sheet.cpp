@@ -49,7 +49,7 @@ PageEnabling pageEnablingFor(HardwareMode mode) {
 
 CArcus12Sheet::CArcus12Sheet(CArcus12App& app)
     : CMixerPropertySheet("Arcus12 Mixer"), m_app(app),
-      m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }) {
+      m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }), m_phonoGraph(this) {
     m_output = new CPageOutput(app);
     m_monitor = new CPageMonitor(app);
     m_info = new CPageInfo(app);
@@ -192,6 +192,9 @@ void CArcus12Sheet::onDeviceRemoval(const std::string& name) {
         return;
     stopPoll();
     setCaption("No Device");
+    // Phono monitoring cannot go on without the device, nor be switched off once the box is
+    // disabled: the graph goes now.
+    m_monitor->EndPhono();
     m_app.CloseDevice();
     UpdatePages(kNoHardwareMode);
 }

@@ -6,12 +6,14 @@
 // interface: the pages enabled by hardware mode, the device arriving and leaving, and a 500 ms
 // poll while the window is shown. Minimising hides it into the notification area.
 //
-// Threads: the Qt GUI thread. Owned by the application; owns its pages and its icon.
+// Threads: the Qt GUI thread. Owned by the application; owns its pages, its icon and the phono
+// graph.
 
 #include "cpl/commandevent.h"
 #include "cpl/hardwaremode.h"
 #include "cpl/mixerpropertysheet.h"
 #include "cpl/panelsettings.h"
+#include "cpl/phonograph.h"
 #include "cpl/trayicon.h"
 #include "platform/qt/devicenotification.h"
 
@@ -65,6 +67,7 @@ public:
     CTrayIcon& trayIcon() { return m_trayIcon; }
     CPageOutput& outputPage() const { return *m_output; }
     CPageMonitor& monitorPage() const { return *m_monitor; }
+    CPhonoGraph& phonoGraph() { return m_phonoGraph; }
     CPageInfo& infoPage() const { return *m_info; }
     int infoPageIndex() const;
     bool pollRunning() const { return m_poll.isActive(); }
@@ -101,6 +104,8 @@ private:
     bool m_reloadLinks = false;
     bool m_refreshInfo = true;
     std::uint16_t m_lastDirectMonitoring = 0;
+    // Outlives page switches; its log file is made afresh when the window is made.
+    CPhonoGraph m_phonoGraph;
 };
 
 } // namespace cpl

@@ -186,9 +186,37 @@ void CPageMonitor::OnPhono() {
         stopPhono();
 }
 
-void CPageMonitor::startPhono() {}
+void CPageMonitor::startPhono() {
+    if (!m_mainWindow)
+        return;
+    // A graph that cannot be built or run leaves the routing alone and the box checked.
+    CPhonoGraph& graph = m_mainWindow->phonoGraph();
+    graph.SetSampleRate(kPhonoRate);
+    if (!graph.Build() || platform::failed(graph.Run())) {
+        graph.Teardown();
+        return;
+    }
+    // The software path replaces hardware monitoring while it runs.
+    m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 0, 0, 16);
+    SelectRouting(0);
+}
+
+void CPageMonitor::stopGraph() {
+    if (!m_mainWindow)
+        return;
+    CPhonoGraph& graph = m_mainWindow->phonoGraph();
+    if (graph.IsRunning())
+        graph.Stop();
+    graph.Teardown();
+}
+
+void CPageMonitor::EndPhono() {
+    stopGraph();
+    m_phono->SetCheck(0);
+}
 
 void CPageMonitor::stopPhono() {
+    stopGraph();
     // Hardware monitoring comes back as the device holds it.
     std::uint16_t routing = 0;
     m_app.GetProperty(IOCTL_CPL_MONITOR_ROUTING, 0, routing);

@@ -74,6 +74,8 @@ public:
     void OnRouting(int routing);
     void OnLevelScroll(int position);
     void OnPhono();
+    // The device went: phono monitoring ends and the box is cleared, with nothing sent.
+    void EndPhono();
 
     // Whether the system shows the "Phono" box: the NT family from version 5.1 on.
     static bool phonoQualifies(const platform::OsVersion& os);
@@ -97,6 +99,7 @@ private:
     void setLevel(int level);
     void startPhono();
     void stopPhono();
+    void stopGraph();
 
     CArcus12App& m_app;
     CArcus12Sheet* m_mainWindow = nullptr;
