@@ -230,8 +230,11 @@ public:
     }
 
 private:
+    // Connections hold references both ways; undone here, no filter keeps another alive.
     ~FilterGraph() override {
         stopAll();
+        for (Entry& e : m_filters)
+            disconnectAll(e.filter);
         for (Entry& e : m_filters) {
             e.filter->JoinFilterGraph(nullptr, nullptr);
             e.filter->Release();

@@ -4,6 +4,7 @@
 #include "platform/devices/devicetree.h"
 #include "platform/devices/driver.h"
 #include "platform/kzaudio/kzaudio.h"
+#include "sim/kernel/endpoints.h"
 #include "sim/usb/usb_bus.h"
 #include "sim/world/world_link.h"
 
@@ -123,6 +124,8 @@ devices::DeviceDescription describeDevice(const Product& product, const Personal
         return d;
     d.interfaces.insert(d.interfaces.begin(), {{kzaudio::GUID_DEVINTERFACE_KZAUDIO, "", true},
                                                {kzaudio::KSCATEGORY_AUDIO, "wave", true}});
+    auto endpoints = endpointInterfaces(product, personality);
+    d.interfaces.insert(d.interfaces.end() - 1, endpoints.begin(), endpoints.end());
     return d;
 }
 

@@ -4,6 +4,8 @@
 #include "sim/usb/audio_formats.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace sim {
 
@@ -31,6 +33,12 @@ void StreamEngine::setLatencyFrames(uint32_t frames) {
 void StreamEngine::setInputSignal(InputSignal signal) {
     std::lock_guard lock(m_mutex);
     m_inputSignal = signal;
+}
+
+void StreamEngine::setGenerator(double hz, double amplitude) {
+    std::lock_guard lock(m_mutex);
+    m_generatorHz = hz;
+    m_generatorAmplitude = std::clamp(amplitude, 0.0, 1.0);
 }
 
 void StreamEngine::setCapture(bool on) {
@@ -131,6 +139,10 @@ void StreamEngine::produceInput(uint64_t frames) {
     m_outFrame.resize(m_outFrameBytes);
     for (uint64_t f = 0; f < frames; ++f) {
         uint8_t* in = m_recorded.data() + f * m_inFrameBytes;
+        if (m_generatorHz > 0) {
+            generatorFrame(m_inputFrames + f, in);
+            continue;
+        }
         if (!loopback) {
             testSignalFrame(m_inputFrames + f, in);
             continue;
@@ -169,7 +181,8 @@ void StreamEngine::noteRecorded(bool fitted) {
 }
 
 bool StreamEngine::loopbackActive() const {
-    return m_inputSignal == InputSignal::Loopback && m_outFrameBytes > 0 && m_inFrameBytes > 0;
+    return m_inputSignal == InputSignal::Loopback && m_generatorHz <= 0 && m_outFrameBytes > 0 &&
+           m_inFrameBytes > 0;
 }
 
 void StreamEngine::loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const {
@@ -186,6 +199,17 @@ void StreamEngine::testSignalFrame(uint64_t n, uint8_t* inFrame) const {
         for (uint32_t i = 0; i < bytes; ++i)
             inFrame[c * bytes + i] = uint8_t(v >> (8 * i));
     }
+}
+
+void StreamEngine::generatorFrame(uint64_t n, uint8_t* inFrame) const {
+    uint32_t bytes = subframeBytes(uint8_t(m_format.inputBits));
+    double fullScale = std::ldexp(1.0, int(8 * bytes) - 1) - 1;
+    double phase =
+        2 * std::numbers::pi * std::fmod(m_generatorHz * double(n), double(m_format.rate)) / m_format.rate;
+    auto v = int64_t(std::lround(m_generatorAmplitude * fullScale * std::sin(phase)));
+    for (uint32_t c = 0; c < m_format.inputChannels; ++c)
+        for (uint32_t i = 0; i < bytes; ++i)
+            inFrame[c * bytes + i] = uint8_t(uint64_t(v) >> (8 * i));
 }
 
 } // namespace sim

@@ -12,6 +12,9 @@
 //  - input: writes the same number of frames into the input ring: the played output after a fixed
 //    latency (loopback, channel k from output channel k, zero where there is none), or a test
 //    signal: sample of frame n in channel c = (n + 1000·c) modulo 2^(8·bytes), little-endian;
+//    or, while a test has the generator on, a sine tone of the generator's frequency and amplitude
+//    (fraction of full scale) in every channel, as a signal source plugged into the input would
+//    give;
 //  - adds n to the elapsed milliseconds and signals the area's event.
 // A device without outputs always records the test signal.
 //
@@ -56,6 +59,8 @@ public:
     // The latency takes effect from the next start, the signal at once.
     void setLatencyFrames(uint32_t frames);
     void setInputSignal(InputSignal signal);
+    // A sine tone on the input from the next step on; a frequency of 0 turns the generator off.
+    void setGenerator(double hz, double amplitude);
     void setCapture(bool on);
     std::vector<uint8_t> captured() const;
 
@@ -75,6 +80,7 @@ private:
     bool loopbackActive() const;
     void loopbackFrame(const uint8_t* outFrame, uint8_t* inFrame) const;
     void testSignalFrame(uint64_t n, uint8_t* inFrame) const;
+    void generatorFrame(uint64_t n, uint8_t* inFrame) const;
 
     Signal m_signal;
     mutable std::mutex m_mutex;
@@ -84,6 +90,8 @@ private:
     uint32_t m_inFrameBytes = 0;
     uint32_t m_latencyFrames = 0;
     InputSignal m_inputSignal = InputSignal::Loopback;
+    double m_generatorHz = 0;
+    double m_generatorAmplitude = 0;
     bool m_capture = false;
     bool m_playing = false;
     bool m_outputGap = false; // output ran short and has not played again since
