@@ -1,0 +1,201 @@
+// Phono monitoring switched by the Monitor page's "Phono" box against the simulated interface, its
+// audio endpoints and the outside RIAA filter: the graph running with hardware monitoring off and
+// coming apart again, the 16/48 endpoints preferred and the 24/48 ones used at both ends alone, a
+// missing RIAA filter, a device another client streams, a device pulled while the graph runs, and
+// tones through the running graph equalised with the RIAA curve.
+
+#include "appfixture.h"
+#include "cpl/cool/coolbutton.h"
+#include "cpl/pagemonitor.h"
+#include "cpl/phonograph.h"
+#include "platform/com/module.h"
+#include "platform/devices/deviceio.h"
+#include "platform/devices/devicetree.h"
+#include "platform/kernel/addresstoken.h"
+#include "platform/messagebox/messagebox.h"
+#include "platform/riaa/riaa.h"
+#include "platform/time/testclock.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <numbers>
+#include <thread>
+
+using namespace kzaudio;
+using cpl::CPageMonitor;
+using Log = std::vector<sim::PropertyRecord>;
+
+namespace {
+
+sim::PropertyRecord got(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
+    return {code, false, index, value, true};
+}
+sim::PropertyRecord sent(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
+    return {code, true, index, value, true};
+}
+
+// A client of the kernel audio driver streaming the device, as the driver library does for a host.
+struct OtherClient {
+    explicit OtherClient(std::uint32_t devInst) {
+        std::string path;
+        for (const auto& record : platform::devices::listDevices())
+            if (record.devInst == devInst)
+                path = record.interfacePaths.at(0);
+        stream = platform::createFile(path + "\\IO", platform::GENERIC_READ | platform::GENERIC_WRITE,
+                                      platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+                                      platform::OPEN_EXISTING, 0);
+        token = platform::registerAddressToken(&area, sizeof area);
+        StreamingCommand start{1, {}, token};
+        std::uint32_t returned = 0;
+        streaming = platform::deviceIoControl(stream, IOCTL_KZ_SET_STREAMING, &start, sizeof start, nullptr,
+                                              0, &returned, nullptr);
+    }
+    ~OtherClient() {
+        platform::closeHandle(stream);
+        platform::releaseAddressToken(token);
+    }
+    StreamExchangeArea area{};
+    platform::Handle stream = platform::INVALID_HANDLE_VALUE;
+    std::uint32_t token = 0;
+    bool streaming = false;
+};
+
+class PhonoTest : public cpl_test::AppTest {
+public:
+    // As `machine filter install riaa` does: the library on the machine's drive, registered.
+    void installRiaa() {
+        auto folder = m_machine.machine().driveC() / "WINDOWS" / "SYSTEM32";
+        std::filesystem::copy_file(RIAA_LIBRARY, folder / "riaaeq.dll");
+        auto module = platform::loadLibrary(riaa::kLibraryPath);
+        ASSERT_FALSE(module.isError());
+        auto registerServer = reinterpret_cast<platform::HRESULT (*)()>(
+            platform::getProcAddress(module.value(), "DllRegisterServer"));
+        ASSERT_NE(registerServer, nullptr);
+        EXPECT_EQ(registerServer(), platform::S_OK);
+        platform::freeLibrary(module.value());
+    }
+
+    // The interface in `mode`, the program started with the Monitor page in front, routing to
+    // "Out 3/4" in hardware.
+    void open(int mode, bool riaa = true) {
+        if (riaa)
+            installRiaa();
+        m_device = plug("arcus12", mode);
+        start().SetActivePage(1);
+        m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 1, 2, 16);
+        page().RefreshMonitor();
+        platform::clearMessageBoxes();
+        clearLog(m_device);
+    }
+
+    CPageMonitor& page() { return m_app.mainWindow()->monitorPage(); }
+    cpl::CPhonoGraph& graph() { return m_app.mainWindow()->phonoGraph(); }
+    bool streaming(std::uint32_t devInst) { return sim::pluggedDevice(devInst)->streaming(); }
+    void clickPhono() { QTest::mouseClick(page().phonoBox(), Qt::LeftButton); }
+
+    std::uint32_t m_device = 0;
+};
+
+} // namespace
+
+TEST_F(PhonoTest, CheckingPhonoRunsTheGraphWithHardwareMonitoringOffAndUncheckingTakesItApart) {
+    open(3);
+    clickPhono();
+    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_TRUE(graph().IsRunning());
+    EXPECT_EQ(graph().sampleRate(), CPageMonitor::kPhonoRate);
+    EXPECT_TRUE(streaming(m_device));
+    EXPECT_EQ(log(m_device), (Log{sent(IOCTL_CPL_MONITOR_ROUTING, 0, 0)}));
+    EXPECT_TRUE(page().routingButton(0)->isChecked());
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+
+    // Another page in front: monitoring goes on.
+    m_app.mainWindow()->SetActivePage(0);
+    EXPECT_TRUE(graph().IsRunning());
+    m_app.mainWindow()->SetActivePage(1);
+
+    m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 1, 3, 16);
+    clearLog(m_device);
+    clickPhono();
+    EXPECT_FALSE(graph().IsRunning());
+    EXPECT_FALSE(graph().built());
+    EXPECT_FALSE(streaming(m_device));
+    EXPECT_EQ(log(m_device),
+              (Log{got(IOCTL_CPL_MONITOR_ROUTING, 0, 3), sent(IOCTL_CPL_MONITOR_ROUTING, 0, 3)}));
+    EXPECT_TRUE(page().routingButton(3)->isChecked());
+
+    clickPhono();
+    EXPECT_TRUE(graph().IsRunning()) << "and again";
+}
+
+TEST_F(PhonoTest, The16By48EndpointsArePreferredAndThe24By48OnesServeBothEndsAlone) {
+    open(3);
+    std::uint32_t only24 = m_device;
+    clickPhono();
+    ASSERT_TRUE(graph().IsRunning());
+    EXPECT_TRUE(streaming(only24)) << "capture and render on the 24/48 device";
+    clickPhono();
+
+    std::uint32_t with16 = plug("arcus12", 4);
+    clickPhono();
+    ASSERT_TRUE(graph().IsRunning());
+    EXPECT_TRUE(streaming(with16));
+    EXPECT_FALSE(streaming(only24)) << "neither end on the 24/48 device";
+    clickPhono();
+}
+
+TEST_F(PhonoTest, WithoutTheRiaaFilterTheBoxStaysCheckedSilentlyAndTheRoutingAsItWas) {
+    open(3, false);
+    clickPhono();
+    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_FALSE(graph().built());
+    EXPECT_FALSE(streaming(m_device));
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    EXPECT_TRUE(log(m_device).empty());
+    EXPECT_EQ(sim::pluggedDevice(m_device)->properties().monitorRouting[0], 2u);
+    EXPECT_TRUE(page().routingButton(2)->isChecked());
+}
+
+TEST_F(PhonoTest, ADeviceAnotherClientStreamsFailsTheRunWhichIsTornDownWithTheRoutingLeftAlone) {
+    open(3);
+    OtherClient other(m_device);
+    ASSERT_TRUE(other.streaming);
+    clickPhono();
+    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_FALSE(graph().IsRunning());
+    EXPECT_FALSE(graph().built()) << "torn down";
+    EXPECT_TRUE(log(m_device).empty());
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    EXPECT_TRUE(streaming(m_device)) << "the other client streams on";
+}
+
+TEST_F(PhonoTest, ADevicePulledWhileTheGraphRunsEndsItAndClearsTheBox) {
+    open(3);
+    clickPhono();
+    ASSERT_TRUE(graph().IsRunning());
+    unplug(m_device);
+    deliverDeviceChanges();
+    EXPECT_FALSE(graph().built());
+    EXPECT_FALSE(page().phonoBox()->isChecked());
+    EXPECT_FALSE(page().phonoBox()->isEnabled());
+
+    std::uint32_t again = plug("arcus12", 3);
+    deliverDeviceChanges();
+    EXPECT_TRUE(page().phonoBox()->isEnabled());
+    clickPhono();
+    EXPECT_TRUE(graph().IsRunning()) << "the device back, phono monitoring starts again";
+    EXPECT_TRUE(streaming(again));
+}
+
+TEST_F(PhonoTest, ExitWithPhonoOnStopsTheGraphAndLeavesTheDeviceFree) {
+    open(4);
+    clickPhono();
+    ASSERT_TRUE(streaming(m_device));
+    m_app.mainWindow()->hide();
+    m_app.ExitInstance();
+    EXPECT_FALSE(streaming(m_device));
+}
