@@ -3,9 +3,11 @@
 // program as closing the window does.
 
 #include "cpl/devicelink.h"
+#include "platform/messagebox/messagebox.h"
 #include "platform/nls/locale.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
+#include "tests/support/riaa_install.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +122,33 @@ TEST_F(Arcus12CplProgram, ARoutingButtonOnTheMonitorPageReachesTheDriversSlot1) 
     ASSERT_EQ(views.value().size(), 1u);
     ASSERT_TRUE(views.value()[0].state);
     EXPECT_EQ(views.value()[0].state->properties.monitorRouting[1], 2u);
+}
+
+TEST_F(Arcus12CplProgram, ThePhonoBoxTurnsHardwareMonitoringOffOnlyWhereThePhonoPathRuns) {
+    struct Case {
+        const char* what;
+        const char* os;
+        bool riaa;
+        std::uint32_t routing;
+    } cases[] = {
+        {"the phono path runs", "xp", true, 0},
+        {"no RIAA filter: silently nothing", "xp", false, 2},
+        {"Windows 2000: no Phono box to click", "2000", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arcus_test::TempMachine machine(platform::OsVersion::named(c.os).value());
+        if (c.riaa)
+            arcus_test::installRiaaFilter(RIAA_LIBRARY);
+        ASSERT_FALSE(sim::world::attach(machine.machine(), "arcus12", 3).isError());
+        // The "Monitor Settings" tab, "Out 3/4", then "Phono".
+        Outcome outcome = run("click 120 12\nclick 180 137\nclick 397 291\nclose\n", machine);
+        EXPECT_EQ(outcome.lines.back(), "result 1");
+        auto views = sim::world::viewDevices(machine.machine());
+        ASSERT_FALSE(views.isError());
+        ASSERT_EQ(views.value().size(), 1u);
+        ASSERT_TRUE(views.value()[0].state);
+        EXPECT_EQ(views.value()[0].state->properties.monitorRouting[0], c.routing);
+        EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    }
 }

@@ -40,7 +40,8 @@ TEST(GraphLog, EachGraphEmptiesTheLogBesideTheProgram) {
     const std::string log = cpl::graphLogPathFor(platform::getModuleFileName(nullptr));
     ASSERT_NE(log.find(".log"), std::string::npos) << log;
     {
-        std::ofstream(platform::Machine::current()->hostPath(log).value(), std::ios::binary) << "left from before\n";
+        std::ofstream(platform::Machine::current()->hostPath(log).value(), std::ios::binary)
+            << "left from before\n";
     }
     {
         cpl::CPhonoGraph graph;

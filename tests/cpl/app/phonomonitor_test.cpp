@@ -8,20 +8,18 @@
 #include "cpl/cool/coolbutton.h"
 #include "cpl/pagemonitor.h"
 #include "cpl/phonograph.h"
-#include "platform/com/module.h"
 #include "platform/devices/deviceio.h"
 #include "platform/devices/devicetree.h"
 #include "platform/kernel/addresstoken.h"
 #include "platform/messagebox/messagebox.h"
-#include "platform/riaa/riaa.h"
 #include "platform/time/testclock.h"
+#include "tests/support/riaa_install.h"
 
 #include <QTest>
 
 #include <chrono>
 #include <cmath>
 #include <complex>
-#include <filesystem>
 #include <numbers>
 #include <thread>
 
@@ -66,24 +64,11 @@ struct OtherClient {
 
 class PhonoTest : public cpl_test::AppTest {
 public:
-    // As `machine filter install riaa` does: the library on the machine's drive, registered.
-    void installRiaa() {
-        auto folder = m_machine.machine().driveC() / "WINDOWS" / "SYSTEM32";
-        std::filesystem::copy_file(RIAA_LIBRARY, folder / "riaaeq.dll");
-        auto module = platform::loadLibrary(riaa::kLibraryPath);
-        ASSERT_FALSE(module.isError());
-        auto registerServer = reinterpret_cast<platform::HRESULT (*)()>(
-            platform::getProcAddress(module.value(), "DllRegisterServer"));
-        ASSERT_NE(registerServer, nullptr);
-        EXPECT_EQ(registerServer(), platform::S_OK);
-        platform::freeLibrary(module.value());
-    }
-
     // The interface in `mode`, the program started with the Monitor page in front, routing to
     // "Out 3/4" in hardware.
     void open(int mode, bool riaa = true) {
         if (riaa)
-            installRiaa();
+            arcus_test::installRiaaFilter(RIAA_LIBRARY);
         m_device = plug("arcus12", mode);
         start().SetActivePage(1);
         m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 1, 2, 16);
