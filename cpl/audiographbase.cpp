@@ -101,19 +101,18 @@ IMediaControl* CAudioGraphBase::mediaControl() const {
 }
 
 HRESULT CAudioGraphBase::Run() {
-    IMediaControl* control = mediaControl();
-    if (!control)
-        return E_FAIL;
-    HRESULT result = control->Run();
-    control->Release();
-    return result;
+    return control(&IMediaControl::Run);
 }
 
 HRESULT CAudioGraphBase::Stop() {
+    return control(&IMediaControl::Stop);
+}
+
+HRESULT CAudioGraphBase::control(HRESULT (IMediaControl::*command)()) const {
     IMediaControl* control = mediaControl();
     if (!control)
         return E_FAIL;
-    HRESULT result = control->Stop();
+    HRESULT result = (control->*command)();
     control->Release();
     return result;
 }

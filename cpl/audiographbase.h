@@ -65,6 +65,8 @@ protected:
 
 private:
     platform::media::IMediaControl* mediaControl() const;
+    // One command of the graph's media control; E_FAIL without one.
+    platform::HRESULT control(platform::HRESULT (platform::media::IMediaControl::*command)()) const;
     void openLog();
 
     platform::Handle m_logFile = platform::INVALID_HANDLE_VALUE;

@@ -26,15 +26,10 @@
 using namespace kzaudio;
 using cpl::CPageMonitor;
 using Log = std::vector<sim::PropertyRecord>;
+using cpl_test::got;
+using cpl_test::sent;
 
 namespace {
-
-sim::PropertyRecord got(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
-    return {code, false, index, value, true};
-}
-sim::PropertyRecord sent(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
-    return {code, true, index, value, true};
-}
 
 // A client of the kernel audio driver streaming the device, as the driver library does for a host.
 struct OtherClient {
