@@ -53,6 +53,16 @@ std::vector<uint8_t> StreamEngine::captured() const {
     return m_captured;
 }
 
+uint32_t StreamEngine::inputBacklog() const {
+    std::lock_guard lock(m_mutex);
+    return m_area ? m_area->input.fill.load(std::memory_order_acquire) : 0;
+}
+
+uint32_t StreamEngine::outputBacklog() const {
+    std::lock_guard lock(m_mutex);
+    return m_area ? m_area->output.fill.load(std::memory_order_acquire) : 0;
+}
+
 void StreamEngine::start(StreamExchangeArea* area, const StreamFormat& format) {
     std::lock_guard lock(m_mutex);
     m_area = area;

@@ -63,6 +63,10 @@ public:
     void setGenerator(double hz, double amplitude);
     void setCapture(bool on);
     std::vector<uint8_t> captured() const;
+    // Bytes waiting in the area's rings for the library: recorded input not yet read, output not
+    // yet played. 0 while not streaming.
+    uint32_t inputBacklog() const;
+    uint32_t outputBacklog() const;
 
     void start(kzaudio::StreamExchangeArea* area, const StreamFormat& format);
     void stop();
