@@ -179,3 +179,77 @@ TEST_F(PhonoTest, ExitWithPhonoOnStopsTheGraphAndLeavesTheDeviceFree) {
     m_app.ExitInstance();
     EXPECT_FALSE(streaming(m_device));
 }
+namespace {
+
+constexpr std::uint32_t kStepMs = 10; // the device's transfer length
+
+class PhonoToneTest : public PhonoTest {
+public:
+    void TearDown() override {
+        PhonoTest::TearDown();
+        platform::TestClock::disable();
+    }
+
+    // One transfer on, once the graph has carried what was recorded over to the output.
+    void step() {
+        platform::TestClock::advance(kStepMs);
+        auto device = sim::pluggedDevice(m_device);
+        auto info = device->info();
+        std::uint32_t transfer =
+            info.sampleRate * kStepMs / 1000 * info.outputChannels * bytesPerSample(int(info.outputBitDepth));
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto& engine = device->engine();
+        while (!(engine.inputBacklog() == 0 && engine.outputBacklog() >= transfer)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "nothing carried over";
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    // The level of `hz` on output 1 over what the device played, in dB re full scale.
+    double playedDb(double hz) {
+        auto device = sim::pluggedDevice(m_device);
+        auto info = device->info();
+        const std::uint32_t bytes = bytesPerSample(int(info.outputBitDepth));
+        const std::uint32_t frame = info.outputChannels * bytes;
+        const auto played = device->engine().captured();
+        const std::size_t frames = played.size() / frame;
+        std::complex<double> sum;
+        for (std::size_t n = 0; n < frames; ++n) {
+            std::uint32_t raw = 0;
+            for (std::uint32_t i = 0; i < bytes; ++i)
+                raw |= std::uint32_t(played[n * frame + i]) << (8 * (4 - bytes + i));
+            const double sample = std::int32_t(raw) / 2147483648.0;
+            sum += sample * std::polar(1.0, -2 * std::numbers::pi * hz * double(n) / info.sampleRate);
+        }
+        return 20 * std::log10(2 * std::abs(sum) / double(frames));
+    }
+};
+
+} // namespace
+
+TEST_F(PhonoToneTest, TonesOnThePhonoInputComeOutEqualisedWithTheRiaaCurve) {
+    open(3);
+    platform::TestClock::enable(1000);
+    auto& engine = sim::pluggedDevice(m_device)->engine();
+    constexpr double kInput = 0.05;
+    engine.setGenerator(1000, kInput);
+    clickPhono();
+    ASSERT_TRUE(graph().IsRunning());
+    // Published playback values, relative to 1 kHz.
+    const std::pair<double, double> tones[] = {
+        {50, 16.95}, {400, 3.78}, {1000, 0}, {5000, -8.21}, {15000, -17.16}};
+    for (const auto& [hz, db] : tones) {
+        SCOPED_TRACE(hz);
+        engine.setGenerator(hz, kInput);
+        for (int i = 0; i < 10; ++i) // the filter settles
+            step();
+        engine.setCapture(false);
+        engine.setCapture(true);
+        for (int i = 0; i < 20; ++i) // 200 ms: whole cycles of every tone
+            step();
+        EXPECT_NEAR(playedDb(hz) - 20 * std::log10(kInput), db, hz <= 10000 ? 0.1 : 0.5);
+    }
+    EXPECT_EQ(engine.glitches().underruns, 0);
+    clickPhono();
+    EXPECT_FALSE(graph().built());
+}
