@@ -248,3 +248,12 @@ TEST_F(MonitorPageTest, UncheckingPhonoWritesRoutingSlot0BackWithItsOwnValue) {
         EXPECT_EQ(routingShown(), c.shown);
     }
 }
+
+TEST_F(MonitorPageTest, InTheFirmwareUpdateModeThePageIsDisabledAtMinus63) {
+    open(6);
+    EXPECT_FALSE(page().enabled());
+    EXPECT_FALSE(page().slider()->isEnabled());
+    EXPECT_EQ(page().slider()->value(), 63);
+    EXPECT_EQ(page().levelText()->text().toStdString(), "-63 dB");
+    EXPECT_FALSE(page().phonoBox()->isEnabled());
+}
