@@ -39,6 +39,14 @@ int runDevice(const Args& args);
 int runIoctl(const Args& args);
 int runPower(const Args& args);
 
+// The folder this program was started from, where the build put the files it installs.
+std::filesystem::path programFolder();
+
+// Installs or removes an outside component of the machine: `filter install|remove riaa`.
+int runFilter(const Args& args);
+// The RIAA filter's part of it, which `init` does too; in the current machine.
+platform::ErrorOr<void> installRiaaFilter();
+
 // Puts the kernel-mode drivers a machine comes with on its drive and writes their service entries;
 // in the current machine, whose C: drive is `driveC`.
 platform::ErrorOr<void> installDrivers(const std::filesystem::path& driveC);

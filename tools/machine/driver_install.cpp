@@ -15,13 +15,13 @@ namespace {
 constexpr const char* kFlashDriverFile = "kbx3up.sys";
 constexpr const char* kFlashDriverImage = "system32\\drivers\\kbx3up.sys";
 
+} // namespace
+
 fs::path programFolder() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : self.parent_path();
 }
-
-} // namespace
 
 platform::ErrorOr<void> installDrivers(const fs::path& driveC) {
     fs::path built = programFolder() / kFlashDriverFile;

@@ -66,6 +66,9 @@ int runInit(const std::filesystem::path& folder, const Args& args) {
     std::filesystem::path driveC = machine.value()->driveC();
     Machine::setCurrent(machine.releaseValue());
     auto installed = installDrivers(driveC);
+    // The outside components a control panel user's system has: the RIAA filter.
+    if (!installed.isError())
+        installed = installRiaaFilter();
     Machine::setCurrent(nullptr);
     if (installed.isError())
         return fail(installed.error().message());

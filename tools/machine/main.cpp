@@ -69,6 +69,11 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              device-control request; print its status and the bytes returned
   power [sleep|wake]         put the machine to sleep or wake it; running programs follow
 
+  filter install|remove riaa
+                             put the outside RIAA equalisation filter into the machine and
+                             register its class (riaaeq.dll in the system folder), or
+                             unregister and delete it; init installs it
+
   locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
                              fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
                               : command == "run"      ? runRun
                               : command == "reboot"   ? runReboot
                               : command == "locale"   ? runLocale
+                              : command == "filter"   ? runFilter
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

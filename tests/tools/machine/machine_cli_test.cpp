@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <sqlite3.h>
 
 using namespace platform::registry;
@@ -222,6 +222,7 @@ TEST_F(MachineProgram, InitLaysDownWindowsWithItsDriversUnlessBare) {
         EXPECT_EQ(made.out.find("Created a bare machine") == 0, bare);
         std::filesystem::path windows = folder / "drive_c" / "WINDOWS";
         EXPECT_TRUE(std::filesystem::exists(windows / "SYSTEM32" / "Regsvr32.exe"));
+        EXPECT_TRUE(std::filesystem::exists(windows / "SYSTEM32" / "riaaeq.dll")); // an outside component
         EXPECT_EQ(std::filesystem::exists(windows / "INF" / "ARCUS12U.inf"), !bare);
         EXPECT_EQ(std::filesystem::exists(windows / "INF" / "kbx3up.inf"), !bare);
         EXPECT_EQ(std::filesystem::exists(windows / "SYSTEM32" / "DRIVERS" / "ARCUS12U.sys"), !bare);
@@ -254,3 +255,33 @@ TEST_F(MachineProgram, LocaleIsShownAndSetByNameOrIdForEveryProgram) {
         EXPECT_EQ(platform::getUserDefaultLCID(), 0x0416u) << bad;
     }
 }
+
+namespace {
+
+TEST_F(MachineProgram, InstallsAndRemovesTheRiaaFilter) {
+    const std::string server = "CLSID\\{7C3E91A4-52D0-4B6F-8E17-2A94C5603DB8}\\InprocServer32";
+    auto registeredPath = [&]() -> std::string {
+        Key key = nullptr;
+        if (openKey(HKEY_CLASSES_ROOT, server, &key) != kSuccess)
+            return "";
+        char path[260] = {};
+        std::uint32_t size = sizeof path - 1;
+        ValueType type = ValueType::None;
+        queryValue(key, "", &type, path, &size);
+        closeKey(key);
+        return path;
+    };
+    const auto file = m_machine.machine().driveC() / "WINDOWS" / "SYSTEM32" / "riaaeq.dll";
+    ASSERT_EQ(run({"filter", "install", "riaa"}).status, 0);
+    EXPECT_EQ(registeredPath(), "C:\\WINDOWS\\system32\\riaaeq.dll");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    for (int twice = 0; twice < 2; ++twice) {
+        ASSERT_EQ(run({"filter", "remove", "riaa"}).status, 0);
+        EXPECT_EQ(registeredPath(), "");
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(run({"filter", "install", "equaliser"}).status, 2);
+    EXPECT_EQ(run({"filter"}).status, 2);
+}
+
+} // namespace
