@@ -7,7 +7,6 @@
 #include "platform/nls/locale.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
-#include "tests/support/riaa_install.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -128,18 +127,22 @@ TEST_F(Arcus12CplProgram, ThePhonoBoxTurnsHardwareMonitoringOffOnlyWhereThePhono
     struct Case {
         const char* what;
         const char* os;
-        bool riaa;
+        std::vector<const char*> filterSteps;
         std::uint32_t routing;
     } cases[] = {
-        {"the phono path runs", "xp", true, 0},
-        {"no RIAA filter: silently nothing", "xp", false, 2},
-        {"Windows 2000: no Phono box to click", "2000", true, 2},
+        {"the phono path runs", "xp", {"install"}, 0},
+        {"the RIAA filter removed: silently nothing", "xp", {"install", "remove"}, 2},
+        {"no RIAA filter ever", "xp", {}, 2},
+        {"Windows 2000: no Phono box to click", "2000", {"install"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         arcus_test::TempMachine machine(platform::OsVersion::named(c.os).value());
-        if (c.riaa)
-            arcus_test::installRiaaFilter(RIAA_LIBRARY);
+        for (const char* step : c.filterSteps) {
+            auto tool = arcus_test::runProgramLines(
+                ARCUS_MACHINE_PROGRAM, {"--machine", machine.folder().string(), "filter", step, "riaa"});
+            ASSERT_EQ(tool.status, 0) << step;
+        }
         ASSERT_FALSE(sim::world::attach(machine.machine(), "arcus12", 3).isError());
         // The "Monitor Settings" tab, "Out 3/4", then "Phono".
         Outcome outcome = run("click 120 12\nclick 180 137\nclick 397 291\nclose\n", machine);
