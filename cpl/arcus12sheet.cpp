@@ -3,6 +3,7 @@
 #include "cpl/arcus12app.h"
 #include "cpl/cool/cooltabctrl.h"
 #include "cpl/pageinfo.h"
+#include "cpl/pagemonitor.h"
 #include "cpl/pageoutput.h"
 #include "platform/base/lasterror.h"
 #include "platform/kzaudio/kzaudio.h"
@@ -25,6 +26,9 @@ namespace {
 // The title bar's height after the mixer sheet's own 20 pixels: the rest of the button row.
 constexpr int kFurtherShrink = 18;
 
+// The input selection that is the phono input.
+constexpr std::uint16_t kPhonoInput = 2;
+
 } // namespace
 
 PageEnabling pageEnablingFor(HardwareMode mode) {
@@ -45,10 +49,12 @@ PageEnabling pageEnablingFor(HardwareMode mode) {
 
 CArcus12Sheet::CArcus12Sheet(CArcus12App& app)
     : CMixerPropertySheet("Arcus12 Mixer"), m_app(app),
-      m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }) {
+      m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }), m_phonoGraph(this) {
     m_output = new CPageOutput(app);
+    m_monitor = new CPageMonitor(app);
     m_info = new CPageInfo(app);
     AddPage(m_output);
+    AddPage(m_monitor);
     AddPage(m_info);
     m_trayIcon.onMenuShown = [this](const QMenu& menu) {
         std::string line = "menu";
@@ -122,7 +128,8 @@ void CArcus12Sheet::reportActivePage() {
 void CArcus12Sheet::UpdatePages(HardwareMode mode) {
     const PageEnabling pages = pageEnablingFor(mode);
     m_output->EnableOutputs(pages.output);
-    // The Monitor page takes pages.monitor and pages.phono, the Update page pages.update.
+    m_monitor->EnableMonitor(pages.monitor, pages.phono);
+    // The Update page takes pages.update.
     m_info->RefreshInfo();
     char line[64];
     std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output,
@@ -185,6 +192,9 @@ void CArcus12Sheet::onDeviceRemoval(const std::string& name) {
         return;
     stopPoll();
     setCaption("No Device");
+    // Phono monitoring cannot go on without the device, nor be switched off once the box is
+    // disabled: the graph goes now.
+    m_monitor->EndPhono();
     m_app.CloseDevice();
     UpdatePages(kNoHardwareMode);
 }
@@ -203,7 +213,8 @@ void CArcus12Sheet::OnPollTimer() {
     std::uint16_t input = 0;
     m_app.GetProperty(IOCTL_CPL_DIRECT_MONITOR, 0, directMonitoring);
     m_app.GetProperty(IOCTL_CPL_INPUT_SELECT, 0, input);
-    // The Monitor page shows directMonitoring and allows its Phono box while input is 2 (phono).
+    m_monitor->SetDirectMonitorCheck(directMonitoring);
+    m_monitor->EnablePhono(input == kPhonoInput);
     if (m_refreshInfo) {
         m_info->RefreshInfo();
         m_refreshInfo = false;

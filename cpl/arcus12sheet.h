@@ -1,17 +1,19 @@
 #pragma once
 
-// The control panel's main window: the mixer sheet with its pages in their order (Output, then
-// the places of the Monitor and Update pages, which join the sheet with their own work, then
-// Misc), its icon in the notification area, and the work that keeps the pages in step with the
+// The control panel's main window: the mixer sheet with its pages in their order (Output,
+// Monitor Settings, then the place of the Update page, which joins the sheet with its own work,
+// then Misc), its icon in the notification area, and the work that keeps the pages in step with the
 // interface: the pages enabled by hardware mode, the device arriving and leaving, and a 500 ms
 // poll while the window is shown. Minimising hides it into the notification area.
 //
-// Threads: the Qt GUI thread. Owned by the application; owns its pages and its icon.
+// Threads: the Qt GUI thread. Owned by the application; owns its pages, its icon and the phono
+// graph.
 
 #include "cpl/commandevent.h"
 #include "cpl/hardwaremode.h"
 #include "cpl/mixerpropertysheet.h"
 #include "cpl/panelsettings.h"
+#include "cpl/phonograph.h"
 #include "cpl/trayicon.h"
 #include "platform/qt/devicenotification.h"
 
@@ -23,6 +25,7 @@ namespace cpl {
 
 class CArcus12App;
 class CPageInfo;
+class CPageMonitor;
 class CPageOutput;
 
 // Which pages a hardware mode enables, and whether the monitor page may offer phono monitoring.
@@ -63,6 +66,8 @@ public:
 
     CTrayIcon& trayIcon() { return m_trayIcon; }
     CPageOutput& outputPage() const { return *m_output; }
+    CPageMonitor& monitorPage() const { return *m_monitor; }
+    CPhonoGraph& phonoGraph() { return m_phonoGraph; }
     CPageInfo& infoPage() const { return *m_info; }
     int infoPageIndex() const;
     bool pollRunning() const { return m_poll.isActive(); }
@@ -90,7 +95,8 @@ private:
     CArcus12App& m_app;
     CTrayIcon m_trayIcon;
     CPageOutput* m_output;
-    // The Monitor page (page 1) and the Update page (page 2) take their places here.
+    CPageMonitor* m_monitor;
+    // The Update page (page 2) takes its place here.
     CPageInfo* m_info;
     platform::qt::HDEVNOTIFY m_notification = 0;
     QBasicTimer m_poll;
@@ -98,6 +104,8 @@ private:
     bool m_reloadLinks = false;
     bool m_refreshInfo = true;
     std::uint16_t m_lastDirectMonitoring = 0;
+    // Outlives page switches; its log file is made afresh when the window is made.
+    CPhonoGraph m_phonoGraph;
 };
 
 } // namespace cpl

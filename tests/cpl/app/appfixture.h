@@ -19,6 +19,14 @@
 
 namespace cpl_test {
 
+// A property request as the device's log records it: a read answered, or a write served.
+inline sim::PropertyRecord got(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
+    return {code, false, index, value, true};
+}
+inline sim::PropertyRecord sent(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
+    return {code, true, index, value, true};
+}
+
 class AppTest : public ::testing::Test {
 protected:
     void TearDown() override {

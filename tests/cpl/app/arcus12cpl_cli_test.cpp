@@ -3,6 +3,7 @@
 // program as closing the window does.
 
 #include "cpl/devicelink.h"
+#include "platform/messagebox/messagebox.h"
 #include "platform/nls/locale.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
@@ -49,7 +50,7 @@ TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
                                        visibility.begin() + std::min<std::size_t>(3, visibility.size())),
               shownHiddenShown);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
-    EXPECT_TRUE(has(outcome, "page 1 \"Misc\""));
+    EXPECT_TRUE(has(outcome, "page 2 \"Misc\""));
     EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
     EXPECT_EQ(outcome.lines.back(), "result 1");
 }
@@ -107,4 +108,50 @@ TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfT
     const sim::PropertyValues& held = views.value()[0].state->properties;
     EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
     EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
+}
+
+TEST_F(Arcus12CplProgram, ARoutingButtonOnTheMonitorPageReachesTheDriversSlot1) {
+    auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
+    ASSERT_FALSE(attached.isError());
+    // The "Monitor Settings" tab, then "Out 3/4".
+    Outcome outcome = run("click 120 12\nclick 180 137\nclose\n");
+    EXPECT_TRUE(has(outcome, "page 1 \"Monitor Settings\""));
+    auto views = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    EXPECT_EQ(views.value()[0].state->properties.monitorRouting[1], 2u);
+}
+
+TEST_F(Arcus12CplProgram, ThePhonoBoxTurnsHardwareMonitoringOffOnlyWhereThePhonoPathRuns) {
+    struct Case {
+        const char* what;
+        const char* os;
+        std::vector<const char*> filterSteps;
+        std::uint32_t routing;
+    } cases[] = {
+        {"the phono path runs", "xp", {"install"}, 0},
+        {"the RIAA filter removed: silently nothing", "xp", {"install", "remove"}, 2},
+        {"no RIAA filter ever", "xp", {}, 2},
+        {"Windows 2000: no Phono box to click", "2000", {"install"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arcus_test::TempMachine machine(platform::OsVersion::named(c.os).value());
+        for (const char* step : c.filterSteps) {
+            auto tool = arcus_test::runProgramLines(
+                ARCUS_MACHINE_PROGRAM, {"--machine", machine.folder().string(), "filter", step, "riaa"});
+            ASSERT_EQ(tool.status, 0) << step;
+        }
+        ASSERT_FALSE(sim::world::attach(machine.machine(), "arcus12", 3).isError());
+        // The "Monitor Settings" tab, "Out 3/4", then "Phono".
+        Outcome outcome = run("click 120 12\nclick 180 137\nclick 397 291\nclose\n", machine);
+        EXPECT_EQ(outcome.lines.back(), "result 1");
+        auto views = sim::world::viewDevices(machine.machine());
+        ASSERT_FALSE(views.isError());
+        ASSERT_EQ(views.value().size(), 1u);
+        ASSERT_TRUE(views.value()[0].state);
+        EXPECT_EQ(views.value()[0].state->properties.monitorRouting[0], c.routing);
+        EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    }
 }

@@ -15,17 +15,12 @@ using namespace kzaudio;
 using cpl::CArcus12Sheet;
 using cpl::PageEnabling;
 using Log = std::vector<sim::PropertyRecord>;
+using cpl_test::got;
+using cpl_test::sent;
 
 namespace {
 
 class SheetTest : public cpl_test::AppTest {};
-
-sim::PropertyRecord got(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
-    return {code, false, index, value, true};
-}
-sim::PropertyRecord sent(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
-    return {code, true, index, value, true};
-}
 
 } // namespace
 
