@@ -1,10 +1,10 @@
 #pragma once
 
 // The control panel's main window: the mixer sheet with its pages in their order (Output, then
-// the places of the Monitor and Update pages, which join the sheet with their own work, then
-// Misc), its icon in the notification area, and the work that keeps the pages in step with the
-// interface: the pages enabled by hardware mode, the device arriving and leaving, and a 500 ms
-// poll while the window is shown. Minimising hides it into the notification area.
+// the place of the Monitor page, which joins the sheet with its own work, then Update and Misc), its icon in
+// the notification area, and the work that keeps the pages in step with the interface: the pages enabled by
+// hardware mode, the device arriving and leaving, and a 500 ms poll while the window is shown. Minimising
+// hides it into the notification area.
 //
 // Threads: the Qt GUI thread. Owned by the application; owns its pages and its icon.
 
@@ -24,6 +24,7 @@ namespace cpl {
 class CArcus12App;
 class CPageInfo;
 class CPageOutput;
+class CPageUpdate;
 
 // Which pages a hardware mode enables, and whether the monitor page may offer phono monitoring.
 struct PageEnabling {
@@ -64,7 +65,9 @@ public:
     CTrayIcon& trayIcon() { return m_trayIcon; }
     CPageOutput& outputPage() const { return *m_output; }
     CPageInfo& infoPage() const { return *m_info; }
+    CPageUpdate& updatePage() const { return *m_update; }
     int infoPageIndex() const;
+    int updatePageIndex() const;
     bool pollRunning() const { return m_poll.isActive(); }
     int tickCount() const { return m_tickCount; }
     bool reloadLinksMark() const { return m_reloadLinks; }
@@ -86,11 +89,13 @@ private:
     void onDeviceArrival(const std::string& name);
     void onDeviceRemoval(const std::string& name);
     void reportActivePage();
+    void showUpdatePage();
 
     CArcus12App& m_app;
     CTrayIcon m_trayIcon;
     CPageOutput* m_output;
-    // The Monitor page (page 1) and the Update page (page 2) take their places here.
+    // The Monitor page (page 1) takes its place here.
+    CPageUpdate* m_update;
     CPageInfo* m_info;
     platform::qt::HDEVNOTIFY m_notification = 0;
     QBasicTimer m_poll;

@@ -1,7 +1,9 @@
 #include "platform/qt/scriptplayer.h"
 
+#include "platform/filedialog/filedialog.h"
 #include "platform/qt/notifyicon.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -50,6 +52,25 @@ std::string checkMenu(const script::ScriptStep& step) {
 
 constexpr script::CommandCheck kNotificationCommands[] = {{"tray", checkTray}, {"menu", checkMenu}};
 
+std::string checkFile(const script::ScriptStep&) {
+    return "";
+}
+
+std::string checkCommand(const script::ScriptStep& step) {
+    const auto& a = step.arguments;
+    return a.size() == 1 && script::argumentNumber(step, 0) > 0 ? "" : "command needs a control id";
+}
+
+constexpr script::CommandCheck kDialogCommands[] = {{"file", checkFile}, {"command", checkCommand}};
+
+// The words of the step put back together: a Windows path may hold blanks.
+std::string restOfLine(const script::ScriptStep& step) {
+    std::string text;
+    for (const std::string& word : step.arguments)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
 QString withoutAmpersands(QString text) {
     return text.remove('&');
 }
@@ -58,6 +79,10 @@ QString withoutAmpersands(QString text) {
 
 std::span<const script::CommandCheck> notificationCommands() {
     return kNotificationCommands;
+}
+
+std::span<const script::CommandCheck> dialogCommands() {
+    return kDialogCommands;
 }
 
 ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
@@ -115,6 +140,16 @@ void ScriptPlayer::menu(const script::ScriptStep& step) {
     fail(step, "the open menu has no item \"" + step.arguments[0] + "\"");
 }
 
+void ScriptPlayer::command(QWidget* target, const script::ScriptStep& step) {
+    const int id = script::argumentNumber(step, 0);
+    for (auto* button : target->findChildren<QAbstractButton*>())
+        if (button->property("controlId").toInt() == id && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    fail(step, "the window has no enabled button " + std::to_string(id));
+}
+
 void ScriptPlayer::play(const script::ScriptStep& step) {
     // The notification area and an open popup menu are not the window in front.
     if (step.command == "tray") {
@@ -124,6 +159,11 @@ void ScriptPlayer::play(const script::ScriptStep& step) {
     }
     if (step.command == "menu") {
         menu(step);
+        return;
+    }
+    if (step.command == "file") {
+        std::string path = restOfLine(step);
+        queueOpenFileAnswer(path.empty() ? std::nullopt : std::optional(path));
         return;
     }
     QWidget* widget = target();
@@ -151,6 +191,8 @@ void ScriptPlayer::play(const script::ScriptStep& step) {
     } else if (c == "screenshot") {
         if (!widget->grab().save(QString::fromStdString(step.arguments[0]), "PNG"))
             fail(step, "cannot write " + step.arguments[0]);
+    } else if (c == "command") {
+        command(widget, step);
     } else if (c == "close") {
         widget->close();
     }

@@ -18,6 +18,14 @@
 //   menu ITEM           picks the item of the open popup menu whose text is ITEM (an "&" in the
 //                       item's text may be left out); fails when there is no such item
 //
+// and two of dialogs (dialogCommands()):
+//
+//   file PATH           answers the next file-open dialog (filedialog.h) with the Windows PATH
+//                       (the rest of the line); "file" alone answers it with Cancel
+//   command ID          the command of the control ID (the widget property "controlId") in the
+//                       window in front, as WM_COMMAND brings it: a click on that button, shown or
+//                       hidden; fails when the window has no enabled button of that id
+//
 // Threads: the Qt GUI thread. The player does not own the main window, which must outlive it.
 
 #include "platform/script/script.h"
@@ -37,6 +45,8 @@ namespace platform::qt {
 
 // The checks of "tray" and "menu", for script::parseScript.
 std::span<const script::CommandCheck> notificationCommands();
+// The checks of "file" and "command".
+std::span<const script::CommandCheck> dialogCommands();
 
 class ScriptPlayer : public QObject {
 public:
@@ -55,6 +65,7 @@ private:
     void play(const script::ScriptStep& step);
     void key(QWidget* target, const script::ScriptStep& step);
     void menu(const script::ScriptStep& step);
+    void command(QWidget* target, const script::ScriptStep& step);
     QWidget* target() const;
     void fail(const script::ScriptStep& step, const std::string& what);
 
