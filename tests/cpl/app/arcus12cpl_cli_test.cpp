@@ -4,6 +4,8 @@
 
 #include "cpl/devicelink.h"
 #include "platform/nls/locale.h"
+#include "platform/services/services.h"
+#include "sim/hardware/flash_device.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -49,7 +52,7 @@ TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
                                        visibility.begin() + std::min<std::size_t>(3, visibility.size())),
               shownHiddenShown);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
-    EXPECT_TRUE(has(outcome, "page 1 \"Misc\""));
+    EXPECT_TRUE(has(outcome, "page 2 \"Misc\""));
     EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
     EXPECT_EQ(outcome.lines.back(), "result 1");
 }
@@ -107,4 +110,38 @@ TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfT
     const sim::PropertyValues& held = views.value()[0].state->properties;
     EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
     EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
+}
+
+// In the update mode the program opens on the Update page; a loaded file is programmed into the
+// flash, the hidden Verify finds it there, and a mode picked becomes the power-on default.
+TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDefaultModeWritten) {
+    auto& machine = m_machine.machine();
+    std::filesystem::copy_file(ARCUS_FLASH_MODULE,
+                               machine.driveC() / "WINDOWS" / "SYSTEM32" / "DRIVERS" / "kbx3up.sys");
+    ASSERT_FALSE(platform::createKernelDriverService("kbx3up", "system32\\drivers\\kbx3up.sys").isError());
+    ASSERT_FALSE(sim::world::attach(machine, "arcus12", 6).isError());
+    // A generated firmware file cut after the boot loader and 200 bytes of image: 13 blocks.
+    const auto whole = sim::makeFirmwareImage({0x0121, u"ARCUS12"}, 0x42);
+    const std::vector<std::uint8_t> file(whole.begin(), whole.begin() + 0x800 + 200);
+    std::ofstream(machine.driveC() / "fw.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    Outcome outcome = run("file C:\\fw.bin\ncommand 1002\nwait 3000\ncommand 1004\nwait 1500\n"
+                          "command 1012\nwait 200\nclose\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Flashupdate\""));
+    EXPECT_TRUE(has(outcome, "page 1 \"Update\""));
+    EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=1"));
+    EXPECT_TRUE(has(outcome, "list \"EEPROM contents at 1: 200\""));
+    for (const char* line : {"list \"File loaded: fw.bin\"", "list \"Firmeware successfully updated\"",
+                             "list \" -> Verify ok\"", "progress 100"})
+        EXPECT_TRUE(has(outcome, line)) << line;
+
+    auto views = sim::world::viewDevices(machine);
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    const sim::DeviceState& held = *views.value()[0].state;
+    EXPECT_TRUE(std::equal(file.begin() + 0x800, file.end(), held.flash.begin() + 0x800));
+    EXPECT_EQ(held.eeprom[1], 0x0400) << "ASIO, the input kept";
 }
