@@ -35,6 +35,8 @@ progress as progress N), and "result N" when its window ends.
                                                        Windows path; "file" alone cancels it)
                       command ID                      (a click on the button ID, shown or hidden:
                                                        1002 Load, 1004 Verify on the Update page)
+                      waitfor ID MS                   (until the button ID is enabled again, at
+                                                       most MS milliseconds: an update has ended)
 )USAGE";
 
 bool parseOptions(int argc, char** argv, std::string& script) {

@@ -61,7 +61,23 @@ std::string checkCommand(const script::ScriptStep& step) {
     return a.size() == 1 && script::argumentNumber(step, 0) > 0 ? "" : "command needs a control id";
 }
 
-constexpr script::CommandCheck kDialogCommands[] = {{"file", checkFile}, {"command", checkCommand}};
+std::string checkWaitFor(const script::ScriptStep& step) {
+    const auto& a = step.arguments;
+    return a.size() == 2 && script::argumentNumber(step, 0) > 0 && script::argumentNumber(step, 1) >= 0
+               ? ""
+               : "waitfor needs a control id and milliseconds";
+}
+
+constexpr script::CommandCheck kDialogCommands[] = {
+    {"file", checkFile}, {"command", checkCommand}, {"waitfor", checkWaitFor}};
+
+// The enabled button of the control id among the window's children, or null.
+QAbstractButton* enabledButton(QWidget* window, int id) {
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        if (button->property("controlId").toInt() == id && button->isEnabled())
+            return button;
+    return nullptr;
+}
 
 // The words of the step put back together: a Windows path may hold blanks.
 std::string restOfLine(const script::ScriptStep& step) {
@@ -96,6 +112,10 @@ void ScriptPlayer::start() {
 void ScriptPlayer::playNext() {
     if (finished())
         return;
+    if (m_steps[m_next].command == "waitfor" && !waitedFor(m_steps[m_next])) {
+        QTimer::singleShot(kStepMs, this, [this] { playNext(); });
+        return;
+    }
     const script::ScriptStep step = m_steps[m_next++];
     // Armed before the step runs: a step that opens a modal dialog returns only when it closes.
     if (!finished())
@@ -142,12 +162,25 @@ void ScriptPlayer::menu(const script::ScriptStep& step) {
 
 void ScriptPlayer::command(QWidget* target, const script::ScriptStep& step) {
     const int id = script::argumentNumber(step, 0);
-    for (auto* button : target->findChildren<QAbstractButton*>())
-        if (button->property("controlId").toInt() == id && button->isEnabled()) {
-            button->click();
-            return;
-        }
-    fail(step, "the window has no enabled button " + std::to_string(id));
+    if (QAbstractButton* button = enabledButton(target, id))
+        button->click();
+    else
+        fail(step, "the window has no enabled button " + std::to_string(id));
+}
+
+bool ScriptPlayer::waitedFor(const script::ScriptStep& step) {
+    if (!m_waiting.isValid())
+        m_waiting.start();
+    QWidget* widget = target();
+    if (widget && enabledButton(widget, script::argumentNumber(step, 0))) {
+        m_waiting.invalidate();
+        return true;
+    }
+    if (m_waiting.elapsed() < script::argumentNumber(step, 1))
+        return false;
+    m_waiting.invalidate();
+    fail(step, "the button " + step.arguments[0] + " was not enabled in time");
+    return true;
 }
 
 void ScriptPlayer::play(const script::ScriptStep& step) {
