@@ -257,8 +257,9 @@ void CPageUpdate::workerEnded() {
 }
 
 void CPageUpdate::waitForWorker() {
+    // The worker's last message wakes the loop: it ends with a queued call.
     while (m_busy)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void CPageUpdate::resetList() {
