@@ -153,17 +153,16 @@ FileVersionInfo infoOf(std::span<const unsigned char> bytes, const Found& found)
     return info;
 }
 
-std::optional<std::vector<unsigned char>> fileBytes(const std::string& windowsPath) {
+// The file at a Windows path of the current machine, opened for reading; not open when there is no
+// machine or no such file.
+std::ifstream openInMachine(const std::string& windowsPath) {
     Machine* machine = Machine::current();
     if (!machine)
-        return std::nullopt;
+        return {};
     auto path = machine->hostPath(windowsPath);
     if (path.isError())
-        return std::nullopt;
-    std::ifstream in(path.value(), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return {};
+    return std::ifstream(path.value(), std::ios::binary);
 }
 
 } // namespace
@@ -183,24 +182,20 @@ std::optional<FileVersionInfo> findFileVersionInfo(std::span<const unsigned char
 }
 
 ErrorOr<FileVersionInfo> getFileVersionInfo(const std::string& windowsPath) {
-    auto bytes = fileBytes(windowsPath);
-    if (!bytes)
+    std::ifstream in = openInMachine(windowsPath);
+    if (!in.is_open())
         return Error("cannot read " + windowsPath);
-    auto info = findFileVersionInfo(*bytes);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    auto info = findFileVersionInfo(bytes);
     if (!info)
         return Error(windowsPath + " has no version record");
     return *info;
 }
 
 std::optional<FileVersion> getFileVersion(const std::string& windowsPath) {
-    Machine* machine = Machine::current();
-    if (!machine)
-        return std::nullopt;
-    auto path = machine->hostPath(windowsPath);
-    if (path.isError())
-        return std::nullopt;
-    std::ifstream in(path.value(), std::ios::binary);
-    if (!in)
+    std::ifstream in = openInMachine(windowsPath);
+    if (!in.is_open())
         return std::nullopt;
     // The file is read a piece at a time up to its first record. A piece keeps the last bytes of
     // the one before, enough for a whole record, and a record whose key starts in those bytes is

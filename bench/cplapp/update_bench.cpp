@@ -5,62 +5,28 @@
 // own, the flash-update driver loaded from its service entry, the program on Qt's offscreen
 // platform.
 
+#include "bench/cplapp/benchmachine.h"
 #include "cpl/arcus12app.h"
 #include "cpl/arcus12sheet.h"
 #include "cpl/pageupdate.h"
 #include "platform/filedialog/filedialog.h"
 #include "platform/machine/machine.h"
-#include "platform/services/services.h"
 #include "sim/hardware/flash_device.h"
-#include "sim/kernel/audio_driver.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QListWidget>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr double kFloorSeconds = 897 * (2 * 5 + 10) / 1000.0;
 
-class BenchMachine {
-public:
-    BenchMachine()
-        : m_folder(std::filesystem::temp_directory_path() / ("arcus12-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        auto machine = platform::Machine::create(m_folder, {}, false);
-        if (machine.isError())
-            return;
-        platform::Machine::setCurrent(machine.releaseValue());
-        const auto drivers = platform::Machine::current()->driveC() / "WINDOWS" / "SYSTEM32" / "DRIVERS";
-        std::filesystem::copy_file(ARCUS_FLASH_MODULE, drivers / "kbx3up.sys");
-        if (platform::createKernelDriverService("kbx3up", "system32\\drivers\\kbx3up.sys").isError())
-            return;
-        auto device = sim::plugDevice("arcus12", cpl::kFirmwareUpdateMode);
-        m_device = device.isError() ? 0 : device.value();
-    }
-    ~BenchMachine() {
-        if (m_device)
-            sim::unplugDevice(m_device);
-        platform::Machine::setCurrent(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-    bool ready() const { return platform::Machine::current() && m_device; }
-
-private:
-    std::filesystem::path m_folder;
-    std::uint32_t m_device = 0;
-};
-
 void BM_FullImageUpdate(benchmark::State& state) {
-    BenchMachine machine;
+    BenchMachine machine(cpl::kFirmwareUpdateMode, ARCUS_FLASH_MODULE);
     if (!machine.ready()) {
         state.SkipWithError("no machine");
         return;
@@ -94,12 +60,3 @@ void BM_FullImageUpdate(benchmark::State& state) {
 BENCHMARK(BM_FullImageUpdate)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
