@@ -119,7 +119,10 @@ TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDe
     std::filesystem::copy_file(ARCUS_FLASH_MODULE,
                                machine.driveC() / "WINDOWS" / "SYSTEM32" / "DRIVERS" / "kbx3up.sys");
     ASSERT_FALSE(platform::createKernelDriverService("kbx3up", "system32\\drivers\\kbx3up.sys").isError());
-    ASSERT_FALSE(sim::world::attach(machine, "arcus12", 6).isError());
+    // The interface met in its ASIO mode, then switched as `machine device N --set mode=6` does.
+    auto attached = sim::world::attach(machine, "arcus12", 5);
+    ASSERT_FALSE(attached.isError());
+    ASSERT_FALSE(sim::world::setHook(machine, attached.value().instance, "mode", "6").isError());
     // A generated firmware file cut after the boot loader and 200 bytes of image: 13 blocks.
     const auto whole = sim::makeFirmwareImage({0x0121, u"ARCUS12"}, 0x42);
     const std::vector<std::uint8_t> file(whole.begin(), whole.begin() + 0x800 + 200);
