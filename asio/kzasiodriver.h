@@ -28,6 +28,7 @@
 #include <cstdint>
 
 class KzAudioDevice;
+class KzByteBuffer;
 class KzSettingsPanel;
 struct StreamStatus;
 namespace kzaudio {
@@ -79,9 +80,16 @@ public:
     // Stored as "UseDithering" when it changes; the next buffer switch applies it.
     void setDithering(bool on);
     int32_t resolution() const { return m_resolution; }
+    int32_t performanceMode() const { return m_performanceMode; }
+    uint32_t integerSampleRate() const { return integerRate(); }
+    // The latencies the host would be told with performance mode `mode` at the current rate.
+    KzLatencies latenciesFor(int32_t mode) const;
+    const KzRegistryKey& settingsKey() const { return m_settingsKey; }
 
     // Asks the host to reload the driver: through asioMessage when it can, else by telling the user.
     void requestReset();
+    // "You must restart the application to activate the changes."
+    static void showRestartMessage();
     // Null until the first init; owned.
     KzDeviceManager* deviceManager() const { return m_deviceManager; }
 
@@ -115,6 +123,12 @@ private:
     const KzRegistryKey& deviceSettingsKey() const override { return m_settingsKey; }
 
     void runInitSequence();
+    // controlPanel from the packed resource text on: builds, runs and reads the settings panel.
+    ASIOError runPanel(const KzByteBuffer& packed);
+    void applyPanelChoices(const KzSettingsPanel& panel);
+    // controlPanel's step 6: the format chosen on the USB page, sent when it differs.
+    void applyFormatChoice(const KzSettingsPanel& panel);
+    void markRestart(bool stopNow);
     void adoptDevice(KzAudioDevice& device);
     // A device's channel count as the host is told it.
     static int32_t reportedCount(uint32_t deviceCount);

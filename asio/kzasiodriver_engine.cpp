@@ -146,7 +146,7 @@ bool KzAsioDriver::readCurrentInfo(kzaudio::DeviceInfo& info) {
 // The manager calls this with its list locked, on a host thread or on the worker removing a device.
 void KzAsioDriver::resyncDevice() {
     if (KzDevicePanelHooks* panel = m_deviceManager ? m_deviceManager->panel() : nullptr)
-        panel->refreshPages();
+        panel->currentDeviceChanged();
     KzAudioDevice* device = currentDevice();
     kzaudio::DeviceInfo info{};
     if (m_initialised && device && device->getInfo(info)) {

@@ -1,4 +1,4 @@
-// KzAsioDriver: start and stop, the output-ready handshake, the settings panel and reset requests.
+// KzAsioDriver: start and stop, the output-ready handshake and reset requests.
 
 #include "asio/kzasiodriver.h"
 
@@ -73,22 +73,14 @@ ASIOError KzAsioDriver::outputReady() {
     return ASE_NotPresent;
 }
 
-ASIOError KzAsioDriver::controlPanel() {
-    // The device manager is created by init; the panel needs it.
-    if (!m_deviceManager)
-        return ASE_InvalidMode;
-    if (m_restartNeeded) {
-        KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);
-        return ASE_NotPresent;
-    }
-    // The settings panel is not part of the library yet.
-    return ASE_NotPresent;
-}
-
 void KzAsioDriver::requestReset() {
     ASIOCallbacks* callbacks = m_callbacks.load();
     bool asked = !m_openPanel && callbacks && callbacks->asioMessage &&
                  callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr) != 0;
     if (!asked)
-        KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);
+        showRestartMessage();
+}
+
+void KzAsioDriver::showRestartMessage() {
+    KzMessageBox().show(KzMessageBox::Error, kRestartText, kRestartCaption);
 }

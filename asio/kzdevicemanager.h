@@ -46,13 +46,16 @@ protected:
     ~KzDeviceOwner() = default;
 };
 
-// What an open settings panel hears from the manager.
+// What an open settings panel hears from the manager and the driver, on the thread that changed
+// the list (a host thread, or the worker removing a device it found gone) and with the list locked.
 class KzDevicePanelHooks {
 public:
     // A device joined the list.
     virtual void refreshPages() = 0;
     // A device left the list.
     virtual void deviceSetChanged() = 0;
+    // Another device (or none) became the current one.
+    virtual void currentDeviceChanged() = 0;
 
 protected:
     ~KzDevicePanelHooks() = default;
@@ -90,12 +93,18 @@ public:
     KzAudioDevice* currentDevice() const { return m_current.load(std::memory_order_acquire); }
     // For host threads: the current device, kept until the result goes.
     KzHeldDevice holdCurrent();
+    // For host threads walking the list (deviceCount, deviceAt): no removal until the lock goes.
+    std::unique_lock<std::recursive_mutex> lockList() { return std::unique_lock(m_listMutex); }
     KzAudioDevice* findDevice(uint32_t number) const;
     bool isStreaming() const { return m_streaming.load(std::memory_order_relaxed); }
     platform::Hwnd window() const { return m_window; }
 
-    // The open settings panel, or null when it closes.
-    void setPanel(KzDevicePanelHooks* panel) { m_panel = panel; }
+    // The open settings panel, or null when it closes. Hooks are called with the list locked, so
+    // once this returns no call to the old panel is under way.
+    void setPanel(KzDevicePanelHooks* panel) {
+        std::lock_guard lock(m_listMutex);
+        m_panel = panel;
+    }
     KzDevicePanelHooks* panel() const { return m_panel; }
 
     // WM_DEVICECHANGE for this manager's window.

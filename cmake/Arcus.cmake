@@ -29,6 +29,15 @@ function(arcus_warnings target)
   endif()
 endfunction()
 
+# Code that ends up in a module loaded at run time (the driver library, the simulated world)
+# keeps its few thread-locals in the static TLS block that the loader reserves for such modules.
+# Dynamic TLS would be reached through __tls_get_addr, whose blocks the address sanitizer's runtime
+# guesses the bounds of from a header it presumes; for a block that happens to start 16 bytes into
+# a page it reads garbage bounds and the leak check at exit scans unmapped memory and dies.
+function(arcus_loaded_at_run_time target)
+  target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
+endfunction()
+
 # arcus_add_test(NAME name SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable, registered with ctest test by test.
 function(arcus_add_test)

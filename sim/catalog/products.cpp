@@ -103,6 +103,14 @@ std::vector<Product> buildCatalogue() {
                              {fmt(2, 20, kRates48k), fmt(2, 32, kRates48k)});
     // Ten channels each way: the driver streams the first 8 of every frame.
     const auto ten = duplex({fmt(10, 16, kRatesCd48)}, {fmt(10, 16, kRatesCd48)});
+    // Three configurations: 6 outputs at 44.1 and 48 kHz; 2 or 4 outputs at 48 kHz; 16 bits at 96 kHz.
+    const std::vector<ConfigurationPlan> three = {
+        duplex({fmt(6, 24, kRatesCd48)}, {fmt(2, 24, kRatesCd48)}),
+        duplex({fmt(2, 24, kRates48k), fmt(4, 24, kRates48k)}, {fmt(2, 24, kRates48k)}),
+        duplex({fmt(2, 16, {96000})}, {fmt(2, 16, {96000})}),
+    };
+    // Streaming interfaces whose only alternate setting carries no format.
+    const auto none = duplex({}, {});
     std::vector<Product> all;
     all.push_back(make("arcus12", Family::Arcus, kArcusVendor, "ARCUS 12 USB", arcusModes()));
     ConfigurationPlan update;
@@ -135,6 +143,9 @@ std::vector<Product> buildCatalogue() {
     all.push_back(make("splitorder", Family::SplitOrder, kVendorF, "Split 96", {single(kSplitOrder, split)}));
     all.push_back(make("wide", Family::Plain, kVendorG, "Wide Range", {single(kWideRange, wide)}));
     all.push_back(make("ten", Family::Plain, kVendorG, "Ten Channels", {single(kTenChannels, ten)}));
+    all.push_back(
+        make("threeconf", Family::Plain, kVendorG, "Three Ways", {{0, kThreeConfigurations, three}}));
+    all.push_back(make("noformat", Family::Plain, kVendorG, "No Format", {single(kNoFormat, none)}));
     all[0].friendlyName = "ARCUS 12 USB Audio";
     return all;
 }

@@ -42,6 +42,8 @@ inline constexpr uint16_t kOrsalin = 0x0602;
 inline constexpr uint16_t kBigEndian = 0x0701;
 inline constexpr uint16_t kSplitOrder = 0x0801;
 inline constexpr uint16_t kWideRange = 0x0901;
-inline constexpr uint16_t kTenChannels = 0x0902; // more channels than the driver's tables hold
+inline constexpr uint16_t kTenChannels = 0x0902;         // more channels than the driver's tables hold
+inline constexpr uint16_t kThreeConfigurations = 0x0903; // the settings panel's configuration list
+inline constexpr uint16_t kNoFormat = 0x0904;            // streaming interfaces without any format
 
 } // namespace sim::usbid

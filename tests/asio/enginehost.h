@@ -11,6 +11,7 @@
 #include "asio/kzaudiodevice.h"
 #include "asio/kzdriverid.h"
 #include "asio/kzusbaudiodevice.h"
+#include "kztools/inc/kzbytebuffer.h"
 #include "platform/time/testclock.h"
 #include "platform/time/time.h"
 #include "sim/kernel/audio_driver.h"
@@ -28,6 +29,7 @@ public:
     static void processStatus(KzAsioDriver& d, StreamStatus& status) { d.processStatus(status); }
     static void bufferSwitchStep(KzAsioDriver& d) { d.bufferSwitchStep(*d.currentDevice()); }
     static KzDeviceManager* manager(KzAsioDriver& d) { return d.m_deviceManager; }
+    static ASIOError runPanel(KzAsioDriver& d, const KzByteBuffer& packed) { return d.runPanel(packed); }
     static int64_t latencyOffsetNs(KzAsioDriver& d) {
         return int64_t(d.m_inputLatency.load()) * 1000000000LL / int64_t(d.m_sampleRate) / 2;
     }

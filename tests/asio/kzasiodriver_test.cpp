@@ -77,7 +77,6 @@ TEST_F(Driver, AnswersWithoutADevice) {
     EXPECT_EQ(driver->setSampleRate(48000), ASE_NoClock);
     EXPECT_EQ(driver->setClockSource(0), ASE_OK);
     EXPECT_EQ(driver->setClockSource(1), ASE_OK);
-    EXPECT_EQ(driver->controlPanel(), ASE_NotPresent);
 
     ASIOSamples position{1, 1};
     ASIOTimeStamp stamp{1, 1};

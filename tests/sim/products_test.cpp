@@ -29,7 +29,7 @@ TEST(Products, FamiliesHaveTheirMembersAndEveryIdentityIsUnique) {
     EXPECT_EQ(vendorsOf[Family::NameOverride], (std::multiset<uint16_t>{kVendorD, kVendorD}));
     EXPECT_EQ(vendorsOf[Family::BigEndian], (std::multiset<uint16_t>{kVendorE}));
     EXPECT_EQ(vendorsOf[Family::SplitOrder], (std::multiset<uint16_t>{kVendorF}));
-    EXPECT_EQ(vendorsOf[Family::Plain], (std::multiset<uint16_t>{kVendorG, kVendorG}));
+    EXPECT_EQ(vendorsOf[Family::Plain], (std::multiset<uint16_t>{kVendorG, kVendorG, kVendorG, kVendorG}));
 }
 
 TEST(Products, TheInterfaceHasOneProductIdentifierPerMode) {

@@ -121,9 +121,12 @@ TEST(UsbBus, TheBusyFirmwareHoldsTransfersUntilTheClockPassesItsBusyTime) {
         std::this_thread::yield();
     platform::TestClock::advance(sim::flash::kProgramBusyMs - 1);
     EXPECT_EQ(bus->pendingTransfers(), 1u);
-    platform::TestClock::advance(1); // done when advance returns
-    EXPECT_EQ(bus->pendingTransfers(), 0u);
+    // The client schedules the drain just after its transfer shows as pending, so it may come
+    // after this advance; then it finds the time passed and serves at once. Either way no further
+    // clock time is needed, or the join would never return.
+    platform::TestClock::advance(1);
     client.join();
+    EXPECT_EQ(bus->pendingTransfers(), 0u);
     EXPECT_EQ(status, STATUS_SUCCESS);
     EXPECT_TRUE(bus->transfers().back().pended);
     EXPECT_EQ(word[0] | word[1] << 8, 0x0200);

@@ -21,5 +21,6 @@ int runList(const Args& args);
 int runInfo(const Args& args);
 int runRun(const Args& args);
 int runLatency(const Args& args);
+int runPanel(const Args& args);
 
 } // namespace asiohost

@@ -49,6 +49,11 @@ constexpr const char* kUsageText = R"USAGE(usage: asiohost [--machine DIR] [--de
                              switched. A run without a single switch says that no device streamed
   latency [--driver NAME] [--json]
                              an impulse out on output 1, timed back on input 1 through the loopback
+  panel [--driver NAME] [--script FILE] [--json]
+                             open the driver's settings panel (controlPanel) and print its
+                             ASIOError; --script plays kzgallery's script language into it;
+                             --json adds the stored settings, the devices' formats and the
+                             reset requests the driver made
 
 Without --driver the first registered driver is used. Errors are ASIOError numbers.
 )USAGE";
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
                               : args[0] == "info"    ? runInfo
                               : args[0] == "run"     ? runRun
                               : args[0] == "latency" ? runLatency
+                              : args[0] == "panel"   ? runPanel
                                                      : nullptr;
     int status = run ? run(rest) : fail(kUsage, "unknown command \"" + args[0] + "\"; see asiohost --help");
     platform::Machine::setCurrent(nullptr);

@@ -9,7 +9,7 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
 #include "tools/kzgallery/gallery.h"
-#include "tools/kzgallery/script.h"
+#include "tools/windowscript/windowscript.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::vector<ScriptStep> steps;
+    std::vector<platform::script::ScriptStep> steps;
     std::string error;
     if (!options.script.empty() && !platform::script::readScriptFile(options.script, steps, error)) {
         std::fprintf(stderr, "kzgallery: %s\n", error.c_str());
@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
         dialog.listControls(stdout);
         return 0;
     }
-    std::unique_ptr<ScriptPlayer> player;
+    std::unique_ptr<WindowScriptPlayer> player;
     if (!steps.empty()) {
-        player = std::make_unique<ScriptPlayer>(dialog, std::move(steps), stderr);
+        player = std::make_unique<WindowScriptPlayer>(std::move(steps), "kzgallery", stderr);
         player->start();
     }
     int32_t result = dialog.doModal();
