@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace cpl {

@@ -7,7 +7,9 @@
 #include "platform/devices/deviceio.h"
 #include "platform/kbx3/kbx3.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace cpl {
 
