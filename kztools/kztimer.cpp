@@ -9,22 +9,40 @@
 
 namespace {
 
-// Every running timer of the process, ordered by system timer id. Never destroyed: a registry
-// torn down at exit must not delete timers that still belong to someone.
+// Every running timer of the process, ordered by system timer id. The list exists while a timer
+// runs: it is never torn down at exit, where it must not delete timers that still belong to
+// someone, and it is gone once the last timer stops, so that a library unloaded with no timer
+// running leaves nothing behind.
 struct Registry {
     std::mutex lock; // panels of several host threads may run timers at once
-    KzSortedList timers;
+    KzSortedList* timers = nullptr;
+
+    int32_t count() const { return timers ? timers->count() : 0; }
+    bool add(KzTimer* timer) {
+        if (!timers)
+            timers = new KzSortedList;
+        return timers->add(timer);
+    }
+    void remove(KzTimer* timer) {
+        if (!timers)
+            return;
+        timers->remove(timer);
+        if (timers->count() == 0) {
+            delete timers;
+            timers = nullptr;
+        }
+    }
 };
 
 Registry& registry() {
-    static Registry* instance = new Registry;
-    return *instance;
+    static Registry instance;
+    return instance;
 }
 
 // The registered timer with that system id, or null. Call with the lock held.
 KzTimer* findLocked(Registry& entries, uintptr_t systemId) {
-    for (int32_t i = 0; i < entries.timers.count(); ++i) {
-        auto* timer = static_cast<KzTimer*>(entries.timers.at(i));
+    for (int32_t i = 0; i < entries.count(); ++i) {
+        auto* timer = static_cast<KzTimer*>(entries.timers->at(i));
         if (timer->systemId() == systemId)
             return timer;
     }
@@ -79,7 +97,7 @@ bool KzTimer::startTimer(uint32_t milliseconds, bool repeating) {
     bool registered;
     {
         std::lock_guard guard(entries.lock);
-        registered = entries.timers.add(this);
+        registered = entries.add(this);
     }
     if (!registered) {
         stopTimer();
@@ -96,7 +114,7 @@ void KzTimer::stopTimer() {
     Registry& entries = registry();
     {
         std::lock_guard guard(entries.lock);
-        entries.timers.remove(this);
+        entries.remove(this);
     }
     m_systemId = 0;
 }
@@ -104,7 +122,7 @@ void KzTimer::stopTimer() {
 int32_t KzTimer::registeredCount() {
     Registry& entries = registry();
     std::lock_guard guard(entries.lock);
-    return entries.timers.count();
+    return entries.count();
 }
 
 void KzTimer::timerProc(uintptr_t, uint32_t, uintptr_t timerId, uint32_t) {

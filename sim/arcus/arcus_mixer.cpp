@@ -66,18 +66,6 @@ bool sameShape(const HardwareBlock& a, const HardwareBlock& b) {
 
 } // namespace
 
-int unitsOf(const MixerSection& section) {
-    return std::clamp(section.unitCount, 0, kMaxMixerUnits);
-}
-
-int channelsOf(const MixerUnit& unit) {
-    return unit.channels == -1 ? 1 : std::clamp(int(unit.channels), 0, kMaxMixerChannels);
-}
-
-int syncSourcesOf(const HardwareBlock& block) {
-    return std::clamp(block.syncSourceCount, 0, kMaxSyncSources);
-}
-
 ArcusMixer::ArcusMixer(const BlockLayout& layout) : m_block(layout.block), m_restart(layout.restart) {
     m_block.restartRequired = 0;
 }

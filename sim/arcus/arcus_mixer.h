@@ -14,6 +14,7 @@
 // always 0: only the answer to a write carries it, as the layout's restart rule decides.
 // Used by the kernel driver stand-in under its device lock.
 
+#include "platform/kzaudio/blockcounts.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "sim/arcus/block_fixtures.h"
 
@@ -50,10 +51,9 @@ private:
     RestartRule m_restart = RestartRule::OnClockChange;
 };
 
-// Counts as far as the block has room for them: units 0..8, channels 0..8 (-1, one master
-// channel, is 1), sync sources 0..8.
-int unitsOf(const kzaudio::MixerSection& section);
-int channelsOf(const kzaudio::MixerUnit& unit);
-int syncSourcesOf(const kzaudio::HardwareBlock& block);
+// Counts as far as the block has room for them (platform/kzaudio/blockcounts.h).
+using kzaudio::channelsOf;
+using kzaudio::syncSourcesOf;
+using kzaudio::unitsOf;
 
 } // namespace sim

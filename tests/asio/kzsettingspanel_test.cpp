@@ -4,40 +4,24 @@
 #include "asio/kzdriversettings.h"
 #include "asio/panel/kzsettingspanel.h"
 #include "asio/panel/kzusbpage.h"
-#include "asio/resources/kzpanelres.h"
 #include "kztools/inc/kzbutton.h"
 #include "kztools/inc/kzlistbox.h"
-#include "kztools/inc/kzresourcestore.h"
-#include "kztools/inc/kztabctrl.h"
 #include "kztools/inc/kztabpane.h"
 #include "platform/gdi/surface.h"
 #include "platform/gdi/window_surface.h"
 #include "platform/kernel/processpriority.h"
 #include "platform/messagebox/messagebox.h"
-#include "tests/asio/enginehost.h"
-#include "tools/windowscript/windowscript.h"
+#include "tests/asio/panelfixture.h"
 
-#include <memory>
 #include <string>
 
-using arcus_test::EngineTest;
+using namespace arcus_test;
 
 namespace {
 
-// Where the script clicks: tabs, list arrows, and the rows of an open list (13 pixels each, the
-// first 2 pixels below the list box).
 constexpr const char* kUsbTab = "click 60 55\n";
-constexpr const char* kAsioTab = "click 200 55\n";
-constexpr const char* kClose = "click 386 298\n";
-
-std::string listRow(int listBottom, int row) {
-    return std::to_string(listBottom + 2 + 13 * row + 6);
-}
-
-std::string chooseFromList(int arrowX, int listY, int listHeight, int row) {
-    return "click " + std::to_string(arrowX) + " " + std::to_string(listY + listHeight / 2) + "\nclick " +
-           std::to_string(arrowX - 40) + " " + listRow(listY + listHeight, row) + "\n";
-}
+// Inside the ASIO tab with three tabs and with four.
+constexpr const char* kAsioTab = "click 160 55\n";
 
 std::string performance(int row) {
     return chooseFromList(138, 194, 21, row);
@@ -49,89 +33,7 @@ std::string configuration(int row) {
     return chooseFromList(412, 97, 20, row);
 }
 
-// The control of a class at exactly this rect, depth first.
-KzControl* controlAt(KzControl* root, KzControlType type, const KzRect& rect) {
-    for (int32_t i = 0; i < root->childCount(); ++i) {
-        KzControl* c = root->child(i);
-        const KzRect& r = c->rect();
-        if (c->typeCode() == type && r.x == rect.x && r.y == rect.y && r.width == rect.width &&
-            r.height == rect.height)
-            return c;
-        if (KzControl* found = controlAt(c, type, rect))
-            return found;
-    }
-    return nullptr;
-}
-
-class SettingsPanel : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        KzByteBuffer packed;
-        xgf_buildResources(packed);
-        ASSERT_TRUE(m_store.load(packed));
-        platform::clearMessageBoxes();
-    }
-
-    void TearDown() override {
-        platform::setPriorityClass(platform::PriorityClass::Normal);
-        m_panel.reset();
-        EngineTest::TearDown();
-    }
-
-    KzDeviceManager& manager() { return *KzEngineProbe::manager(driver()); }
-
-    // A panel built as controlPanel builds it; kept after its modal loop for inspection.
-    KzSettingsPanel& panel() {
-        if (!m_panel)
-            m_panel =
-                std::make_unique<KzSettingsPanel>(&m_store, KzModalDialog::kNoOwner, &manager(), &driver());
-        return *m_panel;
-    }
-
-    // Runs the panel modally while the script plays into it; the modal result.
-    int32_t play(const std::string& script) {
-        KzSettingsPanel& p = panel();
-        WindowScriptPlayer player(steps(script), "test", stderr);
-        player.start();
-        manager().setPanel(&p);
-        int32_t result = p.doModal();
-        manager().setPanel(nullptr);
-        EXPECT_TRUE(player.finished());
-        return result;
-    }
-
-    // controlPanel as the host calls it, with the script playing into the panel.
-    ASIOError controlPanel(const std::string& script) {
-        WindowScriptPlayer player(steps(script), "test", stderr);
-        player.start();
-        return driver().controlPanel();
-    }
-
-    static std::vector<platform::script::ScriptStep> steps(const std::string& script) {
-        std::vector<platform::script::ScriptStep> steps;
-        std::string error;
-        EXPECT_TRUE(platform::script::parseScript(script, steps, error)) << error;
-        return steps;
-    }
-
-    KzControl* at(KzControlType type, KzRect rect) { return controlAt(&panel(), type, rect); }
-    const char* textAt(KzControlType type, KzRect rect) {
-        KzControl* c = at(type, rect);
-        return c ? c->text().c_str() : "(none)";
-    }
-    bool checkedAt(KzRect rect, KzControlType type = KzTypeRadioButton) {
-        auto* c = static_cast<KzButton*>(at(type, rect));
-        return c && c->isChecked();
-    }
-    bool enabledAt(KzControlType type, KzRect rect) {
-        KzControl* c = at(type, rect);
-        return c && c->isEnabled();
-    }
-
-    KzResourceStore m_store;
-    std::unique_ptr<KzSettingsPanel> m_panel;
-};
+using SettingsPanel = PanelTest;
 
 constexpr KzRect kOutputBox{11, 97, 70, 20};
 constexpr KzRect kInputBox{11, 117, 70, 20};

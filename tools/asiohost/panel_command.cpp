@@ -12,6 +12,7 @@
 #include "tools/asiohost/hostcallbacks.h"
 #include "tools/asiohost/hostdriver.h"
 #include "tools/asiohost/jsonoutput.h"
+#include "tools/asiohost/panelstate.h"
 #include "tools/windowscript/windowscript.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ Json storedSetting(const char* name) {
     return read ? Json(value) : Json(nullptr);
 }
 
-// Every present device of the kernel audio driver with the format it runs now.
+// Every present device of the kernel audio driver with the format it runs now and its hardware
+// block's values.
 Json deviceFormats() {
     Json formats = Json::array();
     for (const auto& record : platform::devices::listDevices()) {
@@ -75,7 +77,8 @@ Json deviceFormats() {
                                    {"inputBits", info.inputBitDepth},
                                    {"outputs", info.outputChannels},
                                    {"outputBits", info.outputBitDepth},
-                                   {"configuration", info.configurationIndex}});
+                                   {"configuration", info.configurationIndex},
+                                   {"hardwareBlock", hardwareBlockJson(record.interfacePaths[i])}});
         }
     }
     return formats;
@@ -145,6 +148,7 @@ int runPanel(const Args& args) {
                   {"UseDithering", storedSetting("UseDithering")},
                   {"priorityClass", kPriorityNames[int(platform::getPriorityClass())]},
                   {"devices", deviceFormats()},
+                  {"mixerPresets", mixerPresetsJson(kSettingsKey)},
                   {"resetRequests", hostEvents().resetRequests.load()}};
     writeJson(state);
     return player.failed() ? kNoDriver : kDone;

@@ -93,9 +93,8 @@ void WindowScriptPlayer::step() {
         schedule(kStepMs);
         return;
     }
-    std::uint32_t wait = play(m_steps[m_next++], window);
-    if (!finished())
-        schedule(wait);
+    // The last step waits too, so that done() comes after what it injected was handled.
+    schedule(play(m_steps[m_next++], window));
 }
 
 std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd window) {

@@ -34,6 +34,8 @@ public:
     // A screenshot could not be written.
     bool failed() const { return m_failed; }
     bool finished() const { return m_next >= m_steps.size(); }
+    // Finished, and the last step's wait is over.
+    bool done() const { return finished() && m_timer == 0; }
 
 private:
     static void onTimer(std::uintptr_t window, std::uint32_t message, std::uintptr_t id, std::uint32_t time);

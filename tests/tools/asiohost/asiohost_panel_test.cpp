@@ -87,6 +87,35 @@ TEST_F(AsioHostPanel, ClosingUnchangedAsksNoReset) {
     EXPECT_TRUE(state["PerformanceMode"].is_null());
 }
 
+TEST_F(AsioHostPanel, TheHardwarePagesMoveTheDeviceAndTheJsonShowsWhatTheyLeft) {
+    ASSERT_EQ(machine({"plug", "--product", "arcus12", "--mode", "5", "--block", "columns6"}).status, 0);
+    // The Controls tab (fourth of four), the mute of "Out 1/2", then the close.
+    json state =
+        panel("click 369 55\nscreenshot " + shot("controls.png") + "\nclick 100 119\nclick 386 298\n");
+    ASSERT_FALSE(state.is_discarded());
+    ASSERT_EQ(state["devices"].size(), 1u);
+    const json& block = state["devices"][0]["hardwareBlock"];
+    EXPECT_EQ(block["output"]["units"][0]["name"], "Out 1/2");
+    EXPECT_EQ(block["output"]["units"][0]["mute"], 1);
+    EXPECT_EQ(block["output"]["units"][0]["values"], json::array({-1200, -1200}));
+    EXPECT_EQ(block["input"]["selected"], 1);
+    EXPECT_TRUE(state["mixerPresets"]["TarvoSettings"].is_null());
+    EXPECT_EQ(state["resetRequests"], 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot("controls.png")));
+}
+
+TEST_F(AsioHostPanel, TheTarvoPresetIsStoredWhenThePanelCloses) {
+    ASSERT_EQ(machine({"plug", "--product", "tarvo4"}).status, 0);
+    // The Tarvo tab, fader 0 focused and taken to its top.
+    json state = panel("click 369 55\nclick 166 170\nkey Home\nclick 386 298\n");
+    ASSERT_FALSE(state.is_discarded());
+    const json& tarvo = state["mixerPresets"]["TarvoSettings"];
+    ASSERT_TRUE(tarvo.is_object());
+    EXPECT_EQ(tarvo["Volume0"], 175);
+    EXPECT_EQ(tarvo["Volume1"], 175);
+    EXPECT_TRUE(state["devices"][0]["hardwareBlock"].is_null());
+}
+
 // A device plugged in and pulled out by another program while the panel is open: the USB page
 // shows the device as a panel opened with it does, and loses it again when it goes.
 TEST_F(AsioHostPanel, FollowsADevicePluggedAndPulledByAnotherProgram) {
