@@ -62,8 +62,9 @@ function(arcus_glob_tests)
 endfunction()
 
 # Every program and library of the build carries a version record with ARCUS_VERSION ("1.4.0.2"),
-# made from cmake/version_record.cpp.in; platform/version reads it back. Called once, after every
-# folder has defined its targets.
+# made from cmake/version_record.cpp.in; platform/version reads it back. A target whose property
+# ARCUS_OWN_VERSION_RECORD is set carries its own record instead (a driver with its own version
+# and strings). Called once, after every folder has defined its targets.
 function(arcus_carry_version_records)
   string(REPLACE "." ";" parts "${ARCUS_VERSION}")
   list(LENGTH parts count)
@@ -82,7 +83,8 @@ function(arcus_carry_version_records)
   _arcus_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    get_target_property(own ${target} ARCUS_OWN_VERSION_RECORD)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" AND NOT own)
       target_sources(${target} PRIVATE ${record})
     endif()
   endforeach()

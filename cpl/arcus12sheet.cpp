@@ -5,6 +5,7 @@
 #include "cpl/pageinfo.h"
 #include "cpl/pagemonitor.h"
 #include "cpl/pageoutput.h"
+#include "cpl/pageupdate.h"
 #include "platform/base/lasterror.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/qt/messagebox.h"
@@ -52,9 +53,11 @@ CArcus12Sheet::CArcus12Sheet(CArcus12App& app)
       m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }), m_phonoGraph(this) {
     m_output = new CPageOutput(app);
     m_monitor = new CPageMonitor(app);
+    m_update = new CPageUpdate(app);
     m_info = new CPageInfo(app);
     AddPage(m_output);
     AddPage(m_monitor);
+    AddPage(m_update);
     AddPage(m_info);
     m_trayIcon.onMenuShown = [this](const QMenu& menu) {
         std::string line = "menu";
@@ -69,11 +72,28 @@ CArcus12Sheet::~CArcus12Sheet() {
         qt::unregisterDeviceNotification(m_notification);
 }
 
-int CArcus12Sheet::infoPageIndex() const {
-    for (int i = 0; i < GetPageCount(); ++i)
-        if (GetPage(i) == m_info)
+namespace {
+
+int indexOf(const CArcus12Sheet& sheet, const cool::PropertyPage* page) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (sheet.GetPage(i) == page)
             return i;
     return -1;
+}
+
+} // namespace
+
+int CArcus12Sheet::infoPageIndex() const {
+    return indexOf(*this, m_info);
+}
+
+int CArcus12Sheet::updatePageIndex() const {
+    return indexOf(*this, m_update);
+}
+
+void CArcus12Sheet::showUpdatePage() {
+    if (GetActivePage() != m_update)
+        SetActivePage(updatePageIndex());
 }
 
 void CArcus12Sheet::OnInitDialog() {
@@ -129,7 +149,7 @@ void CArcus12Sheet::UpdatePages(HardwareMode mode) {
     const PageEnabling pages = pageEnablingFor(mode);
     m_output->EnableOutputs(pages.output);
     m_monitor->EnableMonitor(pages.monitor, pages.phono);
-    // The Update page takes pages.update.
+    m_update->EnableControls(pages.update);
     m_info->RefreshInfo();
     char line[64];
     std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output,
@@ -149,7 +169,8 @@ void CArcus12Sheet::ScanDevices() {
         UpdatePages(kNoHardwareMode);
     } else {
         UpdatePages(m_app.deviceFound() ? mode : kNoHardwareMode);
-        // In mode 6 the Update page, once it has joined the sheet, becomes the active page.
+        if (mode == kFirmwareUpdateMode)
+            showUpdatePage();
     }
     setCaption(m_app.modeText());
 }
@@ -183,8 +204,11 @@ void CArcus12Sheet::onDeviceArrival(const std::string& name) {
         }
         break;
     }
-    // In mode 6 the Update page, once it has joined the sheet, becomes the active page whatever
-    // the tries gave.
+    // In the update mode the Update page comes to the front, whatever the tries gave.
+    if (mode == kFirmwareUpdateMode) {
+        showUpdatePage();
+        reportActivePage();
+    }
 }
 
 void CArcus12Sheet::onDeviceRemoval(const std::string& name) {

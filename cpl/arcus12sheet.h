@@ -1,10 +1,10 @@
 #pragma once
 
 // The control panel's main window: the mixer sheet with its pages in their order (Output,
-// Monitor Settings, then the place of the Update page, which joins the sheet with its own work,
-// then Misc), its icon in the notification area, and the work that keeps the pages in step with the
-// interface: the pages enabled by hardware mode, the device arriving and leaving, and a 500 ms
-// poll while the window is shown. Minimising hides it into the notification area.
+// Monitor Settings, Update, Misc), its icon in the notification area, and the work that keeps the
+// pages in step with the interface: the pages enabled by hardware mode, the device arriving and
+// leaving, and a 500 ms poll while the window is shown. Minimising hides it into the notification
+// area.
 //
 // Threads: the Qt GUI thread. Owned by the application; owns its pages, its icon and the phono
 // graph.
@@ -27,6 +27,7 @@ class CArcus12App;
 class CPageInfo;
 class CPageMonitor;
 class CPageOutput;
+class CPageUpdate;
 
 // Which pages a hardware mode enables, and whether the monitor page may offer phono monitoring.
 struct PageEnabling {
@@ -69,7 +70,9 @@ public:
     CPageMonitor& monitorPage() const { return *m_monitor; }
     CPhonoGraph& phonoGraph() { return m_phonoGraph; }
     CPageInfo& infoPage() const { return *m_info; }
+    CPageUpdate& updatePage() const { return *m_update; }
     int infoPageIndex() const;
+    int updatePageIndex() const;
     bool pollRunning() const { return m_poll.isActive(); }
     int tickCount() const { return m_tickCount; }
     bool reloadLinksMark() const { return m_reloadLinks; }
@@ -91,12 +94,13 @@ private:
     void onDeviceArrival(const std::string& name);
     void onDeviceRemoval(const std::string& name);
     void reportActivePage();
+    void showUpdatePage();
 
     CArcus12App& m_app;
     CTrayIcon m_trayIcon;
     CPageOutput* m_output;
     CPageMonitor* m_monitor;
-    // The Update page (page 2) takes its place here.
+    CPageUpdate* m_update;
     CPageInfo* m_info;
     platform::qt::HDEVNOTIFY m_notification = 0;
     QBasicTimer m_poll;

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kUsage = R"USAGE(usage: Arcus12Cpl [--machine DIR] [--debug] [--script FILE]
 
 The control panel of the ARCUS 12 USB. It prints what it does, a line each (caption, pages
-enabled, page shown, the notification-area menu), and "result N" when its window ends.
+enabled, page shown, the notification-area menu, the Update page's messages as list "TEXT" and its
+progress as progress N), and "result N" when its window ends.
 
   --script FILE     play FILE's commands into the window in front, one a line:
                       click|press|move|release|dblclick X Y
@@ -30,6 +31,12 @@ enabled, page shown, the notification-area menu), and "result N" when its window
                       char C | wait MS | screenshot FILE.png | close
                       tray left|right                 (a click on the notification-area icon)
                       menu ITEM                       (an item of the open menu, e.g. "Hide")
+                      file PATH                       (the answer of the next file dialog: a
+                                                       Windows path; "file" alone cancels it)
+                      command ID                      (a click on the button ID, shown or hidden:
+                                                       1002 Load, 1004 Verify on the Update page)
+                      waitfor ID MS                   (until the button ID is enabled again, at
+                                                       most MS milliseconds: an update has ended)
 )USAGE";
 
 bool parseOptions(int argc, char** argv, std::string& script) {
@@ -59,8 +66,10 @@ int main(int argc, char** argv) {
     }
     std::vector<platform::script::ScriptStep> steps;
     std::string error;
-    if (!scriptFile.empty() &&
-        !platform::script::readScriptFile(scriptFile, steps, error, platform::qt::notificationCommands())) {
+    std::vector<platform::script::CommandCheck> commands;
+    for (auto extra : {platform::qt::notificationCommands(), platform::qt::dialogCommands()})
+        commands.insert(commands.end(), extra.begin(), extra.end());
+    if (!scriptFile.empty() && !platform::script::readScriptFile(scriptFile, steps, error, commands)) {
         std::fprintf(stderr, "Arcus12Cpl: %s\n", error.c_str());
         return 2;
     }

@@ -5,48 +5,16 @@
 //   sheet (the 300 ms wait the start prescribes after the open is left out: it is a wait, not work);
 // - one poll tick against the simulated driver (its CPU time is the figure that counts).
 
+#include "bench/cplapp/benchmachine.h"
 #include "cpl/arcus12app.h"
 #include "cpl/arcus12sheet.h"
-#include "platform/machine/machine.h"
-#include "sim/kernel/audio_driver.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QImage>
 
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
 namespace {
-
-// A fresh machine below the temporary folder, current for the benchmark's life.
-class BenchMachine {
-public:
-    BenchMachine()
-        : m_folder(std::filesystem::temp_directory_path() / ("arcus12-bench-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        auto machine = platform::Machine::create(m_folder, {}, false);
-        if (!machine.isError())
-            platform::Machine::setCurrent(machine.releaseValue());
-        auto device = sim::plugDevice("arcus12", 3);
-        m_device = device.isError() ? 0 : device.value();
-    }
-    ~BenchMachine() {
-        if (m_device)
-            sim::unplugDevice(m_device);
-        platform::Machine::setCurrent(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-    bool ready() const { return platform::Machine::current() && m_device; }
-
-private:
-    std::filesystem::path m_folder;
-    std::uint32_t m_device = 0;
-};
 
 void BM_EmptyDialogStart(benchmark::State& state) {
     for (auto _ : state) {
@@ -60,7 +28,7 @@ void BM_EmptyDialogStart(benchmark::State& state) {
 BENCHMARK(BM_EmptyDialogStart)->Unit(benchmark::kMillisecond);
 
 void BM_SheetStartToFirstPaint(benchmark::State& state) {
-    BenchMachine machine;
+    BenchMachine machine(3);
     if (!machine.ready()) {
         state.SkipWithError("no machine");
         return;
@@ -84,7 +52,7 @@ void BM_SheetStartToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_SheetStartToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_PollTick(benchmark::State& state) {
-    BenchMachine machine;
+    BenchMachine machine(3);
     if (!machine.ready()) {
         state.SkipWithError("no machine");
         return;
@@ -104,12 +72,3 @@ void BM_PollTick(benchmark::State& state) {
 BENCHMARK(BM_PollTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "platform/qt/messagebox.h"
 
-#include <QGuiApplication>
+#include "platform/qt/display.h"
+
 #include <QMessageBox>
 #include <QWidget>
 
@@ -79,14 +80,6 @@ A present(std::uintptr_t owner, const std::string& text, const std::string& capt
             return a;
     // Closed by the window's close box: the answer a box with that button set gives on Escape.
     return buttons.size() == 1 ? buttons[0] : buttons.back();
-}
-
-// A display the user sees: not one of Qt's headless platforms, and not switched off for tests.
-bool realDisplay() {
-    QString name = QGuiApplication::platformName();
-    if (name == "offscreen" || name == "minimal" || name.isEmpty())
-        return false;
-    return qEnvironmentVariable("ARCUS12_HEADLESS") != "1";
 }
 
 } // namespace

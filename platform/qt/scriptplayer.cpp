@@ -1,7 +1,9 @@
 #include "platform/qt/scriptplayer.h"
 
+#include "platform/filedialog/filedialog.h"
 #include "platform/qt/notifyicon.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMenu>
 #include <QPixmap>
@@ -50,6 +52,41 @@ std::string checkMenu(const script::ScriptStep& step) {
 
 constexpr script::CommandCheck kNotificationCommands[] = {{"tray", checkTray}, {"menu", checkMenu}};
 
+std::string checkFile(const script::ScriptStep&) {
+    return "";
+}
+
+std::string checkCommand(const script::ScriptStep& step) {
+    const auto& a = step.arguments;
+    return a.size() == 1 && script::argumentNumber(step, 0) > 0 ? "" : "command needs a control id";
+}
+
+std::string checkWaitFor(const script::ScriptStep& step) {
+    const auto& a = step.arguments;
+    return a.size() == 2 && script::argumentNumber(step, 0) > 0 && script::argumentNumber(step, 1) >= 0
+               ? ""
+               : "waitfor needs a control id and milliseconds";
+}
+
+constexpr script::CommandCheck kDialogCommands[] = {
+    {"file", checkFile}, {"command", checkCommand}, {"waitfor", checkWaitFor}};
+
+// The enabled button of the control id among the window's children, or null.
+QAbstractButton* enabledButton(QWidget* window, int id) {
+    for (auto* button : window->findChildren<QAbstractButton*>())
+        if (button->property("controlId").toInt() == id && button->isEnabled())
+            return button;
+    return nullptr;
+}
+
+// The words of the step put back together: a Windows path may hold blanks.
+std::string restOfLine(const script::ScriptStep& step) {
+    std::string text;
+    for (const std::string& word : step.arguments)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
 QString withoutAmpersands(QString text) {
     return text.remove('&');
 }
@@ -58,6 +95,10 @@ QString withoutAmpersands(QString text) {
 
 std::span<const script::CommandCheck> notificationCommands() {
     return kNotificationCommands;
+}
+
+std::span<const script::CommandCheck> dialogCommands() {
+    return kDialogCommands;
 }
 
 ScriptPlayer::ScriptPlayer(QWidget* mainWindow, std::vector<script::ScriptStep> steps, std::string program,
@@ -71,6 +112,10 @@ void ScriptPlayer::start() {
 void ScriptPlayer::playNext() {
     if (finished())
         return;
+    if (m_steps[m_next].command == "waitfor" && !waitedFor(m_steps[m_next])) {
+        QTimer::singleShot(kStepMs, this, [this] { playNext(); });
+        return;
+    }
     const script::ScriptStep step = m_steps[m_next++];
     // Armed before the step runs: a step that opens a modal dialog returns only when it closes.
     if (!finished())
@@ -115,6 +160,29 @@ void ScriptPlayer::menu(const script::ScriptStep& step) {
     fail(step, "the open menu has no item \"" + step.arguments[0] + "\"");
 }
 
+void ScriptPlayer::command(QWidget* target, const script::ScriptStep& step) {
+    const int id = script::argumentNumber(step, 0);
+    if (QAbstractButton* button = enabledButton(target, id))
+        button->click();
+    else
+        fail(step, "the window has no enabled button " + std::to_string(id));
+}
+
+bool ScriptPlayer::waitedFor(const script::ScriptStep& step) {
+    if (!m_waiting.isValid())
+        m_waiting.start();
+    QWidget* widget = target();
+    if (widget && enabledButton(widget, script::argumentNumber(step, 0))) {
+        m_waiting.invalidate();
+        return true;
+    }
+    if (m_waiting.elapsed() < script::argumentNumber(step, 1))
+        return false;
+    m_waiting.invalidate();
+    fail(step, "the button " + step.arguments[0] + " was not enabled in time");
+    return true;
+}
+
 void ScriptPlayer::play(const script::ScriptStep& step) {
     // The notification area and an open popup menu are not the window in front.
     if (step.command == "tray") {
@@ -124,6 +192,11 @@ void ScriptPlayer::play(const script::ScriptStep& step) {
     }
     if (step.command == "menu") {
         menu(step);
+        return;
+    }
+    if (step.command == "file") {
+        std::string path = restOfLine(step);
+        queueOpenFileAnswer(path.empty() ? std::nullopt : std::optional(path));
         return;
     }
     QWidget* widget = target();
@@ -151,6 +224,8 @@ void ScriptPlayer::play(const script::ScriptStep& step) {
     } else if (c == "screenshot") {
         if (!widget->grab().save(QString::fromStdString(step.arguments[0]), "PNG"))
             fail(step, "cannot write " + step.arguments[0]);
+    } else if (c == "command") {
+        command(widget, step);
     } else if (c == "close") {
         widget->close();
     }

@@ -18,10 +18,21 @@
 //   menu ITEM           picks the item of the open popup menu whose text is ITEM (an "&" in the
 //                       item's text may be left out); fails when there is no such item
 //
+// and three of dialogs (dialogCommands()):
+//
+//   file PATH           answers the next file-open dialog (filedialog.h) with the Windows PATH
+//                       (the rest of the line); "file" alone answers it with Cancel
+//   command ID          the command of the control ID (the widget property "controlId") in the
+//                       window in front, as WM_COMMAND brings it: a click on that button, shown or
+//                       hidden; fails when the window has no enabled button of that id
+//   waitfor ID MS       waits until the button ID of the window in front is enabled (a command
+//                       under way has ended), at most MS milliseconds; fails when the time is up
+//
 // Threads: the Qt GUI thread. The player does not own the main window, which must outlive it.
 
 #include "platform/script/script.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -37,6 +48,8 @@ namespace platform::qt {
 
 // The checks of "tray" and "menu", for script::parseScript.
 std::span<const script::CommandCheck> notificationCommands();
+// The checks of "file", "command" and "waitfor".
+std::span<const script::CommandCheck> dialogCommands();
 
 class ScriptPlayer : public QObject {
 public:
@@ -51,10 +64,13 @@ public:
 
 private:
     void playNext();
+    // False while a "waitfor" step still waits (its time not up): the step is tried again later.
+    bool waitedFor(const script::ScriptStep& step);
     // Runs one step into the window in front.
     void play(const script::ScriptStep& step);
     void key(QWidget* target, const script::ScriptStep& step);
     void menu(const script::ScriptStep& step);
+    void command(QWidget* target, const script::ScriptStep& step);
     QWidget* target() const;
     void fail(const script::ScriptStep& step, const std::string& what);
 
@@ -64,6 +80,7 @@ private:
     std::string m_program;
     std::FILE* m_errors;
     bool m_failed = false;
+    QElapsedTimer m_waiting; // since the "waitfor" step under way began
 };
 
 } // namespace platform::qt

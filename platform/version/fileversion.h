@@ -3,14 +3,19 @@
 // File versions (the role of GetFileVersionInfo and VerQueryValue for the fixed part): the version
 // record a program, library or driver file carries, as the system's version resource lays it out:
 // a header with the key "VS_VERSION_INFO" in UTF-16, padding to four bytes, then the fixed file
-// information (signature 0xFEEF04BD, structure version, file version, product version, ...). Our
-// own programs and libraries carry one with the build's version (cmake/version_record.cpp.in); the
-// stand-in driver files of the machine carry one too. The first record in the file counts.
+// information (signature 0xFEEF04BD, structure version, file version, product version, ...), and
+// the strings of its "StringFileInfo" block ("CompanyName", "FileDescription", ...) when it has
+// them. Every built program, library and driver carries one, made by versionrecord.h (the
+// programs' and libraries' with the build's version, cmake/version_record.cpp.in); the stand-in
+// driver files of the machine carry one too. The first record in the file counts.
 //
 // Threads: any thread.
 
+#include "platform/base/error.h"
+
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,5 +31,16 @@ std::optional<FileVersion> getFileVersion(const std::string& windowsPath);
 
 // The file version of the first well-formed record in a file's bytes.
 std::optional<FileVersion> findFileVersion(std::span<const unsigned char> bytes);
+
+// The whole record: both versions and the strings of every string table (the last one naming a
+// string counts). Strings whose blocks run past their parent's end are left out.
+struct FileVersionInfo {
+    FileVersion fileVersion{};
+    FileVersion productVersion{};
+    std::map<std::string, std::string> strings;
+};
+std::optional<FileVersionInfo> findFileVersionInfo(std::span<const unsigned char> bytes);
+// The same for the file at a Windows path of the current machine; an error says why there is none.
+ErrorOr<FileVersionInfo> getFileVersionInfo(const std::string& windowsPath);
 
 } // namespace platform

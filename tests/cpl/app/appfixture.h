@@ -7,6 +7,7 @@
 
 #include "cpl/arcus12app.h"
 #include "cpl/arcus12sheet.h"
+#include "platform/kzaudio/kzaudio.h"
 #include "platform/qt/devicenotification.h"
 #include "sim/kernel/audio_driver.h"
 #include "tests/support/temp_machine.h"
@@ -26,6 +27,18 @@ inline sim::PropertyRecord got(std::uint32_t code, std::uint32_t index, std::uin
 inline sim::PropertyRecord sent(std::uint32_t code, std::uint32_t index, std::uint32_t value) {
     return {code, true, index, value, true};
 }
+
+// The application, counting how often it lists the USB devices (once per device open).
+class CountingApp : public cpl::CArcus12App {
+public:
+    std::vector<cpl::DeviceInterfaceEntry>
+    EnumerateInterfaces(const platform::Guid& interfaceClass) override {
+        if (interfaceClass == kzaudio::GUID_DEVINTERFACE_USB_DEVICE)
+            ++usbListings;
+        return CArcus12App::EnumerateInterfaces(interfaceClass);
+    }
+    int usbListings = 0;
+};
 
 class AppTest : public ::testing::Test {
 protected:
@@ -69,7 +82,7 @@ protected:
     void clearLog(std::uint32_t devInst) { sim::pluggedDevice(devInst)->clearPropertyLog(); }
 
     arcus_test::TempMachine m_machine;
-    cpl::CArcus12App m_app;
+    CountingApp m_app;
     std::vector<std::uint32_t> m_plugged;
 };
 

@@ -5,6 +5,8 @@
 #include "cpl/devicelink.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/nls/locale.h"
+#include "platform/services/services.h"
+#include "sim/hardware/flash_device.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -50,7 +53,7 @@ TEST_F(Arcus12CplProgram, WithoutADeviceItOpensOnTheMiscPageAndEndsWhenClosed) {
                                        visibility.begin() + std::min<std::size_t>(3, visibility.size())),
               shownHiddenShown);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - No device\""));
-    EXPECT_TRUE(has(outcome, "page 2 \"Misc\""));
+    EXPECT_TRUE(has(outcome, "page 3 \"Misc\""));
     EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=0"));
     EXPECT_EQ(outcome.lines.back(), "result 1");
 }
@@ -154,4 +157,41 @@ TEST_F(Arcus12CplProgram, ThePhonoBoxTurnsHardwareMonitoringOffOnlyWhereThePhono
         EXPECT_EQ(views.value()[0].state->properties.monitorRouting[0], c.routing);
         EXPECT_TRUE(platform::recordedMessageBoxes().empty());
     }
+}
+
+// In the update mode the program opens on the Update page; a loaded file is programmed into the
+// flash, the hidden Verify finds it there, and a mode picked becomes the power-on default.
+TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDefaultModeWritten) {
+    auto& machine = m_machine.machine();
+    std::filesystem::copy_file(ARCUS_FLASH_MODULE,
+                               machine.driveC() / "WINDOWS" / "SYSTEM32" / "DRIVERS" / "kbx3up.sys");
+    ASSERT_FALSE(platform::createKernelDriverService("kbx3up", "system32\\drivers\\kbx3up.sys").isError());
+    // The interface met in its ASIO mode, then switched as `machine device N --set mode=6` does.
+    auto attached = sim::world::attach(machine, "arcus12", 5);
+    ASSERT_FALSE(attached.isError());
+    ASSERT_FALSE(sim::world::setHook(machine, attached.value().instance, "mode", "6").isError());
+    // A generated firmware file cut after the boot loader and 200 bytes of image: 13 blocks.
+    const auto whole = sim::makeFirmwareImage({0x0121, u"ARCUS12"}, 0x42);
+    const std::vector<std::uint8_t> file(whole.begin(), whole.begin() + 0x800 + 200);
+    std::ofstream(machine.driveC() / "fw.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    Outcome outcome = run("file C:\\fw.bin\ncommand 1002\nwaitfor 1004 20000\ncommand 1004\n"
+                          "waitfor 1004 20000\ncommand 1012\nwait 200\nclose\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Flashupdate\""));
+    EXPECT_TRUE(has(outcome, "page 2 \"Update\""));
+    EXPECT_TRUE(has(outcome, "pages output=0 monitor=0 phono=0 update=1"));
+    EXPECT_TRUE(has(outcome, "list \"EEPROM contents at 1: 200\""));
+    for (const char* line : {"list \"File loaded: fw.bin\"", "list \"Firmeware successfully updated\"",
+                             "list \" -> Verify ok\"", "progress 100"})
+        EXPECT_TRUE(has(outcome, line)) << line;
+
+    auto views = sim::world::viewDevices(machine);
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    const sim::DeviceState& held = *views.value()[0].state;
+    EXPECT_TRUE(std::equal(file.begin() + 0x800, file.end(), held.flash.begin() + 0x800));
+    EXPECT_EQ(held.eeprom[1], 0x0400) << "ASIO, the input kept";
 }

@@ -6,6 +6,7 @@
 #include "cpl/cool/coolstatic.h"
 #include "cpl/pageinfo.h"
 #include "cpl/pageoutput.h"
+#include "cpl/pageupdate.h"
 #include "platform/devices/devicetree.h"
 #include "platform/kzaudio/kzaudio.h"
 
@@ -177,4 +178,20 @@ TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere
     EXPECT_FALSE(sheet.pollRunning());
     EXPECT_FALSE(sheet.reloadLinksMark());
     platform::devices::surpriseRemove(node.value());
+}
+
+// The update mode's device arrives while its driver cannot be opened: five tries 300 ms apart
+// (real waits), the pages stay as they were, and the Update page comes to the front all the same.
+TEST_F(SheetTest, AnArrivalThatNeverOpensIsTriedFiveTimesAndStillShowsTheUpdatePage) {
+    CArcus12Sheet& sheet = start();
+    sheet.hide();                              // no poll: only an accepted arrival starts it
+    plug("arcus12", cpl::kFirmwareUpdateMode); // no flash-update driver in this machine
+    m_app.usbListings = 0;
+    deliverDeviceChanges();
+    EXPECT_EQ(m_app.usbListings, CArcus12Sheet::kArrivalTries);
+    EXPECT_EQ(m_app.deviceState(), cpl::DeviceState::NoDevice);
+    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Flashupdate");
+    EXPECT_EQ(sheet.GetActivePage(), &sheet.updatePage());
+    EXPECT_FALSE(sheet.updatePage().controlsEnabled());
+    EXPECT_FALSE(sheet.pollRunning());
 }

@@ -1,15 +1,19 @@
 // File versions: the record this test program carries from the build, the record as the stand-in
-// driver files lay it out, and files whose records are cut short, damaged or missing.
+// driver files lay it out, a record with strings as a driver declares it, and files whose records
+// are cut short, damaged or missing.
 
 #include "platform/version/fileversion.h"
 
 #include "platform/com/module.h"
+#include "platform/version/versionrecord.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 using namespace platform;
@@ -47,6 +51,19 @@ Bytes record(std::uint16_t w, std::uint16_t x, std::uint16_t y, std::uint16_t z)
 Bytes concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+constexpr VersionText kStrings[] = {
+    {"CompanyName", "Veltrona"}, {"FileDescription", "A driver"}, {"Odd", ""}};
+constexpr VersionDescription kDescribed{{2, 1, 0, 7}, {2, 1, 0, 0}, kFileTypeDriver, kStrings};
+
+// Where the block with the key starts in the bytes, or 0.
+std::size_t blockOf(const Bytes& bytes, const std::string& name) {
+    Bytes key;
+    for (char c : name)
+        put16(key, static_cast<unsigned char>(c));
+    auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    return at == bytes.end() ? 0 : std::size_t(at - bytes.begin()) - 6;
 }
 
 } // namespace
@@ -117,4 +134,38 @@ TEST(FileVersion, ALargeFileIsReadInPiecesAndARecordAcrossTheirSeamIsFound) {
     std::ofstream(drivers / "BIG.SYS", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
     EXPECT_FALSE(getFileVersion("C:\\WINDOWS\\system32\\drivers\\BIG.SYS").has_value());
+}
+
+TEST(FileVersion, ADeclaredRecordGivesBothVersionsAndItsStrings) {
+    // Built as the program runs: a record in this program's own file would come before its own.
+    static volatile std::uint16_t seven = 7;
+    VersionDescription described = kDescribed;
+    described.fileVersion[3] = seven;
+    const Bytes whole = concat({'s', 'y', 's'}, version_record::build(described));
+    using Strings = std::map<std::string, std::string>;
+    const Strings all = {{"CompanyName", "Veltrona"}, {"FileDescription", "A driver"}, {"Odd", ""}};
+    Bytes overlong = whole; // the second string claims more than its table holds
+    overlong[blockOf(whole, "FileDescription")] = 0xF0;
+    Bytes unterminated = whole; // the first string's key runs to its block's end
+    for (std::size_t at = blockOf(whole, "CompanyName") + 6; at < blockOf(whole, "FileDescription"); ++at)
+        unterminated[at] = 'x';
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        Strings strings;
+    } cases[] = {
+        {"whole", whole, all},
+        {"a string too long", overlong, {{"CompanyName", "Veltrona"}}},
+        {"a key without its end", unterminated, {}},
+        {"without strings", record(2, 1, 0, 7), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto info = findFileVersionInfo(c.bytes);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->fileVersion, (FileVersion{2, 1, 0, 7}));
+        EXPECT_EQ(info->strings, c.strings);
+    }
+    EXPECT_EQ(findFileVersionInfo(whole)->productVersion, (FileVersion{2, 1, 0, 0}));
+    EXPECT_FALSE(findFileVersionInfo(Bytes(whole.begin(), whole.begin() + 60)).has_value());
 }

@@ -8,7 +8,7 @@
 #include "platform/registry/registry.h"
 #include "platform/services/services.h"
 #include "platform/time/testclock.h"
-#include "platform/version/versionresource.h"
+#include "platform/version/fileversion.h"
 #include "platform/wdm/pnp.h"
 #include "platform/wdm/pool.h"
 #include "sim/kernel/audio_driver.h"
