@@ -71,10 +71,13 @@ std::string checkWaitFor(const script::ScriptStep& step) {
 constexpr script::CommandCheck kDialogCommands[] = {
     {"file", checkFile}, {"command", checkCommand}, {"waitfor", checkWaitFor}};
 
-// The enabled button of the control id among the window's children, or null.
+// The enabled button of the control id among the window's children, or null. Pages of a sheet
+// reuse control ids, so only a button whose parent shows counts: one on the page in front, even
+// when the button itself is hidden.
 QAbstractButton* enabledButton(QWidget* window, int id) {
     for (auto* button : window->findChildren<QAbstractButton*>())
-        if (button->property("controlId").toInt() == id && button->isEnabled())
+        if (button->property("controlId").toInt() == id && button->isEnabled() && button->parentWidget() &&
+            button->parentWidget()->isVisible())
             return button;
     return nullptr;
 }
