@@ -13,6 +13,7 @@
 #include "platform/riaa/riaa.h"
 #include "platform/time/testclock.h"
 #include "sim/kernel/audio_driver.h"
+#include "tests/support/riaa_install.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         TestClock::enable(1000);
         ASSERT_EQ(coInitialize(), S_OK);
-        installRiaa();
+        arcus_test::installRiaaFilter(RIAA_LIBRARY);
         void* object = nullptr;
         ASSERT_EQ(coCreateInstance(CLSID_FilterGraph, nullptr, IID_IGraphBuilder, &object), S_OK);
         m_graph = static_cast<IGraphBuilder*>(object);
@@ -71,20 +72,6 @@ protected:
             sim::unplugDevice(m_devInst);
         coUninitialize();
         TestClock::disable();
-    }
-
-    // As `machine filter install riaa` does: the library on the machine's drive, registered.
-    void installRiaa() {
-        auto folder = m_machine.machine().driveC() / "WINDOWS" / "SYSTEM32";
-        std::filesystem::copy_file(RIAA_LIBRARY, folder / "riaaeq.dll",
-                                   std::filesystem::copy_options::skip_existing);
-        auto module = loadLibrary(riaa::kLibraryPath);
-        ASSERT_FALSE(module.isError());
-        auto registerServer =
-            reinterpret_cast<HRESULT (*)()>(getProcAddress(module.value(), "DllRegisterServer"));
-        ASSERT_NE(registerServer, nullptr);
-        EXPECT_EQ(registerServer(), S_OK);
-        freeLibrary(module.value());
     }
 
     void plug(int mode) {

@@ -14,7 +14,12 @@ namespace arcus_test {
 void installRiaaFilter(const std::string& library) {
     auto target = platform::Machine::current()->hostPath(riaa::kLibraryPath);
     ASSERT_FALSE(target.isError());
-    std::filesystem::copy_file(library, target.value(), std::filesystem::copy_options::overwrite_existing);
+    // Replaced by a rename, never written over: the library may be loaded already, and a file
+    // rewritten in place changes the code under its mapping.
+    auto fresh = target.value();
+    fresh += ".new";
+    std::filesystem::copy_file(library, fresh, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(fresh, target.value());
     auto module = platform::loadLibrary(riaa::kLibraryPath);
     ASSERT_FALSE(module.isError());
     auto registerServer = reinterpret_cast<platform::HRESULT (*)()>(
