@@ -44,6 +44,17 @@ bool fail(std::uint32_t error) {
     return false;
 }
 
+// Reports the size a caller needs and copies `needed` bytes out when the buffer holds them.
+bool copyOut(const void* data, std::uint32_t needed, void* buffer, std::uint32_t size,
+             std::uint32_t* required) {
+    if (required)
+        *required = needed;
+    if (size < needed)
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(buffer, data, needed);
+    return true;
+}
+
 bool hasInterfaceOf(const DeviceRecord& device, const Guid& classGuid) {
     for (auto& interface : device.description.interfaces) {
         if (interface.classGuid == classGuid)
@@ -264,15 +275,9 @@ bool setupDiGetDeviceRegistryProperty(HDEVINFO handle, const SpDevinfoData* devi
     std::string bytes;
     if (!propertyBytes(*device, property, valueType, bytes))
         return fail(ERROR_INVALID_DATA);
-    auto needed = static_cast<std::uint32_t>(bytes.size());
-    if (required)
-        *required = needed;
     if (type)
         *type = valueType;
-    if (size < needed)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    std::memcpy(buffer, bytes.data(), needed);
-    return true;
+    return copyOut(bytes.data(), static_cast<std::uint32_t>(bytes.size()), buffer, size, required);
 }
 
 bool setupDiGetDeviceInstanceId(HDEVINFO handle, const SpDevinfoData* devinfo, char* buffer,
@@ -288,13 +293,7 @@ bool setupDiGetDeviceInstanceId(HDEVINFO handle, const SpDevinfoData* devinfo, c
     if (!devices::nodeExists(device->devInst))
         return fail(ERROR_NO_SUCH_DEVINST); // removed since the list was taken
     std::string id = devices::buildInstanceId(device->description.hardwareId, device->devInst);
-    auto needed = static_cast<std::uint32_t>(id.size() + 1);
-    if (required)
-        *required = needed;
-    if (size < needed)
-        return fail(ERROR_INSUFFICIENT_BUFFER);
-    std::memcpy(buffer, id.c_str(), needed);
-    return true;
+    return copyOut(id.c_str(), static_cast<std::uint32_t>(id.size() + 1), buffer, size, required);
 }
 
 bool setupDiRemoveDevice(HDEVINFO handle, const SpDevinfoData* devinfo) {
