@@ -100,6 +100,7 @@ struct ClassData {
     WndProc proc = nullptr;
     std::uint32_t style = 0;
     Hcursor cursor = 0;
+    int windowExtra = 0; // bytes of window memory each window of the class gets
     std::uint16_t atom = 0;
     int windowCount = 0;
 };
@@ -107,13 +108,17 @@ struct ClassData {
 struct WindowData {
     Hwnd hwnd = 0;
     std::shared_ptr<ClassData> windowClass;
+    WndProc proc = nullptr; // the class's, until a subclass replaces it (GWLP_WNDPROC)
     std::shared_ptr<ThreadQueue> queue;
     std::string text;
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
     Hwnd parent = 0; // child windows
     Hwnd owner = 0;  // top-level windows
-    std::vector<Hwnd> children;
+    std::vector<Hwnd> children; // z-order, topmost first; new children go to the bottom
+    std::uintptr_t id = 0;      // the control id of a child window (GWLP_ID)
+    std::vector<std::uint8_t> extra; // window memory (the class's windowExtra bytes)
+    bool redraw = true;              // WM_SETREDRAW
     Rect rect; // parent client coordinates for children, screen coordinates otherwise
     bool visible = false;
     bool enabled = true;
@@ -141,6 +146,7 @@ struct State {
 
     Hwnd foreground = 0;
     Hwnd capture = 0;
+    Hwnd updateLock = 0; // lockWindowUpdate: this window and its children do not paint
     KeyStates keys{}; // as the input happens
     Point cursorPos;
     Hcursor cursor = IDC_ARROW;
@@ -161,7 +167,7 @@ WindowData* findOwnLocked(Hwnd, const ThreadQueue& queue, std::uint32_t otherThr
 Hwnd topLevelOfLocked(Hwnd);
 bool isDescendantLocked(Hwnd ancestor, Hwnd window);
 // Frame sizes of a window style: the distance of the client area from each window edge.
-Rect frameOf(std::uint32_t style);
+Rect frameOf(std::uint32_t style, std::uint32_t exStyle = 0);
 // Screen position of the window's client origin.
 Point clientOriginLocked(const WindowData&);
 bool effectivelyVisibleLocked(const WindowData&);
@@ -199,6 +205,10 @@ void forgetWindowInQueue(ThreadQueue&, Hwnd);
 // After `hwnd` stops being able to stay active (hidden, destroyed): activates its owner when that is
 // visible and enabled, else nothing. Calling thread only.
 void handOffActivation(Hwnd);
+// Stores the window text (defWindowProc's WM_SETTEXT).
+bool storeWindowText(Hwnd, const char* text);
+// Whether the window may paint now: not under an update lock, redraw on, for it and its ancestors.
+bool mayPaintLocked(const WindowData&);
 // Paint: the window of this thread that should get WM_PAINT next, or 0.
 Hwnd windowNeedingPaint(const ThreadQueue&, Hwnd filter);
 

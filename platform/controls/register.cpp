@@ -1,0 +1,19 @@
+// The control classes are there in every program from the moment the library loads, as the
+// system's are.
+
+namespace platform::controls {
+
+void registerButton();
+void registerStatic();
+
+namespace {
+
+const bool registered = [] {
+    registerButton();
+    registerStatic();
+    return true;
+}();
+
+} // namespace
+
+} // namespace platform::controls
