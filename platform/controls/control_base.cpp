@@ -1,7 +1,9 @@
 #include "platform/controls/control_base.h"
 
 #include "platform/controls/draw3d.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/gdi/text.h"
 #include "platform/gdi/window_surface.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
@@ -63,6 +65,29 @@ PaintPass::~PaintPass() {
     endPaint(m_hwnd, m_info);
 }
 
+namespace {
+
+// One memory DC per thread to measure text with.
+DcHandle measureDc(GdiHandle font) {
+    thread_local DcHandle dc = createCompatibleDc();
+    selectObject(dc, fontOr(font));
+    return dc;
+}
+
+} // namespace
+
+int textWidth(GdiHandle font, std::string_view text) {
+    Size size;
+    getTextExtentPoint32(measureDc(font), text, size);
+    return size.cx;
+}
+
+int lineHeight(GdiHandle font) {
+    TextMetric metrics;
+    getTextMetrics(measureDc(font), metrics);
+    return metrics.tmHeight;
+}
+
 GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int background) {
     setTextColor(dc, sysColor(enabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     setBkColor(dc, sysColor(background));
@@ -90,6 +115,7 @@ GdiHandle sysColorBrush(int index) {
 }
 
 void paintFrame(Hwnd hwnd) {
+    paintScrollBars(hwnd);
     std::uint32_t style = styleOf(hwnd);
     auto exStyle = static_cast<std::uint32_t>(getWindowLong(hwnd, GWL_EXSTYLE));
     if (!(style & WS_BORDER) && !(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))

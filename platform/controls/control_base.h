@@ -16,6 +16,7 @@
 #include "platform/window/window.h"
 
 #include <string>
+#include <string_view>
 
 namespace platform::controls {
 
@@ -66,6 +67,10 @@ private:
 
 // The font a control draws with: the one WM_SETFONT gave it, else the stock GUI font.
 GdiHandle fontOr(GdiHandle font);
+
+// Text measures in a font (null: the stock GUI font), without a window.
+int textWidth(GdiHandle font, std::string_view text);
+int lineHeight(GdiHandle font);
 
 // Asks the parent for the control's colours (WM_CTLCOLOR*, wParam the DC, lParam the control) as
 // the system's controls do; when the parent answers no brush, the control's own defaults are set:

@@ -5,12 +5,18 @@ namespace platform::controls {
 
 void registerButton();
 void registerStatic();
+void registerEdit();
+void registerListBox();
+void registerComboBox();
 
 namespace {
 
 const bool registered = [] {
     registerButton();
     registerStatic();
+    registerEdit();
+    registerListBox();
+    registerComboBox();
     return true;
 }();
 

@@ -144,7 +144,11 @@ Rect frameOf(std::uint32_t style, std::uint32_t exStyle) {
     else if (exStyle & WS_EX_STATICEDGE)
         edge += 1;
     std::int32_t top = edge + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0);
-    return Rect{edge, top, edge, edge};
+    // Scroll bars take the right and the bottom edge of the window.
+    constexpr std::int32_t kScrollBar = 16;
+    std::int32_t right = edge + ((style & WS_VSCROLL) ? kScrollBar : 0);
+    std::int32_t bottom = edge + ((style & WS_HSCROLL) ? kScrollBar : 0);
+    return Rect{edge, top, right, bottom};
 }
 
 Point clientOriginLocked(const WindowData& window) {
