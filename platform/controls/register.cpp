@@ -8,6 +8,9 @@ void registerStatic();
 void registerEdit();
 void registerListBox();
 void registerComboBox();
+void registerTrackbar();
+void registerProgress();
+void registerTabControl();
 
 namespace {
 
@@ -17,6 +20,9 @@ const bool registered = [] {
     registerEdit();
     registerListBox();
     registerComboBox();
+    registerTrackbar();
+    registerProgress();
+    registerTabControl();
     return true;
 }();
 
