@@ -144,6 +144,10 @@ std::intptr_t dialogBoxIndirectParam(std::span<const std::uint8_t> dialogTemplat
     Hwnd dialog = createDialogIndirectParam(dialogTemplate, owner, proc, initParam);
     if (!dialog)
         return -1;
+    return runModal(dialog, owner);
+}
+
+std::intptr_t dialogs::runModal(Hwnd dialog, Hwnd owner) {
     DialogInfo* info = infoOf(dialog);
     bool ownerWasEnabled = owner && isWindowEnabled(owner);
     if (ownerWasEnabled)

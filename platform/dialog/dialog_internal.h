@@ -26,6 +26,9 @@ void registerDialogClass();
 // Moves the focus to `control` as the dialog manager does: the default push button follows it,
 // and an edit's text is selected.
 void focusControl(Hwnd dialog, Hwnd control);
+// Runs a made dialog modally: the owner disabled, the dialog shown, messages taken until
+// endDialog; the dialog is destroyed and its result returned.
+std::intptr_t runModal(Hwnd dialog, Hwnd owner);
 // The control's WM_GETDLGCODE answer.
 LResult dialogCodeOf(Hwnd control, const Msg* msg = nullptr);
 
