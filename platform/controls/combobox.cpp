@@ -54,6 +54,8 @@ private:
 
 void ComboBox::create() {
     std::uint32_t style = styleOf(m_hwnd);
+    // The scroll bars a combo box is given are its list's; the box itself has none.
+    setWindowLong(m_hwnd, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
     std::uint32_t listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;

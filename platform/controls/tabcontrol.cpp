@@ -101,7 +101,7 @@ void TabControl::paint() {
         bool selected = i == m_selected;
         // The selected tab stands out two pixels and joins the body below.
         if (selected)
-            r = {r.left - 2, r.top - 2, r.right + 2, r.bottom + 1};
+            r = {r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
         fillRect(dc, r, sysColorBrush(COLOR_BTNFACE));
         Rect edge = r;
         drawEdge(dc, edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
