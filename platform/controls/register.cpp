@@ -11,6 +11,8 @@ void registerComboBox();
 void registerTrackbar();
 void registerProgress();
 void registerTabControl();
+void registerListView();
+void registerRichEdit();
 
 namespace {
 
@@ -23,6 +25,8 @@ const bool registered = [] {
     registerTrackbar();
     registerProgress();
     registerTabControl();
+    registerListView();
+    registerRichEdit();
     return true;
 }();
 

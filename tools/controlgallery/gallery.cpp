@@ -3,9 +3,12 @@
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/draw3d.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/ownerdraw.h"
 #include "platform/controls/progress.h"
+#include "platform/controls/richedit.h"
 #include "platform/controls/static.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/controls/trackbar.h"
@@ -45,7 +48,60 @@ GdiHandle makePicture() {
     return bitmap;
 }
 
+void fillListView(Hwnd dialog) {
+    int at = 0;
+    for (const char* name : {"Midnight Blue", "Green", "Grey 1", "Black/White", "Grey 2", "Hot Metal", "Producer"}) {
+        std::string text = name;
+        LVITEMA item;
+        item.mask = LVIF_TEXT;
+        item.iItem = at++;
+        item.pszText = text.data();
+        sendDlgItemMessage(dialog, kListView, LVM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item));
+    }
+    LVITEMA selected;
+    selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+    selected.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    sendDlgItemMessage(dialog, kListView, LVM_SETITEMSTATE, 1, reinterpret_cast<LParam>(&selected));
+}
+
+// Formats the characters from..to of the rich text.
+void format(Hwnd rich, int from, int to, std::uint32_t mask, std::uint32_t effects, ColorRef color = 0,
+            int twips = 0) {
+    sendMessage(rich, EM_SETSEL, static_cast<WParam>(from), to);
+    CHARFORMATA f;
+    f.dwMask = mask;
+    f.dwEffects = effects;
+    f.crTextColor = color;
+    f.yHeight = twips;
+    sendMessage(rich, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LParam>(&f));
+}
+
+void fillRichEdit(Hwnd dialog) {
+    Hwnd rich = getDlgItem(dialog, kRichEdit);
+    setWindowText(rich, "Rich text\nDriver:\t1.4.0.2\nFirmware:\t1.0a\nItalic, coloured and larger words, "
+                        "in paragraphs that wrap and scroll.\nDevice ready !");
+    sendMessage(rich, EM_SETSEL, 0, -1);
+    PARAFORMAT tabs;
+    tabs.dwMask = PFM_TABSTOPS | PFM_STARTINDENT;
+    tabs.cTabCount = 1;
+    tabs.rgxTabs[0] = 1000;
+    sendMessage(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LParam>(&tabs));
+    auto lineStart = [&](int line) { return static_cast<int>(sendMessage(rich, EM_LINEINDEX, static_cast<WParam>(line), 0)); };
+    format(rich, 0, lineStart(1), CFM_BOLD, CFE_BOLD);
+    PARAFORMAT centre;
+    centre.dwMask = PFM_ALIGNMENT;
+    centre.wAlignment = PFA_CENTER;
+    sendMessage(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LParam>(&centre));
+    int italic = lineStart(3);
+    format(rich, italic, italic + 6, CFM_ITALIC, CFE_ITALIC);
+    format(rich, italic + 8, italic + 16, CFM_COLOR, 0, rgb(192, 0, 0));
+    format(rich, italic + 21, italic + 27, CFM_SIZE, 0, 0, 240);
+    sendMessage(rich, EM_SETSEL, 0, 0);
+}
+
 void fill(Hwnd dialog) {
+    fillListView(dialog);
+    fillRichEdit(dialog);
     for (const char* name : {"Pear", "Apple", "Quince", "Cherry", "Plum", "Damson", "Medlar", "Fig"})
         sendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LParam>(name));
     for (int i = 0; i < 4; ++i)

@@ -4,7 +4,9 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/progress.h"
+#include "platform/controls/richedit.h"
 #include "platform/controls/static.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/controls/trackbar.h"
@@ -60,9 +62,8 @@ void addCommonControls(DialogTemplate& t) {
     t.add(TRACKBAR_CLASS, "", kVerticalSlider, {278, 30, 300, 100}, kChild | WS_TABSTOP | TBS_VERT | TBS_BOTH);
     t.add(PROGRESS_CLASS, "", kProgress, {304, 30, 393, 40}, kChild);
     t.add(WC_TABCONTROL, "", kTabs, {304, 46, 393, 100}, kChild | WS_TABSTOP);
-    t.add("SysListView32", "", kListView, {278, 104, 393, 140},
-          kChild | WS_TABSTOP | WS_BORDER | 0x0003 /* LVS_LIST */ | 0x0008 /* LVS_SHOWSELALWAYS */);
-    t.add("RichEdit20A", "", kRichEdit, {278, 144, 393, 185},
+    t.add(WC_LISTVIEW, "", kListView, {278, 104, 393, 140}, kChild | WS_TABSTOP | WS_BORDER | LVS_LIST | LVS_SHOWSELALWAYS);
+    t.add(RICHEDIT_CLASSA, "", kRichEdit, {278, 144, 393, 185},
           kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY);
 }
 
