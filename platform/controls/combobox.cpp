@@ -10,6 +10,8 @@
 #include "platform/gdi/text.h"
 #include "platform/window/input.h"
 
+#include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 namespace platform::controls {
@@ -316,6 +318,23 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         else
             close(false);
         return 1;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+        // The box's text is its selected item's.
+        int index = selected();
+        auto length = index >= 0 ? static_cast<std::size_t>(list(LB_GETTEXTLEN, static_cast<WParam>(index))) : 0;
+        if (message == WM_GETTEXTLENGTH)
+            return static_cast<LResult>(length);
+        if (!lParam || wParam == 0)
+            return 0;
+        std::string text(length + 1, '\0');
+        if (index >= 0)
+            list(LB_GETTEXT, static_cast<WParam>(index), reinterpret_cast<LParam>(text.data()));
+        std::size_t n = std::min(length, static_cast<std::size_t>(wParam) - 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), text.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = '\0';
+        return static_cast<LResult>(n);
+    }
     case CB_GETDROPPEDSTATE:
         return m_dropped ? 1 : 0;
     case CB_GETDROPPEDCONTROLRECT:

@@ -45,6 +45,9 @@ private:
     void paint();
     void paintItem(DcHandle dc, int index, const Rect& rect);
     void measure();
+    // Without LBS_NOINTEGRALHEIGHT a list shows whole items only: its height shrinks to fit them.
+    void fitIntegralHeight();
+    int m_createdHeight = 0;
     Hwnd drawOwner() const { return m_combo ? getParent(m_combo) : getParent(m_hwnd); }
     void notify(std::uint32_t code) {
         if (notifies())
@@ -76,6 +79,21 @@ void ListBox::measure() {
     if (Hwnd owner = drawOwner())
         sendMessage(owner, WM_MEASUREITEM, item.CtlID, reinterpret_cast<LParam>(&item));
     m_height = static_cast<int>(item.itemHeight);
+}
+
+void ListBox::fitIntegralHeight() {
+    if (m_combo || (styleOf(m_hwnd) & LBS_NOINTEGRALHEIGHT))
+        return;
+    Rect outer, client;
+    getWindowRect(m_hwnd, &outer);
+    getClientRect(m_hwnd, &client);
+    if (m_createdHeight == 0)
+        m_createdHeight = outer.height();
+    int frame = outer.height() - client.height();
+    int wanted = m_createdHeight - frame;
+    int fitted = std::max(wanted / itemHeight(), 1) * itemHeight();
+    if (fitted + frame != outer.height())
+        setWindowPos(m_hwnd, 0, 0, 0, outer.width(), fitted + frame, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LResult ListBox::add(int index, LParam lParam, bool sorted) {
@@ -245,6 +263,7 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_CREATE:
         measure();
+        fitIntegralHeight();
         updateScrollBar();
         return 0;
     case WM_GETDLGCODE:
@@ -339,6 +358,7 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     case WM_SETFONT:
         m_font = reinterpret_cast<GdiHandle>(wParam);
+        fitIntegralHeight();
         if (lParam)
             redraw(m_hwnd);
         return 0;

@@ -19,8 +19,11 @@ using controls::styleOf;
 
 namespace {
 
+// A control the keyboard may reach: shown and enabled by its own style, whether or not the dialog
+// shows yet (the first tab stop is found before the dialog is shown).
 bool usable(Hwnd hwnd) {
-    return isWindowVisible(hwnd) && isWindowEnabled(hwnd);
+    auto style = static_cast<std::uint32_t>(getWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 // The dialog's controls in z-order, going into children that hold controls of their own.

@@ -190,7 +190,7 @@ std::intptr_t sheetProc(Hwnd sheet, std::uint32_t message, WParam wParam, LParam
         return command(sheet, static_cast<int>(loWord(wParam))) ? 1 : 0;
     case WM_NOTIFY:
         return answer(sheet, tabNotification(sheet, *reinterpret_cast<const NMHDR*>(lParam)));
-    case WM_NCDESTROY:
+    case WM_DESTROY:
         delete state;
         setWindowLongPtr(sheet, DWLP_USER, 0);
         return 0;

@@ -141,7 +141,7 @@ namespace {
 LResult copyText(Hwnd hwnd, WParam size, LParam buffer) {
     if (!buffer || size == 0)
         return 0;
-    return getWindowText(hwnd, reinterpret_cast<char*>(buffer), static_cast<int>(size));
+    return copyStoredText(hwnd, reinterpret_cast<char*>(buffer), static_cast<int>(size));
 }
 
 bool setRedraw(Hwnd hwnd, bool redraw) {
@@ -165,7 +165,7 @@ LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lP
     case WM_GETTEXT:
         return copyText(hwnd, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return getWindowTextLength(hwnd);
+        return storedTextLength(hwnd);
     case WM_NCHITTEST:
         return HTCLIENT;
     case WM_SETREDRAW:

@@ -153,6 +153,23 @@ bool getUpdateRect(Hwnd hwnd, Rect* rect, bool erase) {
     return nonEmpty;
 }
 
+bool updateWindow(Hwnd hwnd) {
+    bool dirty = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        if (window->queue != currentQueue())
+            return false;
+        dirty = !window->update.isEmpty() && effectivelyVisibleLocked(*window) && mayPaintLocked(*window);
+    }
+    if (dirty)
+        sendMessage(hwnd, WM_PAINT, 0, 0);
+    return true;
+}
+
 PaintInfo beginPaint(Hwnd hwnd) {
     PaintInfo info;
     bool erasePending = false;

@@ -205,6 +205,9 @@ void forgetWindowInQueue(ThreadQueue&, Hwnd);
 // After `hwnd` stops being able to stay active (hidden, destroyed): activates its owner when that is
 // visible and enabled, else nothing. Calling thread only.
 void handOffActivation(Hwnd);
+// The text the window holds (defWindowProc's WM_GETTEXT and WM_GETTEXTLENGTH).
+int copyStoredText(Hwnd, char* buffer, int size);
+int storedTextLength(Hwnd);
 // Stores the window text (defWindowProc's WM_SETTEXT).
 bool storeWindowText(Hwnd, const char* text);
 // Whether the window may paint now: not under an update lock, redraw on, for it and its ancestors.

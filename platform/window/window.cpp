@@ -225,7 +225,9 @@ bool storeWindowText(Hwnd hwnd, const char* text) {
 
 } // namespace windowing
 
-int getWindowText(Hwnd hwnd, char* buffer, int size) {
+namespace windowing {
+
+int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     if (!buffer || size <= 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -242,11 +244,43 @@ int getWindowText(Hwnd hwnd, char* buffer, int size) {
     return static_cast<int>(count);
 }
 
-int getWindowTextLength(Hwnd hwnd) {
+int storedTextLength(Hwnd hwnd) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     WindowData* window = findOrFailLocked(hwnd);
     return window ? static_cast<int>(window->text.size()) : 0;
+}
+
+} // namespace windowing
+
+namespace {
+
+// A window of the calling thread is asked for its text (a control may keep it its own way);
+// another thread's window answers with the text it holds.
+bool askWindow(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    return window && window->queue == currentQueue();
+}
+
+} // namespace
+
+int getWindowText(Hwnd hwnd, char* buffer, int size) {
+    if (!buffer || size <= 0) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = '\0';
+    if (!askWindow(hwnd))
+        return copyStoredText(hwnd, buffer, size);
+    return static_cast<int>(sendMessage(hwnd, WM_GETTEXT, static_cast<WParam>(size), reinterpret_cast<LParam>(buffer)));
+}
+
+int getWindowTextLength(Hwnd hwnd) {
+    if (!askWindow(hwnd))
+        return storedTextLength(hwnd);
+    return static_cast<int>(sendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 std::intptr_t getWindowLong(Hwnd hwnd, int index) {

@@ -60,7 +60,9 @@ bool isWindow(Hwnd);
 
 // Sends WM_SETTEXT; defWindowProc stores the text.
 bool setWindowText(Hwnd, const std::string& text);
-// Copies at most size - 1 characters and a NUL; returns the number copied (0 for a bad window).
+// Copies at most size - 1 characters and a NUL; returns the number copied (0 for a bad window). A
+// window of the calling thread is asked (WM_GETTEXT, WM_GETTEXTLENGTH), so that a control that
+// keeps its text its own way answers; another thread's window gives the text it holds.
 int getWindowText(Hwnd, char* buffer, int size);
 int getWindowTextLength(Hwnd);
 
