@@ -250,7 +250,9 @@ std::intptr_t openProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam
     switch (message) {
     case WM_INITDIALOG:
         init(dialog, reinterpret_cast<OPENFILENAMEA*>(lParam));
-        return 1;
+        // The typing goes to the file name first.
+        sendMessage(dialog, WM_NEXTDLGCTL, static_cast<WParam>(getDlgItem(dialog, kOpenFileNameField)), 1);
+        return 0;
     case WM_COMMAND: {
         int id = static_cast<int>(loWord(wParam));
         std::uint32_t code = hiWord(wParam);

@@ -147,7 +147,7 @@ std::intptr_t dialogBoxIndirectParam(std::span<const std::uint8_t> dialogTemplat
     return runModal(dialog, owner);
 }
 
-std::intptr_t dialogs::runModal(Hwnd dialog, Hwnd owner) {
+std::intptr_t dialogs::runModal(Hwnd dialog, Hwnd owner, bool (*preTranslate)(Hwnd, const Msg&)) {
     DialogInfo* info = infoOf(dialog);
     bool ownerWasEnabled = owner && isWindowEnabled(owner);
     if (ownerWasEnabled)
@@ -162,6 +162,10 @@ std::intptr_t dialogs::runModal(Hwnd dialog, Hwnd owner) {
             if (got == 0)
                 postQuitMessage(static_cast<int>(msg.wParam));
             break;
+        }
+        if (preTranslate && preTranslate(dialog, msg)) {
+            info = infoOf(dialog);
+            continue;
         }
         if (!isDialogMessage(dialog, msg)) {
             translateMessage(msg);

@@ -28,7 +28,8 @@ void registerDialogClass();
 void focusControl(Hwnd dialog, Hwnd control);
 // Runs a made dialog modally: the owner disabled, the dialog shown, messages taken until
 // endDialog; the dialog is destroyed and its result returned.
-std::intptr_t runModal(Hwnd dialog, Hwnd owner);
+// `preTranslate`, when given, sees each message first and may take it (true).
+std::intptr_t runModal(Hwnd dialog, Hwnd owner, bool (*preTranslate)(Hwnd dialog, const Msg&) = nullptr);
 // The control's WM_GETDLGCODE answer.
 LResult dialogCodeOf(Hwnd control, const Msg* msg = nullptr);
 

@@ -178,6 +178,25 @@ std::intptr_t tabNotification(Hwnd sheet, const NMHDR& header) {
     return 0;
 }
 
+// Ctrl+Tab and Ctrl+PageDown go to the next page, with Shift or PageUp to the one before.
+bool pageKey(Hwnd sheet, const Msg& msg) {
+    Sheet* state = sheetOf(sheet);
+    if (!state || msg.message != WM_KEYDOWN || !(getKeyState(VK_CONTROL) & 0x8000))
+        return false;
+    if (msg.hwnd != sheet && !isChild(sheet, msg.hwnd))
+        return false;
+    bool back = false;
+    if (msg.wParam == VK_TAB)
+        back = getKeyState(VK_SHIFT) & 0x8000;
+    else if (msg.wParam == VK_PRIOR)
+        back = true;
+    else if (msg.wParam != VK_NEXT)
+        return false;
+    auto count = static_cast<int>(state->pages.size());
+    selectPage(sheet, (state->current + (back ? count - 1 : 1)) % count, true);
+    return true;
+}
+
 std::intptr_t answer(Hwnd sheet, LResult value) {
     setWindowLongPtr(sheet, DWLP_MSGRESULT, value);
     return 1;
@@ -220,8 +239,10 @@ std::intptr_t sheetProc(Hwnd sheet, std::uint32_t message, WParam wParam, LParam
         if (!state || wParam >= state->pages.size())
             return answer(sheet, 0);
         return answer(sheet, static_cast<LResult>(createPage(sheet, *state, static_cast<int>(wParam))));
-    case PSM_ISDIALOGMESSAGE:
-        return answer(sheet, lParam && isDialogMessage(sheet, *reinterpret_cast<const Msg*>(lParam)) ? 1 : 0);
+    case PSM_ISDIALOGMESSAGE: {
+        const auto* msg = reinterpret_cast<const Msg*>(lParam);
+        return answer(sheet, msg && (pageKey(sheet, *msg) || isDialogMessage(sheet, *msg)) ? 1 : 0);
+    }
     }
     return 0;
 }
@@ -315,7 +336,7 @@ std::intptr_t propertySheet(const PROPSHEETHEADERA& header) {
         showWindow(sheet, SW_SHOW);
         return static_cast<std::intptr_t>(sheet);
     }
-    return dialogs::runModal(sheet, header.hwndParent);
+    return dialogs::runModal(sheet, header.hwndParent, &pageKey);
 }
 
 } // namespace platform
