@@ -249,6 +249,15 @@ std::intptr_t run(std::FILE* out) {
     return result;
 }
 
+Hwnd create(std::FILE* out) {
+    g_out = out;
+    std::vector<std::uint8_t> bytes = dialogTemplate();
+    std::vector<std::uint8_t> shown = bytes;
+    // The template's style gains WS_VISIBLE.
+    shown[3] |= 0x10;
+    return createDialogIndirectParam(shown, 0, &dialogProc, 0);
+}
+
 void listControls(Hwnd dialog, std::FILE* out) {
     char name[64];
     for (Hwnd child = getWindow(dialog, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT)) {

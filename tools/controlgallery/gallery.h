@@ -54,6 +54,9 @@ std::vector<std::uint8_t> dialogTemplate();
 
 // Runs the gallery modally; returns the dialog's result.
 std::intptr_t run(std::FILE* out);
+// The gallery as a modeless dialog (shown), for painting it on its own; destroy it with
+// destroyWindow.
+platform::Hwnd create(std::FILE* out);
 
 // One line per control: id, class, rectangle in the dialog's client coordinates.
 void listControls(platform::Hwnd dialog, std::FILE* out);
