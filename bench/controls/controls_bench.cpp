@@ -10,19 +10,21 @@
 #include "asio/resources/kzpanelres.h"
 #include "kztools/inc/kzbytebuffer.h"
 #include "kztools/inc/kzresourcestore.h"
+#include "platform/machine/machine.h"
 #include "platform/window/childwindow.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 #include "sim/kernel/audio_driver.h"
-#include "tests/support/temp_machine.h"
 #include "tools/controlgallery/gallery.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 // The driver keeps its device manager to itself; this benchmark reaches it as the tests do.
 class KzEngineProbe {
@@ -59,8 +61,9 @@ int visibleChildWindows(Hwnd window) {
 
 void perControl(benchmark::State& state, int controls) {
     state.counters["controls"] = controls;
-    state.counters["per_control"] = benchmark::Counter(double(controls) * double(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_control"] =
+        benchmark::Counter(double(controls) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_GalleryFullRepaint(benchmark::State& state) {
@@ -90,6 +93,10 @@ void BM_SettingsPanelFullRepaint(benchmark::State& state) {
     auto* asio = static_cast<IASIO*>(object);
     asio->init(nullptr);
     auto* driver = static_cast<KzAsioDriver*>(asio);
+    // Device broadcasts that are still queued reach the driver's window first.
+    Msg msg;
+    while (peekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        dispatchMessage(msg);
     {
         KzSettingsPanel panel(&store, KzModalDialog::kNoOwner, KzEngineProbe::manager(*driver), driver);
         Hwnd window = panel.window();
@@ -100,6 +107,8 @@ void BM_SettingsPanelFullRepaint(benchmark::State& state) {
             paintAll();
         }
         perControl(state, visibleControls(&panel));
+        int32_t inputs = 0, outputs = 0;
+        state.counters["device"] = asio->getChannels(&inputs, &outputs) == ASE_OK ? 1 : 0;
     }
     asio->Release();
 }
@@ -109,7 +118,14 @@ BENCHMARK(BM_SettingsPanelFullRepaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("ARCUS12_HEADLESS", "1", 1);
-    arcus_test::TempMachine machine;
+    std::string pattern = (std::filesystem::temp_directory_path() / "arcus12-bench-XXXXXX").string();
+    std::filesystem::path folder = ::mkdtemp(pattern.data());
+    auto machine = Machine::create(folder, OsVersion{}, false);
+    if (machine.isError()) {
+        std::fprintf(stderr, "bench_controls: %s\n", machine.error().message().c_str());
+        return 1;
+    }
+    Machine::setCurrent(machine.releaseValue());
     if (sim::plugDevice("arcus12", 5).isError()) {
         std::fprintf(stderr, "bench_controls: the interface could not be plugged in\n");
         return 1;
@@ -117,5 +133,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Machine::setCurrent(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return 0;
 }

@@ -20,11 +20,10 @@ namespace {
 
 // The 48 basic colours, as 0xRRGGBB.
 constexpr std::uint32_t kBasic[48] = {
-    0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80, 0x80FFFF, 0x0080FF, 0xFF80C0, 0xFF80FF,
-    0xFF0000, 0xFFFF00, 0x80FF00, 0x00FF40, 0x00FFFF, 0x0080C0, 0x8080C0, 0xFF00FF,
-    0x804040, 0xFF8040, 0x00FF00, 0x008080, 0x004080, 0x8080FF, 0x800040, 0xFF0080,
-    0x800000, 0xFF8000, 0x008000, 0x008040, 0x0000FF, 0x0000A0, 0x800080, 0x8000FF,
-    0x400000, 0x804000, 0x004000, 0x004040, 0x000080, 0x000040, 0x400040, 0x400080,
+    0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80, 0x80FFFF, 0x0080FF, 0xFF80C0, 0xFF80FF, 0xFF0000, 0xFFFF00,
+    0x80FF00, 0x00FF40, 0x00FFFF, 0x0080C0, 0x8080C0, 0xFF00FF, 0x804040, 0xFF8040, 0x00FF00, 0x008080,
+    0x004080, 0x8080FF, 0x800040, 0xFF0080, 0x800000, 0xFF8000, 0x008000, 0x008040, 0x0000FF, 0x0000A0,
+    0x800080, 0x8000FF, 0x400000, 0x804000, 0x004000, 0x004040, 0x000080, 0x000040, 0x400040, 0x400080,
     0x000000, 0x808000, 0x808040, 0x808080, 0x408080, 0xC0C0C0, 0x400040, 0xFFFFFF,
 };
 
@@ -64,10 +63,12 @@ std::vector<std::uint8_t> chooserTemplate(bool fullOpen) {
     int y = 104;
     for (auto [id, label] : fields) {
         t.add(kClassStatic, label, -1, {200, y + 2, 232, y + 11}, child | SS_RIGHT);
-        t.add(kClassEdit, "", id, {236, y, 266, y + 12}, child | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_NUMBER);
+        t.add(kClassEdit, "", id, {236, y, 266, y + 12},
+              child | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_NUMBER);
         y += 16;
     }
-    t.add(kClassButton, "&Add to Custom Colors", kColorAddCustom, {152, 166, 292, 180}, child | WS_TABSTOP | WS_GROUP);
+    t.add(kClassButton, "&Add to Custom Colors", kColorAddCustom, {152, 166, 292, 180},
+          child | WS_TABSTOP | WS_GROUP);
     auto bytes = t.bytes();
     return {bytes.begin(), bytes.end()};
 }
@@ -108,7 +109,8 @@ void init(Hwnd dialog, CHOOSECOLORA* choose) {
     for (int i = 0; i < 48; ++i)
         basic[i] = fromHex(kBasic[i]);
     sendDlgItemMessage(dialog, kColorBasicGrid, kGridSetColors, 48, reinterpret_cast<LParam>(basic));
-    sendDlgItemMessage(dialog, kColorCustomGrid, kGridSetColors, 16, reinterpret_cast<LParam>(choose->lpCustColors));
+    sendDlgItemMessage(dialog, kColorCustomGrid, kGridSetColors, 16,
+                       reinterpret_cast<LParam>(choose->lpCustColors));
     ColorRef start = (choose->Flags & CC_RGBINIT) ? choose->rgbResult : rgb(0, 0, 0);
     for (int i = 0; i < 48; ++i)
         if (basic[i] == start)
@@ -122,7 +124,8 @@ void gridChosen(Hwnd dialog, int grid) {
         return;
     int other = grid == kColorBasicGrid ? kColorCustomGrid : kColorBasicGrid;
     sendDlgItemMessage(dialog, other, kGridSetSelection, static_cast<WParam>(-1), 0);
-    showColor(dialog, static_cast<ColorRef>(sendDlgItemMessage(dialog, grid, kGridGetColor, static_cast<WParam>(cell), 0)));
+    showColor(dialog, static_cast<ColorRef>(
+                          sendDlgItemMessage(dialog, grid, kGridGetColor, static_cast<WParam>(cell), 0)));
 }
 
 void addCustom(Hwnd dialog) {
@@ -133,7 +136,8 @@ void addCustom(Hwnd dialog) {
     int at = cell >= 0 ? static_cast<int>(cell) : next++ % 16;
     ColorRef color = currentColor(dialog);
     state->choose->lpCustColors[at] = color;
-    sendDlgItemMessage(dialog, kColorCustomGrid, kGridSetColor, static_cast<WParam>(at), static_cast<LParam>(color));
+    sendDlgItemMessage(dialog, kColorCustomGrid, kGridSetColor, static_cast<WParam>(at),
+                       static_cast<LParam>(color));
 }
 
 std::intptr_t chooserProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {

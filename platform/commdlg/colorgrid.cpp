@@ -57,7 +57,8 @@ void ColorGrid::paint() {
         Rect r = cell(i);
         Rect inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
         if (i == m_selected) {
-            frameRect(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, controls::sysColorBrush(COLOR_WINDOWTEXT));
+            frameRect(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
+                      controls::sysColorBrush(COLOR_WINDOWTEXT));
             if (controls::hasFocus(m_hwnd))
                 drawFocusRect(dc, r);
         }
@@ -93,10 +94,14 @@ LResult ColorGrid::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     }
     case WM_KEYDOWN: {
-        int step = wParam == VK_LEFT ? -1 : wParam == VK_RIGHT ? 1 : wParam == VK_UP ? -kColumns
-                   : wParam == VK_DOWN ? kColumns : 0;
+        int step = wParam == VK_LEFT    ? -1
+                   : wParam == VK_RIGHT ? 1
+                   : wParam == VK_UP    ? -kColumns
+                   : wParam == VK_DOWN  ? kColumns
+                                        : 0;
         if (step)
-            select(std::clamp(std::max(m_selected, 0) + step, 0, static_cast<int>(m_colors.size()) - 1), true);
+            select(std::clamp(std::max(m_selected, 0) + step, 0, static_cast<int>(m_colors.size()) - 1),
+                   true);
         return 0;
     }
     case kGridSetColors: {
@@ -116,7 +121,9 @@ LResult ColorGrid::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         }
         return 0;
     case kGridGetColor:
-        return index >= 0 && index < static_cast<int>(m_colors.size()) ? m_colors[static_cast<std::size_t>(index)] : 0;
+        return index >= 0 && index < static_cast<int>(m_colors.size())
+                   ? m_colors[static_cast<std::size_t>(index)]
+                   : 0;
     case kGridSetColor:
         if (index >= 0 && index < static_cast<int>(m_colors.size())) {
             m_colors[static_cast<std::size_t>(index)] = static_cast<ColorRef>(lParam);

@@ -42,7 +42,8 @@ std::vector<Filter> parseFilters(const char* text) {
         std::size_t start = 0;
         while (start <= patterns.size()) {
             std::size_t end = patterns.find(';', start);
-            std::string one = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string one =
+                patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!one.empty())
                 filter.patterns.push_back(one);
             if (end == std::string::npos)
@@ -105,7 +106,8 @@ std::vector<std::uint8_t> openTemplate(const char* title) {
     t.add(kClassStatic, "File &name:", -1, {7, 118, 60, 127}, child);
     t.add(kClassEdit, "", kOpenFileNameField, {62, 116, 212, 128}, child | WS_TABSTOP | WS_BORDER | 0x0080);
     t.add(kClassStatic, "Files of &type:", -1, {7, 136, 60, 145}, child);
-    t.add(kClassComboBox, "", kOpenFileFilter, {62, 134, 212, 200}, child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    t.add(kClassComboBox, "", kOpenFileFilter, {62, 134, 212, 200},
+          child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     t.add(kClassButton, "&Open", IDOK, {220, 116, 273, 130}, child | WS_TABSTOP | BS_DEFPUSHBUTTON);
     t.add(kClassButton, "Cancel", IDCANCEL, {220, 134, 273, 148}, child | WS_TABSTOP);
     auto bytes = t.bytes();
@@ -201,7 +203,8 @@ bool finish(Hwnd dialog, const std::string& path) {
     std::size_t name = slash == std::string::npos ? 0 : slash + 1;
     std::size_t dot = path.rfind('.');
     open->nFileOffset = static_cast<std::uint16_t>(name);
-    open->nFileExtension = static_cast<std::uint16_t>(dot != std::string::npos && dot > name ? dot + 1 : path.size());
+    open->nFileExtension =
+        static_cast<std::uint16_t>(dot != std::string::npos && dot > name ? dot + 1 : path.size());
     endDialog(dialog, 1);
     return true;
 }
@@ -223,7 +226,8 @@ void ok(Hwnd dialog) {
         path += std::string(".") + state->open->lpstrDefExt;
     if ((state->open->Flags & OFN_FILEMUSTEXIST) && getFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
         showMessageBox(dialog, path + "\nFile not found.\nPlease verify the correct file name was given.",
-                       state->open->lpstrTitle ? state->open->lpstrTitle : "Open", mb::kOk | mb::kIconWarning);
+                       state->open->lpstrTitle ? state->open->lpstrTitle : "Open",
+                       mb::kOk | mb::kIconWarning);
         return;
     }
     finish(dialog, path);
@@ -235,7 +239,8 @@ void init(Hwnd dialog, OPENFILENAMEA* open) {
     state->filters = parseFilters(open->lpstrFilter);
     setWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<std::intptr_t>(state));
     for (const Filter& filter : state->filters)
-        sendDlgItemMessage(dialog, kOpenFileFilter, CB_ADDSTRING, 0, reinterpret_cast<LParam>(filter.description.c_str()));
+        sendDlgItemMessage(dialog, kOpenFileFilter, CB_ADDSTRING, 0,
+                           reinterpret_cast<LParam>(filter.description.c_str()));
     std::uint32_t index = open->nFilterIndex ? open->nFilterIndex - 1 : 0;
     sendDlgItemMessage(dialog, kOpenFileFilter, CB_SETCURSEL, index < state->filters.size() ? index : 0, 0);
     std::string folder = open->lpstrInitialDir && *open->lpstrInitialDir ? open->lpstrInitialDir : "C:\\";

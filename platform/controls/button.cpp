@@ -363,7 +363,8 @@ LResult Button::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     case BM_SETSTYLE: {
         std::uint32_t style = styleOf(m_hwnd);
-        setWindowLong(m_hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | (static_cast<std::uint32_t>(wParam) & BS_TYPEMASK));
+        setWindowLong(m_hwnd, GWL_STYLE,
+                      (style & ~BS_TYPEMASK) | (static_cast<std::uint32_t>(wParam) & BS_TYPEMASK));
         if (lParam)
             redraw(m_hwnd);
         return 0;

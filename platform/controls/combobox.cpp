@@ -196,7 +196,8 @@ void ComboBox::paint() {
     Rect client = clientRectOf(m_hwnd);
     Rect r = client;
     drawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    GdiHandle brush = controlColors(m_hwnd, dc, WM_CTLCOLORLISTBOX, enabled(m_hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
+    GdiHandle brush =
+        controlColors(m_hwnd, dc, WM_CTLCOLORLISTBOX, enabled(m_hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
     fillRect(dc, r, brush);
     Rect button{r.right - kButtonWidth, r.top, r.right, r.bottom};
     std::uint32_t state = DFCS_SCROLLCOMBOBOX | (m_pressed ? DFCS_PUSHED | DFCS_FLAT : 0) |
@@ -322,7 +323,8 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_GETTEXTLENGTH: {
         // The box's text is its selected item's.
         int index = selected();
-        auto length = index >= 0 ? static_cast<std::size_t>(list(LB_GETTEXTLEN, static_cast<WParam>(index))) : 0;
+        auto length =
+            index >= 0 ? static_cast<std::size_t>(list(LB_GETTEXTLEN, static_cast<WParam>(index))) : 0;
         if (message == WM_GETTEXTLENGTH)
             return static_cast<LResult>(length);
         if (!lParam || wParam == 0)

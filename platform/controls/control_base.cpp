@@ -92,9 +92,8 @@ GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int backg
     setTextColor(dc, sysColor(enabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     setBkColor(dc, sysColor(background));
     Hwnd parent = getParent(hwnd);
-    LResult answer = parent ? sendMessage(parent, message, reinterpret_cast<WParam>(dc),
-                                          static_cast<LParam>(hwnd))
-                            : 0;
+    LResult answer =
+        parent ? sendMessage(parent, message, reinterpret_cast<WParam>(dc), static_cast<LParam>(hwnd)) : 0;
     if (answer)
         return reinterpret_cast<GdiHandle>(answer);
     return sysColorBrush(background);

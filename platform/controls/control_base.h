@@ -8,8 +8,8 @@
 // Threads: the window's own thread, as every window procedure.
 
 #include "platform/gdi/dc.h"
-#include "platform/gdi/objects.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
 #include "platform/window/childwindow.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -23,8 +23,7 @@ namespace platform::controls {
 // Registers a control class whose windows hold one pointer of window memory.
 void registerControlClass(const char* name, WndProc proc, std::uint32_t classStyle = 0);
 
-template <class T>
-LResult controlProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+template <class T> LResult controlProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     auto* self = reinterpret_cast<T*>(getWindowLongPtr(hwnd, 0));
     if (message == WM_NCCREATE) {
         self = new T(hwnd, *reinterpret_cast<const CreateStruct*>(lParam));

@@ -68,7 +68,8 @@ void radio(DcHandle dc, const Rect& rect, std::uint32_t state) {
     Rect box{rect.left + (rect.width() - 12) / 2, rect.top + (rect.height() - 12) / 2, 0, 0};
     box.right = box.left + 12;
     box.bottom = box.top + 12;
-    ColorRef face = (state & (DFCS_INACTIVE | DFCS_PUSHED)) ? sysColor(COLOR_BTNFACE) : sysColor(COLOR_WINDOW);
+    ColorRef face =
+        (state & (DFCS_INACTIVE | DFCS_PUSHED)) ? sysColor(COLOR_BTNFACE) : sysColor(COLOR_WINDOW);
     // The circle of the classic radio button, as rows of its outer shadow and light arcs.
     static constexpr const char* shape[12] = {
         "....SSSS....", "..SSDDDDSS..", ".SDDWWWWDDH.", ".SDWWWWWWLH.", "SDWWWWWWWWLH", "SDWWWWWWWWLH",

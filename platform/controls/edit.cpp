@@ -76,7 +76,8 @@ std::vector<Line> Edit::layout(const std::string& text) const {
         while (wrap && textWidth(m_font, std::string_view(text).substr(pos, contentEnd - pos)) > width) {
             std::size_t cut = pos;
             std::size_t lastSpace = std::string::npos;
-            while (cut < contentEnd && textWidth(m_font, std::string_view(text).substr(pos, cut + 1 - pos)) <= width) {
+            while (cut < contentEnd &&
+                   textWidth(m_font, std::string_view(text).substr(pos, cut + 1 - pos)) <= width) {
                 if (text[cut] == ' ')
                     lastSpace = cut;
                 ++cut;
@@ -384,8 +385,9 @@ void Edit::paint() {
     if (hasFocus(m_hwnd) && m_anchor == m_caret) {
         std::size_t row = lineOf(lines, m_caret);
         int caretY = (multiline() ? 0 : 1) + (static_cast<int>(row) - m_firstLine) * height;
-        int x = lineX(current, lines[row]) +
-                textWidth(m_font, std::string_view(current).substr(lines[row].start, m_caret - lines[row].start));
+        int x =
+            lineX(current, lines[row]) +
+            textWidth(m_font, std::string_view(current).substr(lines[row].start, m_caret - lines[row].start));
         fillRect(dc, {x, caretY, x + 1, caretY + height}, sysColorBrush(COLOR_WINDOWTEXT));
     }
 }
@@ -483,8 +485,8 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             *reinterpret_cast<std::uint32_t*>(wParam) = from;
         if (lParam)
             *reinterpret_cast<std::uint32_t*>(lParam) = to;
-        return static_cast<LResult>(makeLParam(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)) &
-                                    0xFFFFFFFF);
+        return static_cast<LResult>(
+            makeLParam(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)) & 0xFFFFFFFF);
     }
     case EM_SETSEL: {
         std::size_t size = text().size();
@@ -540,12 +542,14 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     }
     case EM_LINEFROMCHAR: {
         std::vector<Line> lines = layout(text());
-        std::size_t index = static_cast<std::int32_t>(wParam) == -1 ? m_caret : static_cast<std::size_t>(wParam);
+        std::size_t index =
+            static_cast<std::int32_t>(wParam) == -1 ? m_caret : static_cast<std::size_t>(wParam);
         return static_cast<LResult>(lineOf(lines, index));
     }
     case EM_LINELENGTH: {
         std::vector<Line> lines = layout(text());
-        std::size_t index = static_cast<std::int32_t>(wParam) == -1 ? m_caret : static_cast<std::size_t>(wParam);
+        std::size_t index =
+            static_cast<std::int32_t>(wParam) == -1 ? m_caret : static_cast<std::size_t>(wParam);
         return static_cast<LResult>(lines[lineOf(lines, index)].length);
     }
     }

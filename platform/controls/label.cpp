@@ -27,7 +27,8 @@ std::string stripMnemonic(std::string_view text, std::size_t* mnemonic) {
 char mnemonicOf(std::string_view text) {
     std::size_t at = std::string::npos;
     std::string plain = stripMnemonic(text, &at);
-    return at == std::string::npos ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(plain[at])));
+    return at == std::string::npos ? 0
+                                   : static_cast<char>(std::tolower(static_cast<unsigned char>(plain[at])));
 }
 
 namespace {

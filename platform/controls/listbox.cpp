@@ -93,7 +93,8 @@ void ListBox::fitIntegralHeight() {
     int wanted = m_createdHeight - frame;
     int fitted = std::max(wanted / itemHeight(), 1) * itemHeight();
     if (fitted + frame != outer.height())
-        setWindowPos(m_hwnd, 0, 0, 0, outer.width(), fitted + frame, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        setWindowPos(m_hwnd, 0, 0, 0, outer.width(), fitted + frame,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LResult ListBox::add(int index, LParam lParam, bool sorted) {

@@ -154,7 +154,8 @@ LResult ListView::insert(const LVITEMA* item) {
     int at = std::clamp(item->iItem, 0, count());
     if (styleOf(m_hwnd) & LVS_SORTASCENDING) {
         at = 0;
-        while (at < count() && strcasecmp(m_items[static_cast<std::size_t>(at)].text.c_str(), entry.text.c_str()) <= 0)
+        while (at < count() &&
+               strcasecmp(m_items[static_cast<std::size_t>(at)].text.c_str(), entry.text.c_str()) <= 0)
             ++at;
     }
     m_items.insert(m_items.begin() + at, entry);
@@ -348,7 +349,8 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 1;
     }
     case LVM_GETITEMSTATE:
-        return valid(index) ? static_cast<LResult>(m_items[static_cast<std::size_t>(index)].state & lParam) : 0;
+        return valid(index) ? static_cast<LResult>(m_items[static_cast<std::size_t>(index)].state & lParam)
+                            : 0;
     case LVM_GETNEXTITEM: {
         std::uint32_t wanted = static_cast<std::uint32_t>(lParam) & (LVNI_FOCUSED | LVNI_SELECTED);
         for (int i = index + 1; i < count(); ++i) {
@@ -361,7 +363,8 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return -1;
     }
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(m_items.begin(), m_items.end(), [](const Item& item) { return item.state & LVIS_SELECTED; });
+        return std::count_if(m_items.begin(), m_items.end(),
+                             [](const Item& item) { return item.state & LVIS_SELECTED; });
     case LVM_GETITEMRECT:
         if (!valid(index) || !lParam)
             return 0;

@@ -16,7 +16,9 @@ public:
     LResult handle(std::uint32_t message, WParam wParam, LParam lParam);
 
 private:
-    int clamp(long long pos) const { return static_cast<int>(std::clamp<long long>(pos, m_low, std::max(m_low, m_high))); }
+    int clamp(long long pos) const {
+        return static_cast<int>(std::clamp<long long>(pos, m_low, std::max(m_low, m_high)));
+    }
     int setPos(long long pos) {
         int previous = m_pos;
         m_pos = clamp(pos);
@@ -57,8 +59,9 @@ void Progress::paint() {
     int filled = static_cast<int>(static_cast<long long>(length) * (m_pos - m_low) / range);
     GdiHandle bar = sysColorBrush(COLOR_HIGHLIGHT);
     if (styleOf(m_hwnd) & PBS_SMOOTH) {
-        fillRect(dc, vertical ? Rect{r.left, r.bottom - filled, r.right, r.bottom}
-                              : Rect{r.left, r.top, r.left + filled, r.bottom},
+        fillRect(dc,
+                 vertical ? Rect{r.left, r.bottom - filled, r.right, r.bottom}
+                          : Rect{r.left, r.top, r.left + filled, r.bottom},
                  bar);
         return;
     }

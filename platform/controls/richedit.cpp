@@ -33,7 +33,7 @@ struct Piece {
 
 struct Line {
     int start = 0;
-    int end = 0; // exclusive, without the paragraph's "\r"
+    int end = 0;  // exclusive, without the paragraph's "\r"
     int next = 0; // where the next line starts
     int y = 0;
     int height = 0;
@@ -330,7 +330,8 @@ void RichEdit::paint() {
             setTextColor(dc, selected ? sysColor(COLOR_HIGHLIGHTTEXT)
                                       : (format.autoColor ? sysColor(COLOR_WINDOWTEXT) : format.color));
             Rect r{x0, y + line.ascent - metrics.tmAscent, x1 + 8, y + line.height};
-            drawText(dc, std::string_view(&text[static_cast<std::size_t>(p)], 1), r, DT_SINGLELINE | DT_NOCLIP);
+            drawText(dc, std::string_view(&text[static_cast<std::size_t>(p)], 1), r,
+                     DT_SINGLELINE | DT_NOCLIP);
         }
     }
     if (hasFocus(m_hwnd) && !readOnly() && from == to && !m_lines.empty()) {
@@ -486,8 +487,11 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         layout();
         int page = std::max(visibleHeight() / std::max(m_lines.front().height, 1), 1);
         std::uint32_t request = loWord(wParam);
-        int delta = request == SB_LINEUP ? -1 : request == SB_LINEDOWN ? 1 : request == SB_PAGEUP ? -page
-                    : request == SB_PAGEDOWN ? page : 0;
+        int delta = request == SB_LINEUP     ? -1
+                    : request == SB_LINEDOWN ? 1
+                    : request == SB_PAGEUP   ? -page
+                    : request == SB_PAGEDOWN ? page
+                                             : 0;
         if (request == SB_TOP)
             scrollToLine(0);
         else if (request == SB_BOTTOM)
@@ -523,13 +527,15 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     }
     case EM_EXGETSEL:
         if (lParam)
-            *reinterpret_cast<CHARRANGE*>(lParam) = {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
+            *reinterpret_cast<CHARRANGE*>(lParam) = {std::min(m_anchor, m_caret),
+                                                     std::max(m_anchor, m_caret)};
         return 0;
     case EM_SETCHARFORMAT:
         return setCharFormat(wParam, reinterpret_cast<const CHARFORMATA*>(lParam));
     case EM_GETCHARFORMAT:
         if (lParam)
-            *reinterpret_cast<CHARFORMATA*>(lParam) = m_doc.describeChar(wParam ? std::min(m_anchor, m_caret) : -1);
+            *reinterpret_cast<CHARFORMATA*>(lParam) =
+                m_doc.describeChar(wParam ? std::min(m_anchor, m_caret) : -1);
         return lParam ? static_cast<LResult>(reinterpret_cast<CHARFORMATA*>(lParam)->dwMask) : 0;
     case EM_SETPARAFORMAT:
         return setParaFormat(reinterpret_cast<const PARAFORMAT*>(lParam));
@@ -565,7 +571,9 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         layout();
         if (index == -1)
             index = lineOf(m_caret);
-        return index >= 0 && index < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(index)].start : -1;
+        return index >= 0 && index < static_cast<int>(m_lines.size())
+                   ? m_lines[static_cast<std::size_t>(index)].start
+                   : -1;
     case EM_LINEFROMCHAR:
     case EM_EXLINEFROMCHAR:
         layout();
@@ -593,8 +601,9 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         if (!range || !range->lpstrText)
             return 0;
         int to = range->chrg.cpMax < 0 ? m_doc.length() : range->chrg.cpMax;
-        std::string part = m_doc.text().substr(static_cast<std::size_t>(std::clamp(range->chrg.cpMin, 0, m_doc.length())),
-                                               static_cast<std::size_t>(std::max(to - range->chrg.cpMin, 0)));
+        std::string part =
+            m_doc.text().substr(static_cast<std::size_t>(std::clamp(range->chrg.cpMin, 0, m_doc.length())),
+                                static_cast<std::size_t>(std::max(to - range->chrg.cpMin, 0)));
         return copyOut(part, part.size() + 1, reinterpret_cast<LParam>(range->lpstrText));
     }
     case WM_SETFONT:

@@ -37,7 +37,8 @@ void RichText::setText(std::string_view text) {
         m_text += text[i] == '\n' ? '\r' : text[i];
     }
     m_formats.assign(m_text.size(), m_default);
-    m_paras.assign(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\r')) + 1, ParaFormat{});
+    m_paras.assign(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\r')) + 1,
+                   ParaFormat{});
 }
 
 const CharFormat& RichText::formatAt(int position) const {
@@ -87,8 +88,9 @@ CHARFORMATA RichText::describeChar(int position) const {
     const CharFormat& f = formatAt(position);
     CHARFORMATA out;
     out.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
-    out.dwEffects = (f.bold ? CFE_BOLD : 0) | (f.italic ? CFE_ITALIC : 0) | (f.underline ? CFE_UNDERLINE : 0) |
-                    (f.strikeout ? CFE_STRIKEOUT : 0) | (f.autoColor ? CFE_AUTOCOLOR : 0);
+    out.dwEffects = (f.bold ? CFE_BOLD : 0) | (f.italic ? CFE_ITALIC : 0) |
+                    (f.underline ? CFE_UNDERLINE : 0) | (f.strikeout ? CFE_STRIKEOUT : 0) |
+                    (f.autoColor ? CFE_AUTOCOLOR : 0);
     out.yHeight = f.twips;
     out.crTextColor = f.color;
     std::strncpy(out.szFaceName, f.face.c_str(), sizeof out.szFaceName - 1);

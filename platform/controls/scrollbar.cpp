@@ -148,7 +148,8 @@ void paintScrollBars(Hwnd hwnd) {
     fillRect(dc, bar, sysColorBrush(COLOR_SCROLLBAR));
     bool usable = info.nMax - info.nMin + 1 > static_cast<int>(info.nPage) && isWindowEnabled(hwnd);
     std::uint32_t inactive = usable ? 0 : DFCS_INACTIVE;
-    drawFrameControl(dc, {bar.left, bar.top, bar.right, bar.top + kBar}, DFC_SCROLL, DFCS_SCROLLUP | inactive);
+    drawFrameControl(dc, {bar.left, bar.top, bar.right, bar.top + kBar}, DFC_SCROLL,
+                     DFCS_SCROLLUP | inactive);
     drawFrameControl(dc, {bar.left, bar.bottom - kBar, bar.right, bar.bottom}, DFC_SCROLL,
                      DFCS_SCROLLDOWN | inactive);
     if (usable && bar.height() > 2 * kBar + 8) {

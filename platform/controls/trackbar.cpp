@@ -111,8 +111,8 @@ void Trackbar::notify(std::uint32_t code, int pos) {
     Hwnd parent = getParent(m_hwnd);
     if (!parent)
         return;
-    sendMessage(parent, vertical() ? WM_VSCROLL : WM_HSCROLL, makeWParam(code, static_cast<std::uint32_t>(pos)),
-                static_cast<LParam>(m_hwnd));
+    sendMessage(parent, vertical() ? WM_VSCROLL : WM_HSCROLL,
+                makeWParam(code, static_cast<std::uint32_t>(pos)), static_cast<LParam>(m_hwnd));
 }
 
 void Trackbar::move(std::uint32_t code) {

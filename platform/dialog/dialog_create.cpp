@@ -68,9 +68,11 @@ void createItem(Hwnd dialog, const DialogSpec& spec, const DialogItemSpec& item,
         style &= ~WS_BORDER;
         exStyle |= WS_EX_CLIENTEDGE;
     }
-    void* createParams = item.creationData.empty() ? nullptr : const_cast<std::uint8_t*>(item.creationData.data());
-    Hwnd control = createWindowEx(exStyle, item.className, item.text, style & ~WS_VISIBLE, r.left, r.top,
-                                  r.width(), r.height(), dialog, static_cast<std::uintptr_t>(item.id), createParams);
+    void* createParams =
+        item.creationData.empty() ? nullptr : const_cast<std::uint8_t*>(item.creationData.data());
+    Hwnd control =
+        createWindowEx(exStyle, item.className, item.text, style & ~WS_VISIBLE, r.left, r.top, r.width(),
+                       r.height(), dialog, static_cast<std::uintptr_t>(item.id), createParams);
     if (!control)
         return;
     if (font)
@@ -103,8 +105,8 @@ Hwnd createDialogIndirectParam(std::span<const std::uint8_t> dialogTemplate, Hwn
     measureBaseUnits(info->font, info->baseX, info->baseY);
     Rect r = dialogWindowRect(*spec, owner, info->baseX, info->baseY);
     std::string className = spec->className.empty() ? WC_DIALOG : spec->className;
-    Hwnd dialog = createWindowEx(spec->exStyle, className, spec->title, spec->style & ~WS_VISIBLE, r.left, r.top,
-                                 r.width(), r.height(), owner, 0, nullptr);
+    Hwnd dialog = createWindowEx(spec->exStyle, className, spec->title, spec->style & ~WS_VISIBLE, r.left,
+                                 r.top, r.width(), r.height(), owner, 0, nullptr);
     if (!dialog) {
         if (info->ownsFont)
             deleteObject(info->font);

@@ -100,7 +100,8 @@ void returnKey(Hwnd dialog, Hwnd focus, LResult code) {
         return;
     }
     LResult defId = sendMessage(dialog, DM_GETDEFID, 0, 0);
-    int id = hiWord(static_cast<std::uintptr_t>(defId)) == DC_HASDEFID ? static_cast<int>(loWord(defId)) : IDOK;
+    int id =
+        hiWord(static_cast<std::uintptr_t>(defId)) == DC_HASDEFID ? static_cast<int>(loWord(defId)) : IDOK;
     Hwnd button = getDlgItem(dialog, id);
     if (!button || isWindowEnabled(button))
         sendCommand(dialog, id);

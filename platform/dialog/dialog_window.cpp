@@ -161,8 +161,9 @@ LResult defDlgProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lPa
             if (info && isChild(dialog, getFocus()))
                 info->savedFocus = getFocus();
         } else if (info) {
-            Hwnd target = isWindow(info->savedFocus) && isChild(dialog, info->savedFocus) ? info->savedFocus
-                                                                                           : firstTabStop(dialog);
+            Hwnd target = isWindow(info->savedFocus) && isChild(dialog, info->savedFocus)
+                              ? info->savedFocus
+                              : firstTabStop(dialog);
             if (target)
                 focusControl(dialog, target);
             else

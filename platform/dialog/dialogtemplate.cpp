@@ -126,8 +126,8 @@ std::string predefinedClass(std::uint16_t ordinal) {
 
 } // namespace
 
-DialogTemplate::DialogTemplate(std::uint32_t style, std::uint32_t exStyle, Rect units, const std::string& title,
-                               std::uint16_t pointSize, const std::string& font) {
+DialogTemplate::DialogTemplate(std::uint32_t style, std::uint32_t exStyle, Rect units,
+                               const std::string& title, std::uint16_t pointSize, const std::string& font) {
     if (!font.empty())
         style |= kSetFont;
     putDword(m_bytes, style);
@@ -155,8 +155,8 @@ DialogTemplate& DialogTemplate::add(const std::string& className, const std::str
     return *this;
 }
 
-void DialogTemplate::addItem(const std::string* className, std::uint16_t ordinal, const std::string& text, int id,
-                             Rect units, std::uint32_t style, std::uint32_t exStyle) {
+void DialogTemplate::addItem(const std::string* className, std::uint16_t ordinal, const std::string& text,
+                             int id, Rect units, std::uint32_t style, std::uint32_t exStyle) {
     alignDword(m_bytes);
     putDword(m_bytes, style);
     putDword(m_bytes, exStyle);

@@ -15,8 +15,9 @@ bool bitBlt(DcHandle dstHandle, int x, int y, int width, int height, DcHandle sr
         return false;
     if (width <= 0 || height <= 0)
         return true;
-    Rect from = intersectRect(offsetRect({xSrc, ySrc, xSrc + width, ySrc + height}, src->origin.x, src->origin.y),
-                              src->deviceClip());
+    Rect from =
+        intersectRect(offsetRect({xSrc, ySrc, xSrc + width, ySrc + height}, src->origin.x, src->origin.y),
+                      src->deviceClip());
     Rect to = dst->deviceClip();
     // Source and destination may be one surface: read the rows before writing any.
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);

@@ -38,7 +38,8 @@ Rect visibleClientInTopLevel(Hwnd window, Hwnd top) {
     getClientRect(window, &client);
     Point origin = offsetInTopLevel(window, top);
     Rect visible = offsetRect(client, origin.x, origin.y);
-    for (Hwnd ancestor = getParent(window); ancestor && isChildWindow(window); ancestor = getParent(ancestor)) {
+    for (Hwnd ancestor = getParent(window); ancestor && isChildWindow(window);
+         ancestor = getParent(ancestor)) {
         Rect area;
         getClientRect(ancestor, &area);
         Point at = offsetInTopLevel(ancestor, top);

@@ -25,7 +25,8 @@ bool destroyMenu(Hmenu menu) {
 
 bool appendMenu(Hmenu menu, std::uint32_t flags, std::uintptr_t id, const std::string& text) {
     return changeItems(menu, [&](std::vector<MenuItem>& items) {
-        items.push_back({flags, (flags & MF_SEPARATOR) ? 0 : id, (flags & MF_SEPARATOR) ? std::string() : text});
+        items.push_back(
+            {flags, (flags & MF_SEPARATOR) ? 0 : id, (flags & MF_SEPARATOR) ? std::string() : text});
         return true;
     });
 }
@@ -70,11 +71,14 @@ std::int32_t enableMenuItem(Hmenu menu, std::uint32_t item, std::uint32_t flags)
 
 bool setMenuDefaultItem(Hmenu menu, std::uint32_t item, bool byPosition) {
     return changeItems(menu, [&](std::vector<MenuItem>& items) {
-        int at = item == static_cast<std::uint32_t>(-1) ? -1 : indexOf(items, item, byPosition ? MF_BYPOSITION : 0);
+        int at = item == static_cast<std::uint32_t>(-1)
+                     ? -1
+                     : indexOf(items, item, byPosition ? MF_BYPOSITION : 0);
         if (at < 0 && item != static_cast<std::uint32_t>(-1))
             return false;
         for (std::size_t i = 0; i < items.size(); ++i)
-            items[i].flags = static_cast<int>(i) == at ? (items[i].flags | MF_DEFAULT) : (items[i].flags & ~MF_DEFAULT);
+            items[i].flags =
+                static_cast<int>(i) == at ? (items[i].flags | MF_DEFAULT) : (items[i].flags & ~MF_DEFAULT);
         return true;
     });
 }

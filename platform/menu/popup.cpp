@@ -99,7 +99,8 @@ void moveHot(Hwnd window, Popup& popup, int direction) {
 
 void paintItem(DcHandle dc, const MenuItem& item, const Rect& r, bool hot) {
     if (item.flags & MF_SEPARATOR) {
-        Rect line{r.left + 1, r.top + kSeparatorHeight / 2 - 1, r.right - 1, r.top + kSeparatorHeight / 2 + 1};
+        Rect line{r.left + 1, r.top + kSeparatorHeight / 2 - 1, r.right - 1,
+                  r.top + kSeparatorHeight / 2 + 1};
         drawEdge(dc, line, EDGE_ETCHED, BF_TOP);
         return;
     }
@@ -164,7 +165,9 @@ LResult popupProc(Hwnd window, std::uint32_t message, WParam wParam, LParam lPar
         return 1;
     case WM_MOUSEMOVE: {
         auto items = itemsOf(popup->menu);
-        int at = items ? itemAt(*items, {xOfLParam(lParam), yOfLParam(lParam)}, controls::clientRectOf(window)) : -1;
+        int at = items
+                     ? itemAt(*items, {xOfLParam(lParam), yOfLParam(lParam)}, controls::clientRectOf(window))
+                     : -1;
         if (at >= 0 && at != popup->hot && selectable((*items)[static_cast<std::size_t>(at)])) {
             popup->hot = at;
             controls::redraw(window);
@@ -183,7 +186,8 @@ LResult popupProc(Hwnd window, std::uint32_t message, WParam wParam, LParam lPar
     case WM_RBUTTONUP: {
         auto items = itemsOf(popup->menu);
         if (items)
-            choose(*popup, itemAt(*items, {xOfLParam(lParam), yOfLParam(lParam)}, controls::clientRectOf(window)));
+            choose(*popup,
+                   itemAt(*items, {xOfLParam(lParam), yOfLParam(lParam)}, controls::clientRectOf(window)));
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -268,8 +272,8 @@ std::intptr_t trackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x, st
     Size size = menuSize(*items);
     Popup popup;
     popup.menu = menu;
-    Hwnd window = createWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, x, y, size.cx,
-                                 size.cy, owner, 0, nullptr);
+    Hwnd window = createWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, x, y,
+                                 size.cx, size.cy, owner, 0, nullptr);
     if (!window)
         return 0;
     t_popup = &popup;

@@ -69,8 +69,8 @@ Hwnd createPage(Hwnd sheet, Sheet& state, int index) {
     // The page's place: the tab control's display area; x and y in the template are left out.
     for (int i = 10; i < 14; ++i)
         bytes[static_cast<std::size_t>(i)] = 0;
-    page.window = createDialogIndirectParam(bytes, sheet, page.spec.pfnDlgProc,
-                                            reinterpret_cast<LParam>(&page.spec));
+    page.window =
+        createDialogIndirectParam(bytes, sheet, page.spec.pfnDlgProc, reinterpret_cast<LParam>(&page.spec));
     if (page.window)
         setWindowPos(page.window, HWND_TOP, state.pageArea.left, state.pageArea.top, 0, 0,
                      SWP_NOSIZE | SWP_NOACTIVATE);
@@ -265,7 +265,8 @@ std::vector<std::uint8_t> sheetTemplate(const PROPSHEETHEADERA& header, const Re
     std::uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
     DialogTemplate t(style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, {0, 0, width, height},
                      header.pszCaption ? header.pszCaption : "");
-    t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom}, WS_VISIBLE | WS_TABSTOP);
+    t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom},
+          WS_VISIBLE | WS_TABSTOP);
     std::vector<std::pair<int, const char*>> buttons{{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
     if (!(header.dwFlags & PSH_NOAPPLYNOW))
         buttons.push_back({kSheetApplyId, "&Apply"});
@@ -294,7 +295,8 @@ Hwnd createSheet(const PROPSHEETHEADERA& header) {
         if (!spec)
             return 0;
         page.units = spec->units;
-        page.title = (page.spec.dwFlags & PSP_USETITLE) && page.spec.pszTitle ? page.spec.pszTitle : spec->title;
+        page.title =
+            (page.spec.dwFlags & PSP_USETITLE) && page.spec.pszTitle ? page.spec.pszTitle : spec->title;
         state->pages.push_back(std::move(page));
     }
     if (state->pages.empty())

@@ -99,8 +99,9 @@ bool storeIcon(const StoredIcon& icon) {
     }
     ProcessIdentity self = currentProcess();
     auto lock = db->lock();
-    Statement st(*db, "INSERT INTO notify_icons(process, process_started, window, icon_id, callback, icon, tip) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    Statement st(*db,
+                 "INSERT INTO notify_icons(process, process_started, window, icon_id, callback, icon, tip) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
     st.bind(1, static_cast<std::int64_t>(self.id)).bind(2, static_cast<std::int64_t>(self.started));
     st.bind(3, static_cast<std::int64_t>(icon.info.window)).bind(4, static_cast<std::int64_t>(icon.info.id));
     st.bind(5, static_cast<std::int64_t>(icon.callback)).bind(6, static_cast<std::int64_t>(icon.info.icon));
@@ -129,7 +130,8 @@ bool changeIcon(Hwnd window, std::uint32_t id, const NOTIFYICONDATAA& data) {
         }
         auto lock = db->lock();
         Statement st(*db, "UPDATE notify_icons SET callback = ?, icon = ?, tip = ? WHERE row = ?");
-        st.bind(1, static_cast<std::int64_t>(icon.callback)).bind(2, static_cast<std::int64_t>(icon.info.icon));
+        st.bind(1, static_cast<std::int64_t>(icon.callback))
+            .bind(2, static_cast<std::int64_t>(icon.info.icon));
         st.bind(3, icon.info.tip).bind(4, icon.row);
         st.step();
         return st.ok();
@@ -179,8 +181,9 @@ std::vector<std::pair<StoredIcon, bool>> takeClicks() {
     std::vector<std::pair<std::int64_t, bool>> clicks;
     if (Database* db = machineDatabase()) {
         auto lock = db->lock();
-        Statement st(*db, "SELECT c.seq, c.row, c.right FROM notify_clicks c JOIN notify_icons i ON c.row = i.row "
-                          "WHERE i.process = ? ORDER BY c.seq");
+        Statement st(*db,
+                     "SELECT c.seq, c.row, c.right FROM notify_clicks c JOIN notify_icons i ON c.row = i.row "
+                     "WHERE i.process = ? ORDER BY c.seq");
         st.bind(1, static_cast<std::int64_t>(currentProcess().id));
         std::vector<std::int64_t> taken;
         while (st.step()) {

@@ -118,7 +118,8 @@ LResult notifyParentCommand(Hwnd control, std::uint32_t code) {
     Hwnd parent = getParent(control);
     if (!parent)
         return 0;
-    return sendMessage(parent, WM_COMMAND, makeWParam(static_cast<std::uint32_t>(getDlgCtrlID(control)), code),
+    return sendMessage(parent, WM_COMMAND,
+                       makeWParam(static_cast<std::uint32_t>(getDlgCtrlID(control)), code),
                        static_cast<LParam>(control));
 }
 

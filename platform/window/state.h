@@ -115,10 +115,7 @@ struct WindowData {
     std::uint32_t exStyle = 0;
     Hwnd parent = 0; // child windows
     Hwnd owner = 0;  // top-level windows
-    std::vector<Hwnd> children; // z-order, topmost first; new children go to the bottom
-    std::uintptr_t id = 0;      // the control id of a child window (GWLP_ID)
-    std::vector<std::uint8_t> extra; // window memory (the class's windowExtra bytes)
-    bool redraw = true;              // WM_SETREDRAW
+    std::vector<Hwnd> children;
     Rect rect; // parent client coordinates for children, screen coordinates otherwise
     bool visible = false;
     bool enabled = true;
@@ -126,6 +123,12 @@ struct WindowData {
     std::intptr_t userData = 0;
     Rect update; // bounding box of the invalid part, client coordinates
     bool eraseUpdate = false;
+    // The control id of a child window (GWLP_ID).
+    std::uintptr_t id = 0;
+    // Window memory: the class's windowExtra bytes.
+    std::vector<std::uint8_t> extra;
+    // WM_SETREDRAW.
+    bool redraw = true;
 
     bool isChild() const { return parent != 0; }
 };
@@ -146,10 +149,11 @@ struct State {
 
     Hwnd foreground = 0;
     Hwnd capture = 0;
-    Hwnd updateLock = 0; // lockWindowUpdate: this window and its children do not paint
     KeyStates keys{}; // as the input happens
     Point cursorPos;
     Hcursor cursor = IDC_ARROW;
+    // lockWindowUpdate: this window and its children do not paint.
+    Hwnd updateLock = 0;
 };
 
 State& state();

@@ -274,7 +274,8 @@ int getWindowText(Hwnd hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     if (!askWindow(hwnd))
         return copyStoredText(hwnd, buffer, size);
-    return static_cast<int>(sendMessage(hwnd, WM_GETTEXT, static_cast<WParam>(size), reinterpret_cast<LParam>(buffer)));
+    return static_cast<int>(
+        sendMessage(hwnd, WM_GETTEXT, static_cast<WParam>(size), reinterpret_cast<LParam>(buffer)));
 }
 
 int getWindowTextLength(Hwnd hwnd) {

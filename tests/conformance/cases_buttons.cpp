@@ -30,8 +30,8 @@ LResult paintingSubclass(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam
 
 void checkStates() {
     const std::pair<const char*, std::uint32_t> kinds[] = {
-        {"push", BS_PUSHBUTTON},   {"checkbox", BS_CHECKBOX},          {"autocheckbox", BS_AUTOCHECKBOX},
-        {"radio", BS_RADIOBUTTON}, {"autoradio", BS_AUTORADIOBUTTON},   {"3state", BS_3STATE},
+        {"push", BS_PUSHBUTTON},   {"checkbox", BS_CHECKBOX},         {"autocheckbox", BS_AUTOCHECKBOX},
+        {"radio", BS_RADIOBUTTON}, {"autoradio", BS_AUTORADIOBUTTON}, {"3state", BS_3STATE},
         {"groupbox", BS_GROUPBOX}, {"ownerdraw", BS_OWNERDRAW}};
     for (auto [name, style] : kinds) {
         Hwnd button = make(WC_BUTTON, "B", style, 100, 10, 10, 80, 20);
@@ -41,8 +41,8 @@ void checkStates() {
         sendMessage(button, BM_SETCHECK, BST_INDETERMINATE, 0);
         LResult third = sendMessage(button, BM_GETCHECK, 0, 0);
         report(std::string("button.") + name + ".check",
-               number(checked) + " " + number(third) + " code=" + number(sendMessage(button, WM_GETDLGCODE, 0, 0)) +
-                   " log=" + takeLog());
+               number(checked) + " " + number(third) +
+                   " code=" + number(sendMessage(button, WM_GETDLGCODE, 0, 0)) + " log=" + takeLog());
         destroy(button);
     }
 }
@@ -51,7 +51,8 @@ void clicks() {
     Hwnd box = make(WC_BUTTON, "Auto", BS_AUTOCHECKBOX, 104, 10, 10, 80, 20);
     takeLog();
     click(box, 5, 5);
-    report("button.autocheckbox.click", "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
+    report("button.autocheckbox.click",
+           "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
     press(box, 5, 5);
     LResult pushed = sendMessage(box, BM_GETSTATE, 0, 0) & BST_PUSHED;
     moveTo(box, 200, 5, true);
@@ -63,13 +64,16 @@ void clicks() {
     setFocus(box);
     takeLog();
     key(box, VK_SPACE);
-    report("button.autocheckbox.space", "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
+    report("button.autocheckbox.space",
+           "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
     sendMessage(box, BM_CLICK, 0, 0);
-    report("button.autocheckbox.bmclick", "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
+    report("button.autocheckbox.bmclick",
+           "check=" + number(sendMessage(box, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
     Hwnd plain = make(WC_BUTTON, "Plain", BS_CHECKBOX, 103, 10, 40, 80, 20);
     takeLog();
     click(plain, 5, 5);
-    report("button.checkbox.click", "check=" + number(sendMessage(plain, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
+    report("button.checkbox.click",
+           "check=" + number(sendMessage(plain, BM_GETCHECK, 0, 0)) + " log=" + takeLog());
     destroy(plain);
     destroy(box);
 }
@@ -135,8 +139,8 @@ void ownerDrawAndSubclass() {
     click(skinned, 5, 5);
     bool restored = setWindowLongPtr(skinned, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(g_buttonProc)) ==
                     reinterpret_cast<std::intptr_t>(&paintingSubclass);
-    report("button.subclass", "paints=" + std::to_string(g_subclassPaints) + " restored=" +
-                                  std::to_string(restored) + " log=" + takeLog());
+    report("button.subclass", "paints=" + std::to_string(g_subclassPaints) +
+                                  " restored=" + std::to_string(restored) + " log=" + takeLog());
     destroy(owner);
     destroy(skinned);
 }

@@ -23,17 +23,17 @@ std::string position(Hwnd bar) {
 void trackbar() {
     Hwnd bar = make(TRACKBAR_CLASS, "", TBS_HORZ | TBS_AUTOTICKS, 1001, 10, 10, 200, 30);
     report("trackbar.defaults", number(sendMessage(bar, TBM_GETRANGEMIN, 0, 0)) + ".." +
-                                    number(sendMessage(bar, TBM_GETRANGEMAX, 0, 0)) + " page=" +
-                                    number(sendMessage(bar, TBM_GETPAGESIZE, 0, 0)) + " line=" +
-                                    number(sendMessage(bar, TBM_GETLINESIZE, 0, 0)) + " " + position(bar) + " log=" +
-                                    takeLog());
+                                    number(sendMessage(bar, TBM_GETRANGEMAX, 0, 0)) +
+                                    " page=" + number(sendMessage(bar, TBM_GETPAGESIZE, 0, 0)) +
+                                    " line=" + number(sendMessage(bar, TBM_GETLINESIZE, 0, 0)) + " " +
+                                    position(bar) + " log=" + takeLog());
     sendMessage(bar, TBM_SETRANGE, 1, makeLParam(0, 63));
     sendMessage(bar, TBM_SETPOS, 1, 100);
     std::string clamped = position(bar);
     sendMessage(bar, TBM_SETPOS, 1, 20);
     LResult previousPage = sendMessage(bar, TBM_SETPAGESIZE, 0, 10);
-    report("trackbar.range", clamped + " " + position(bar) + " previouspage=" + number(previousPage) + " log=" +
-                                 takeLog());
+    report("trackbar.range",
+           clamped + " " + position(bar) + " previouspage=" + number(previousPage) + " log=" + takeLog());
     sendMessage(bar, TBM_SETTICFREQ, 5, 0);
     report("trackbar.ticks", number(sendMessage(bar, TBM_GETNUMTICS, 0, 0)));
     setFocus(bar);
@@ -82,9 +82,9 @@ void progress() {
     LResult afterStep = sendMessage(bar, PBM_GETPOS, 0, 0);
     LResult delta = sendMessage(bar, PBM_DELTAPOS, 100, 0);
     report("progress", "range=" + number(range) + " previous=" + number(previous) + " step=" + number(step) +
-                           " stepit=" + number(beforeStep) + "->" + number(afterStep) + " delta=" + number(delta) +
-                           "->" + number(sendMessage(bar, PBM_GETPOS, 0, 0)) + " high=" +
-                           number(sendMessage(bar, PBM_GETRANGE, 0, 0)));
+                           " stepit=" + number(beforeStep) + "->" + number(afterStep) +
+                           " delta=" + number(delta) + "->" + number(sendMessage(bar, PBM_GETPOS, 0, 0)) +
+                           " high=" + number(sendMessage(bar, PBM_GETRANGE, 0, 0)));
     destroy(bar);
 }
 
@@ -98,11 +98,11 @@ void tabs() {
         sendMessage(tab, TCM_INSERTITEMA, static_cast<WParam>(sendMessage(tab, TCM_GETITEMCOUNT, 0, 0)),
                     reinterpret_cast<LParam>(&item));
     }
-    report("tab.items", number(sendMessage(tab, TCM_GETITEMCOUNT, 0, 0)) + " cur=" +
-                            number(sendMessage(tab, TCM_GETCURSEL, 0, 0)) + " log=" + takeLog());
+    report("tab.items", number(sendMessage(tab, TCM_GETITEMCOUNT, 0, 0)) +
+                            " cur=" + number(sendMessage(tab, TCM_GETCURSEL, 0, 0)) + " log=" + takeLog());
     LResult previous = sendMessage(tab, TCM_SETCURSEL, 2, 0);
-    report("tab.setcursel", number(previous) + " cur=" + number(sendMessage(tab, TCM_GETCURSEL, 0, 0)) + " log=" +
-                                takeLog());
+    report("tab.setcursel",
+           number(previous) + " cur=" + number(sendMessage(tab, TCM_GETCURSEL, 0, 0)) + " log=" + takeLog());
     Rect second;
     sendMessage(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LParam>(&second));
     int x = (second.left + second.right) / 2;

@@ -50,7 +50,8 @@ std::intptr_t dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LPar
 
 std::vector<std::uint8_t> dialogTemplate() {
     constexpr std::uint32_t child = WS_CHILD | WS_VISIBLE;
-    DialogTemplate t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK, 0, {10, 10, 200, 120}, "Dialog");
+    DialogTemplate t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK, 0, {10, 10, 200, 120},
+                     "Dialog");
     t.add(kClassStatic, "&Name:", -1, {4, 4, 40, 12}, child);
     t.add(kClassEdit, "text", 10, {44, 4, 120, 16}, child | WS_TABSTOP | WS_BORDER);
     t.add(kClassButton, "One", 21, {4, 20, 80, 30}, child | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
@@ -88,15 +89,17 @@ std::string focused() {
 void navigation() {
     std::vector<std::uint8_t> bytes = dialogTemplate();
     Hwnd dialog = createDialogIndirectParam(bytes, parent(), &dialogProc, 0);
-    report("dialog.create", std::string(dialog ? "made" : "failed") + " " + focused() + " log=" + takeDialogLog());
+    report("dialog.create",
+           std::string(dialog ? "made" : "failed") + " " + focused() + " log=" + takeDialogLog());
     if (!dialog)
         return;
-    report("dialog.items", "edit=" + getDlgItemText(dialog, 10) + " defid=" +
-                               number(sendMessage(dialog, DM_GETDEFID, 0, 0)) + " class=" + [&] {
-                                   char name[32];
-                                   getClassName(dialog, name, sizeof name);
-                                   return std::string(name);
-                               }());
+    report(
+        "dialog.items", "edit=" + getDlgItemText(dialog, 10) +
+                            " defid=" + number(sendMessage(dialog, DM_GETDEFID, 0, 0)) + " class=" + [&] {
+                                char name[32];
+                                getClassName(dialog, name, sizeof name);
+                                return std::string(name);
+                            }());
     Rect units{0, 0, 4, 8};
     mapDialogRect(dialog, &units);
     report("dialog.units", std::to_string(units.right) + "x" + std::to_string(units.bottom));
@@ -105,9 +108,10 @@ void navigation() {
     keyDown(dialog, VK_TAB);
     std::string second = focused();
     keyDown(dialog, VK_TAB);
-    report("dialog.tab", first + " " + second + " " + focused() + " okstyle=" +
-                             number(getWindowLong(getDlgItem(dialog, IDOK), GWL_STYLE) & 0xF) + " pressstyle=" +
-                             number(getWindowLong(getDlgItem(dialog, 11), GWL_STYLE) & 0xF) + " log=" + takeDialogLog());
+    report("dialog.tab", first + " " + second + " " + focused() +
+                             " okstyle=" + number(getWindowLong(getDlgItem(dialog, IDOK), GWL_STYLE) & 0xF) +
+                             " pressstyle=" + number(getWindowLong(getDlgItem(dialog, 11), GWL_STYLE) & 0xF) +
+                             " log=" + takeDialogLog());
     setFocus(getDlgItem(dialog, 21));
     takeDialogLog();
     keyDown(dialog, VK_DOWN);
@@ -125,13 +129,15 @@ void navigation() {
     report("dialog.mnemonic.button", focused() + " log=" + takeDialogLog());
     charIn(dialog, 'n');
     std::uint32_t from = 0, to = 0;
-    sendMessage(getDlgItem(dialog, 10), EM_GETSEL, reinterpret_cast<WParam>(&from), reinterpret_cast<LParam>(&to));
-    report("dialog.mnemonic.static", focused() + " sel=" + std::to_string(from) + "-" + std::to_string(to) +
-                                         " log=" + takeDialogLog());
+    sendMessage(getDlgItem(dialog, 10), EM_GETSEL, reinterpret_cast<WParam>(&from),
+                reinterpret_cast<LParam>(&to));
+    report("dialog.mnemonic.static",
+           focused() + " sel=" + std::to_string(from) + "-" + std::to_string(to) + " log=" + takeDialogLog());
     setDlgItemInt(dialog, 10, -42, true);
     bool ok = false;
     int value = getDlgItemInt(dialog, 10, &ok, true);
-    report("dialog.int", std::to_string(value) + " " + std::to_string(ok) + " text=" + getDlgItemText(dialog, 10));
+    report("dialog.int",
+           std::to_string(value) + " " + std::to_string(ok) + " text=" + getDlgItemText(dialog, 10));
     checkRadioButton(dialog, 21, 23, 23);
     report("dialog.checkradio", std::to_string(isDlgButtonChecked(dialog, 21)) +
                                     std::to_string(isDlgButtonChecked(dialog, 22)) +
@@ -200,24 +206,26 @@ void propertySheets() {
     header.nPages = 2;
     header.ppsp = pages;
     auto sheet = static_cast<Hwnd>(propertySheet(header));
-    report("propsheet.create", std::string(sheet ? "made" : "failed") + " apply=" +
-                                   std::to_string(getDlgItem(sheet, 0x3021) != 0) + " log=" + takeDialogLog());
+    report("propsheet.create", std::string(sheet ? "made" : "failed") +
+                                   " apply=" + std::to_string(getDlgItem(sheet, 0x3021) != 0) +
+                                   " log=" + takeDialogLog());
     if (!sheet)
         return;
     Hwnd firstPage = static_cast<Hwnd>(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     g_refuseLeave = true;
     LResult refused = sendMessage(sheet, PSM_SETCURSEL, 1, 0);
     bool stayed = static_cast<Hwnd>(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) == firstPage;
-    report("propsheet.refuse", "result=" + number(refused) + " stayed=" + std::to_string(stayed) + " log=" +
-                                   takeDialogLog());
+    report("propsheet.refuse",
+           "result=" + number(refused) + " stayed=" + std::to_string(stayed) + " log=" + takeDialogLog());
     g_refuseLeave = false;
     LResult moved = sendMessage(sheet, PSM_SETCURSEL, 1, 0);
     bool changed = static_cast<Hwnd>(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != firstPage;
-    report("propsheet.allow", "result=" + number(moved) + " changed=" + std::to_string(changed) + " log=" +
-                                  takeDialogLog());
+    report("propsheet.allow",
+           "result=" + number(moved) + " changed=" + std::to_string(changed) + " log=" + takeDialogLog());
     sendMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-    report("propsheet.cancel", "ended=" + std::to_string(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) +
-                                   " log=" + takeDialogLog());
+    report("propsheet.cancel",
+           "ended=" + std::to_string(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0) == 0) +
+               " log=" + takeDialogLog());
     destroyWindow(sheet);
     takeLog();
 }
@@ -243,11 +251,12 @@ void runMenus() {
     std::uint32_t state2 = getMenuState(menu, 2, MF_BYPOSITION);
     std::int32_t enabled = enableMenuItem(menu, 135, MF_BYCOMMAND | MF_ENABLED);
     std::int32_t missing = checkMenuItem(menu, 999, MF_BYCOMMAND | MF_CHECKED);
-    report("menu", "count=" + std::to_string(getMenuItemCount(menu)) + " check=" + std::to_string(wasChecked) + "," +
-                       std::to_string(nowChecked) + " state134=" + std::to_string(state134) + " state2=" +
-                       std::to_string(state2) + " text2=" + text + " id1=" +
-                       std::to_string(static_cast<std::int32_t>(getMenuItemID(menu, 1))) + " enable=" +
-                       std::to_string(enabled) + " missing=" + std::to_string(missing));
+    report("menu", "count=" + std::to_string(getMenuItemCount(menu)) +
+                       " check=" + std::to_string(wasChecked) + "," + std::to_string(nowChecked) +
+                       " state134=" + std::to_string(state134) + " state2=" + std::to_string(state2) +
+                       " text2=" + text +
+                       " id1=" + std::to_string(static_cast<std::int32_t>(getMenuItemID(menu, 1))) +
+                       " enable=" + std::to_string(enabled) + " missing=" + std::to_string(missing));
     destroyMenu(menu);
 }
 

@@ -44,18 +44,18 @@ void listBox() {
         positions += p;
     report("listbox.sorted", positions + " " + items(list, LB_GETCOUNT, LB_GETTEXT) + " log=" + takeLog());
     sendMessage(list, LB_SETITEMDATA, 2, 77);
-    report("listbox.data", number(sendMessage(list, LB_GETITEMDATA, 2, 0)) + " bad=" +
-                               number(sendMessage(list, LB_GETITEMDATA, 9, 0)) + " find=" +
-                               number(sendMessage(list, LB_FINDSTRING, static_cast<WParam>(-1), text("b"))) +
-                               " exact=" +
-                               number(sendMessage(list, LB_FINDSTRINGEXACT, static_cast<WParam>(-1), text("APPLE"))));
+    report("listbox.data",
+           number(sendMessage(list, LB_GETITEMDATA, 2, 0)) +
+               " bad=" + number(sendMessage(list, LB_GETITEMDATA, 9, 0)) + " find=" +
+               number(sendMessage(list, LB_FINDSTRING, static_cast<WParam>(-1), text("b"))) + " exact=" +
+               number(sendMessage(list, LB_FINDSTRINGEXACT, static_cast<WParam>(-1), text("APPLE"))));
     LResult set = sendMessage(list, LB_SETCURSEL, 3, 0);
     LResult current = sendMessage(list, LB_GETCURSEL, 0, 0);
     LResult bad = sendMessage(list, LB_SETCURSEL, 9, 0);
     LResult after = sendMessage(list, LB_GETCURSEL, 0, 0);
     sendMessage(list, LB_SETCURSEL, 3, 0);
-    report("listbox.setcursel", number(set) + " cur=" + number(current) + " bad=" + number(bad) + " after=" +
-                                    number(after) + " log=" + takeLog());
+    report("listbox.setcursel", number(set) + " cur=" + number(current) + " bad=" + number(bad) +
+                                    " after=" + number(after) + " log=" + takeLog());
     LResult height = sendMessage(list, LB_GETITEMHEIGHT, 0, 0);
     setFocus(list);
     takeLog();
@@ -67,8 +67,8 @@ void listBox() {
     report("listbox.end", "cur=" + number(sendMessage(list, LB_GETCURSEL, 0, 0)) + " top=" +
                               number(sendMessage(list, LB_GETTOPINDEX, 0, 0)) + " log=" + takeLog());
     LResult left = sendMessage(list, LB_DELETESTRING, 0, 0);
-    report("listbox.delete", number(left) + " " + items(list, LB_GETCOUNT, LB_GETTEXT) + " cur=" +
-                                 number(sendMessage(list, LB_GETCURSEL, 0, 0)));
+    report("listbox.delete", number(left) + " " + items(list, LB_GETCOUNT, LB_GETTEXT) +
+                                 " cur=" + number(sendMessage(list, LB_GETCURSEL, 0, 0)));
     sendMessage(list, LB_RESETCONTENT, 0, 0);
     report("listbox.reset", number(sendMessage(list, LB_GETCOUNT, 0, 0)) + " cur=" +
                                 number(sendMessage(list, LB_GETCURSEL, 0, 0)) + " log=" + takeLog());
@@ -77,8 +77,8 @@ void listBox() {
     report("listbox.ownerdraw.create", takeLog());
     sendMessage(owner, LB_ADDSTRING, 0, 1234);
     sendMessage(owner, LB_ADDSTRING, 0, 5678);
-    report("listbox.ownerdraw.items", "data=" + number(sendMessage(owner, LB_GETITEMDATA, 1, 0)) + " height=" +
-                                          number(sendMessage(owner, LB_GETITEMHEIGHT, 0, 0)));
+    report("listbox.ownerdraw.items", "data=" + number(sendMessage(owner, LB_GETITEMDATA, 1, 0)) +
+                                          " height=" + number(sendMessage(owner, LB_GETITEMHEIGHT, 0, 0)));
     invalidateRect(owner, nullptr, true);
     updateWindow(owner);
     report("listbox.ownerdraw.paint", takeLog());
@@ -92,9 +92,9 @@ void comboBox() {
     sendMessage(combo, CB_SETITEMDATA, 1, 48000);
     Rect r;
     getWindowRect(combo, &r);
-    report("combo.items", items(combo, CB_GETCOUNT, CB_GETLBTEXT) + " data=" +
-                              number(sendMessage(combo, CB_GETITEMDATA, 1, 0)) + " cur=" +
-                              number(sendMessage(combo, CB_GETCURSEL, 0, 0)) + " style=" +
+    report("combo.items", items(combo, CB_GETCOUNT, CB_GETLBTEXT) +
+                              " data=" + number(sendMessage(combo, CB_GETITEMDATA, 1, 0)) +
+                              " cur=" + number(sendMessage(combo, CB_GETCURSEL, 0, 0)) + " style=" +
                               number((getWindowLong(combo, GWL_STYLE) & 0x3)) + " log=" + takeLog());
     LResult set = sendMessage(combo, CB_SETCURSEL, 0, 0);
     char shown[32] = "";
@@ -105,9 +105,11 @@ void comboBox() {
     key(combo, VK_DOWN);
     report("combo.down", "cur=" + number(sendMessage(combo, CB_GETCURSEL, 0, 0)) + " log=" + takeLog());
     sendMessage(combo, CB_SHOWDROPDOWN, 1, 0);
-    report("combo.drop", "dropped=" + number(sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) + " log=" + takeLog());
+    report("combo.drop",
+           "dropped=" + number(sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) + " log=" + takeLog());
     sendMessage(combo, CB_SHOWDROPDOWN, 0, 0);
-    report("combo.close", "dropped=" + number(sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) + " log=" + takeLog());
+    report("combo.close",
+           "dropped=" + number(sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) + " log=" + takeLog());
     setFocus(0);
     takeLog();
     destroy(combo);
@@ -131,10 +133,10 @@ void listView() {
     state.stateMask = LVIS_SELECTED;
     sendMessage(view, LVM_SETITEMSTATE, 1, reinterpret_cast<LParam>(&state));
     sendMessage(view, LVM_SETITEMSTATE, 2, reinterpret_cast<LParam>(&state));
-    report("listview.select", "count=" + number(sendMessage(view, LVM_GETSELECTEDCOUNT, 0, 0)) + " next=" +
-                                  number(sendMessage(view, LVM_GETNEXTITEM, static_cast<WParam>(-1), LVNI_SELECTED)) +
-                                  "," + number(sendMessage(view, LVM_GETNEXTITEM, 1, LVNI_SELECTED)) + " log=" +
-                                  takeLog());
+    report("listview.select",
+           "count=" + number(sendMessage(view, LVM_GETSELECTEDCOUNT, 0, 0)) +
+               " next=" + number(sendMessage(view, LVM_GETNEXTITEM, static_cast<WParam>(-1), LVNI_SELECTED)) +
+               "," + number(sendMessage(view, LVM_GETNEXTITEM, 1, LVNI_SELECTED)) + " log=" + takeLog());
     char buffer[32] = "";
     LVITEMA get;
     get.pszText = buffer;
@@ -142,8 +144,9 @@ void listView() {
     sendMessage(view, LVM_GETITEMTEXTA, 2, reinterpret_cast<LParam>(&get));
     report("listview.text", buffer);
     LResult deleted = sendMessage(view, LVM_DELETEITEM, 0, 0);
-    report("listview.delete", number(deleted) + " " + number(sendMessage(view, LVM_GETITEMCOUNT, 0, 0)) + " selected=" +
-                                  number(sendMessage(view, LVM_GETSELECTEDCOUNT, 0, 0)) + " log=" + takeLog());
+    report("listview.delete", number(deleted) + " " + number(sendMessage(view, LVM_GETITEMCOUNT, 0, 0)) +
+                                  " selected=" + number(sendMessage(view, LVM_GETSELECTEDCOUNT, 0, 0)) +
+                                  " log=" + takeLog());
     destroy(view);
 }
 

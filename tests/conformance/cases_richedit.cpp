@@ -14,11 +14,11 @@ using namespace platform;
 void runRichEdit() {
     Hwnd rich = make(RICHEDIT_CLASSA, "", ES_MULTILINE | ES_READONLY | WS_VSCROLL, 1301, 10, 10, 300, 120);
     setWindowText(rich, "Title\nDriver:\t1.0\n\nStatus");
-    report("richedit.text", "length=" + number(getWindowTextLength(rich)) + " lines=" +
-                                number(sendMessage(rich, EM_GETLINECOUNT, 0, 0)) + " index1=" +
-                                number(sendMessage(rich, EM_LINEINDEX, 1, 0)) + " index3=" +
-                                number(sendMessage(rich, EM_LINEINDEX, 3, 0)) + " fromchar=" +
-                                number(sendMessage(rich, EM_LINEFROMCHAR, 8, 0)));
+    report("richedit.text", "length=" + number(getWindowTextLength(rich)) +
+                                " lines=" + number(sendMessage(rich, EM_GETLINECOUNT, 0, 0)) +
+                                " index1=" + number(sendMessage(rich, EM_LINEINDEX, 1, 0)) +
+                                " index3=" + number(sendMessage(rich, EM_LINEINDEX, 3, 0)) +
+                                " fromchar=" + number(sendMessage(rich, EM_LINEFROMCHAR, 8, 0)));
     sendMessage(rich, EM_SETSEL, 0, -1);
     CHARRANGE all;
     sendMessage(rich, EM_EXGETSEL, 0, reinterpret_cast<LParam>(&all));
@@ -34,7 +34,8 @@ void runRichEdit() {
     CHARFORMATA plain;
     sendMessage(rich, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LParam>(&plain));
     report("richedit.format", "all=" + std::to_string(all.cpMin) + "-" + std::to_string(all.cpMax) +
-                                  " applied=" + number(applied) + " bold=" + std::to_string((read.dwEffects & CFE_BOLD) != 0) +
+                                  " applied=" + number(applied) +
+                                  " bold=" + std::to_string((read.dwEffects & CFE_BOLD) != 0) +
                                   " plain=" + std::to_string((plain.dwEffects & CFE_BOLD) != 0));
     PARAFORMAT centre;
     centre.dwMask = PFM_ALIGNMENT;

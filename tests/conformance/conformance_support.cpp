@@ -26,14 +26,20 @@ void add(const std::string& token) {
     g_log += (g_log.empty() ? "" : " ") + token;
 }
 
-
 std::string notifyName(std::uint32_t code) {
-    static const std::map<std::uint32_t, std::string> names = {
-        {TCN_SELCHANGING, "TCN_SELCHANGING"}, {TCN_SELCHANGE, "TCN_SELCHANGE"},   {TCN_KEYDOWN, "TCN_KEYDOWN"},
-        {LVN_ITEMCHANGING, "LVN_ITEMCHANGING"}, {LVN_ITEMCHANGED, "LVN_ITEMCHANGED"}, {LVN_INSERTITEM, "LVN_INSERTITEM"},
-        {LVN_DELETEITEM, "LVN_DELETEITEM"},   {LVN_KEYDOWN, "LVN_KEYDOWN"},       {NM_CLICK, "NM_CLICK"},
-        {NM_SETFOCUS, "NM_SETFOCUS"},         {NM_KILLFOCUS, "NM_KILLFOCUS"},     {NM_CUSTOMDRAW, "NM_CUSTOMDRAW"},
-        {NM_RELEASEDCAPTURE, "NM_RELEASEDCAPTURE"}};
+    static const std::map<std::uint32_t, std::string> names = {{TCN_SELCHANGING, "TCN_SELCHANGING"},
+                                                               {TCN_SELCHANGE, "TCN_SELCHANGE"},
+                                                               {TCN_KEYDOWN, "TCN_KEYDOWN"},
+                                                               {LVN_ITEMCHANGING, "LVN_ITEMCHANGING"},
+                                                               {LVN_ITEMCHANGED, "LVN_ITEMCHANGED"},
+                                                               {LVN_INSERTITEM, "LVN_INSERTITEM"},
+                                                               {LVN_DELETEITEM, "LVN_DELETEITEM"},
+                                                               {LVN_KEYDOWN, "LVN_KEYDOWN"},
+                                                               {NM_CLICK, "NM_CLICK"},
+                                                               {NM_SETFOCUS, "NM_SETFOCUS"},
+                                                               {NM_KILLFOCUS, "NM_KILLFOCUS"},
+                                                               {NM_CUSTOMDRAW, "NM_CUSTOMDRAW"},
+                                                               {NM_RELEASEDCAPTURE, "NM_RELEASEDCAPTURE"}};
     auto it = names.find(code);
     return it == names.end() ? "NOTIFY" + std::to_string(static_cast<std::int32_t>(code)) : it->second;
 }
@@ -52,8 +58,8 @@ LResult parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lPara
     }
     case WM_HSCROLL:
     case WM_VSCROLL:
-        add(std::string(message == WM_HSCROLL ? "HSCROLL(" : "VSCROLL(") + std::to_string(loWord(wParam)) + "," +
-            std::to_string(hiWord(wParam)) + ")");
+        add(std::string(message == WM_HSCROLL ? "HSCROLL(" : "VSCROLL(") + std::to_string(loWord(wParam)) +
+            "," + std::to_string(hiWord(wParam)) + ")");
         return 0;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -94,8 +100,8 @@ std::string takeLog() {
 
 Hwnd make(const char* className, const char* text, std::uint32_t style, int id, int x, int y, int width,
           int height, std::uint32_t exStyle) {
-    Hwnd control = createWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                  parent(), static_cast<std::uintptr_t>(id), nullptr);
+    Hwnd control = createWindowEx(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
+                                  height, parent(), static_cast<std::uintptr_t>(id), nullptr);
     if (!control) {
         std::printf("could not make a %s\n", className);
         return 0;

@@ -39,7 +39,8 @@ GdiHandle makePicture() {
     DcHandle dc = createCompatibleDc();
     GdiHandle old = selectObject(dc, bitmap);
     for (int x = 0; x < 48; ++x) {
-        GdiHandle brush = createSolidBrush(rgb(0, static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(255 - x * 5)));
+        GdiHandle brush = createSolidBrush(
+            rgb(0, static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(255 - x * 5)));
         fillRect(dc, {x, 0, x + 1, 28}, brush);
         deleteObject(brush);
     }
@@ -50,7 +51,8 @@ GdiHandle makePicture() {
 
 void fillListView(Hwnd dialog) {
     int at = 0;
-    for (const char* name : {"Midnight Blue", "Green", "Grey 1", "Black/White", "Grey 2", "Hot Metal", "Producer"}) {
+    for (const char* name :
+         {"Midnight Blue", "Green", "Grey 1", "Black/White", "Grey 2", "Hot Metal", "Producer"}) {
         std::string text = name;
         LVITEMA item;
         item.mask = LVIF_TEXT;
@@ -86,7 +88,9 @@ void fillRichEdit(Hwnd dialog) {
     tabs.cTabCount = 1;
     tabs.rgxTabs[0] = 1000;
     sendMessage(rich, EM_SETPARAFORMAT, 0, reinterpret_cast<LParam>(&tabs));
-    auto lineStart = [&](int line) { return static_cast<int>(sendMessage(rich, EM_LINEINDEX, static_cast<WParam>(line), 0)); };
+    auto lineStart = [&](int line) {
+        return static_cast<int>(sendMessage(rich, EM_LINEINDEX, static_cast<WParam>(line), 0));
+    };
     format(rich, 0, lineStart(1), CFM_BOLD, CFE_BOLD);
     PARAFORMAT centre;
     centre.dwMask = PFM_ALIGNMENT;
@@ -118,7 +122,8 @@ void fill(Hwnd dialog) {
         std::string text = name;
         item.pszText = text.data();
         auto count = sendDlgItemMessage(dialog, kTabs, TCM_GETITEMCOUNT, 0, 0);
-        sendDlgItemMessage(dialog, kTabs, TCM_INSERTITEMA, static_cast<WParam>(count), reinterpret_cast<LParam>(&item));
+        sendDlgItemMessage(dialog, kTabs, TCM_INSERTITEMA, static_cast<WParam>(count),
+                           reinterpret_cast<LParam>(&item));
     }
     sendDlgItemMessage(dialog, kSlider, TBM_SETRANGE, 1, makeLParam(0, 63));
     sendDlgItemMessage(dialog, kSlider, TBM_SETTICFREQ, 5, 0);
@@ -177,7 +182,8 @@ void command(Hwnd dialog, int id, int code) {
         break;
     case kStep:
         sendDlgItemMessage(dialog, kProgress, PBM_STEPIT, 0, 0);
-        std::fprintf(g_out, "progress %d\n", static_cast<int>(sendDlgItemMessage(dialog, kProgress, PBM_GETPOS, 0, 0)));
+        std::fprintf(g_out, "progress %d\n",
+                     static_cast<int>(sendDlgItemMessage(dialog, kProgress, PBM_GETPOS, 0, 0)));
         break;
     case kSheet:
         runSheet(dialog, g_out);
@@ -207,16 +213,19 @@ std::intptr_t dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LPar
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->code == NM_CUSTOMDRAW)
             return 0;
-        std::fprintf(g_out, "notify %d %d\n", static_cast<int>(header->idFrom), static_cast<int>(header->code));
+        std::fprintf(g_out, "notify %d %d\n", static_cast<int>(header->idFrom),
+                     static_cast<int>(header->code));
         if (header->code == TCN_SELCHANGE)
-            std::fprintf(g_out, "tab %d\n", static_cast<int>(sendMessage(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+            std::fprintf(g_out, "tab %d\n",
+                         static_cast<int>(sendMessage(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return 1;
     }
     case WM_HSCROLL:
     case WM_VSCROLL: {
         auto control = static_cast<Hwnd>(lParam);
-        std::fprintf(g_out, "%s %d %d %d\n", message == WM_HSCROLL ? "hscroll" : "vscroll", getDlgCtrlID(control),
-                     static_cast<int>(loWord(wParam)), static_cast<int>(sendMessage(control, TBM_GETPOS, 0, 0)));
+        std::fprintf(g_out, "%s %d %d %d\n", message == WM_HSCROLL ? "hscroll" : "vscroll",
+                     getDlgCtrlID(control), static_cast<int>(loWord(wParam)),
+                     static_cast<int>(sendMessage(control, TBM_GETPOS, 0, 0)));
         return 1;
     }
     case WM_DRAWITEM: {
@@ -266,7 +275,8 @@ void listControls(Hwnd dialog, std::FILE* out) {
         Point origin{r.left, r.top};
         screenToClient(dialog, &origin);
         getClassName(child, name, sizeof name);
-        std::fprintf(out, "%d %s %d %d %d %d\n", getDlgCtrlID(child), name, origin.x, origin.y, r.width(), r.height());
+        std::fprintf(out, "%d %s %d %d %d %d\n", getDlgCtrlID(child), name, origin.x, origin.y, r.width(),
+                     r.height());
     }
 }
 

@@ -32,8 +32,9 @@ bool g_checkedItem = true;
 
 std::vector<std::uint8_t> pageTemplate(const char* title, bool withBox) {
     DialogTemplate t(WS_CHILD | DS_3DLOOK, 0, {0, 0, 200, 80}, title);
-    t.add(kClassStatic, withBox ? "This page refuses to be left while the box is checked." : "The second page.",
-          kPageText, {7, 7, 193, 27}, WS_CHILD | WS_VISIBLE);
+    t.add(kClassStatic,
+          withBox ? "This page refuses to be left while the box is checked." : "The second page.", kPageText,
+          {7, 7, 193, 27}, WS_CHILD | WS_VISIBLE);
     if (withBox)
         t.add(kClassButton, "&Keep this page in front", kKeepBox, {7, 32, 193, 44},
               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
@@ -52,7 +53,8 @@ std::intptr_t pageProc(Hwnd page, std::uint32_t message, WParam, LParam lParam) 
         break;
     case PSN_KILLACTIVE:
         refuse = isDlgButtonChecked(page, kKeepBox) == BST_CHECKED ? 1 : 0;
-        std::fprintf(g_out, "page %d leave %s\n", getDlgItem(page, kKeepBox) ? 1 : 2, refuse ? "refused" : "allowed");
+        std::fprintf(g_out, "page %d leave %s\n", getDlgItem(page, kKeepBox) ? 1 : 2,
+                     refuse ? "refused" : "allowed");
         break;
     case PSN_QUERYCANCEL:
         std::fprintf(g_out, "page cancel\n");

@@ -35,8 +35,9 @@ std::string checkText(const ScriptStep& step) {
 }
 
 std::string checkCommand(const ScriptStep& step) {
-    return step.arguments.size() == 1 && platform::script::argumentNumber(step, 0) > 0 ? ""
-                                                                                        : "command needs a control id";
+    return step.arguments.size() == 1 && platform::script::argumentNumber(step, 0) > 0
+               ? ""
+               : "command needs a control id";
 }
 
 std::string checkWaitFor(const ScriptStep& step) {
@@ -55,7 +56,8 @@ std::string checkColor(const ScriptStep& step) {
         return "color needs red, green and blue";
     for (std::size_t i = 0; i < 3; ++i) {
         int value = platform::script::argumentNumber(step, i);
-        if (value < 0 || value > 255 || step.arguments[i].find_first_not_of("0123456789") != std::string::npos)
+        if (value < 0 || value > 255 ||
+            step.arguments[i].find_first_not_of("0123456789") != std::string::npos)
             return "color needs three numbers from 0 to 255";
     }
     return "";
@@ -71,8 +73,8 @@ std::string checkMenu(const ScriptStep& step) {
 }
 
 constexpr platform::script::CommandCheck kExtraCommands[] = {
-    {"text", checkText}, {"command", checkCommand}, {"waitfor", checkWaitFor}, {"file", checkFile},
-    {"color", checkColor}, {"tray", checkTray}, {"menu", checkMenu}};
+    {"text", checkText},   {"command", checkCommand}, {"waitfor", checkWaitFor}, {"file", checkFile},
+    {"color", checkColor}, {"tray", checkTray},       {"menu", checkMenu}};
 
 // Depth first over the window's descendants; stops at the first the test accepts.
 Hwnd findDescendant(Hwnd parent, const std::function<bool(Hwnd)>& accept) {
@@ -195,11 +197,10 @@ bool WindowScriptPlayer::playExtra(const ScriptStep& step, Hwnd window) {
     }
     if (c == "tray") {
         std::vector<platform::NotifyIconInfo> icons = platform::notifyIcons();
-        auto mine = std::find_if(icons.rbegin(), icons.rend(),
-                                 [](const platform::NotifyIconInfo& icon) {
-                                     return platform::isWindow(icon.window) &&
-                                            platform::getWindowThreadId(icon.window) == platform::currentThreadId();
-                                 });
+        auto mine = std::find_if(icons.rbegin(), icons.rend(), [](const platform::NotifyIconInfo& icon) {
+            return platform::isWindow(icon.window) &&
+                   platform::getWindowThreadId(icon.window) == platform::currentThreadId();
+        });
         if (mine == icons.rend() ||
             !platform::clickNotifyIcon(mine->process, mine->window, mine->id, step.arguments[0] == "right"))
             fail(step, "the program has no notification-area icon");
@@ -214,7 +215,8 @@ bool WindowScriptPlayer::playExtra(const ScriptStep& step, Hwnd window) {
         std::string wanted = restOfLine(step);
         for (int i = 0; i < platform::getMenuItemCount(menu); ++i) {
             char text[256];
-            platform::getMenuString(menu, static_cast<std::uint32_t>(i), text, sizeof text, platform::MF_BYPOSITION);
+            platform::getMenuString(menu, static_cast<std::uint32_t>(i), text, sizeof text,
+                                    platform::MF_BYPOSITION);
             if (withoutAmpersands(text) == withoutAmpersands(wanted)) {
                 platform::postMessage(popup, platform::WM_COMMAND, platform::getMenuItemID(menu, i), 0);
                 return true;

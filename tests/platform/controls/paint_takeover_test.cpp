@@ -74,7 +74,8 @@ protected:
     void TearDown() override { destroyWindow(m_top); }
 
     Hwnd add(const char* className, std::uint32_t style, int x) {
-        return createWindowEx(0, className, "A", WS_CHILD | WS_VISIBLE | style, x, 10, 60, 30, m_top, 1, nullptr);
+        return createWindowEx(0, className, "A", WS_CHILD | WS_VISIBLE | style, x, 10, 60, 30, m_top, 1,
+                              nullptr);
     }
     ColorRef pixelAt(int x, int y) { return windowSurface(m_top)->pixel(x, y); }
 
@@ -86,7 +87,8 @@ TEST_F(PaintTakeover, TheParentAndASubclassPaintWhatTheyTookOver) {
     add(WC_STATIC, SS_LEFT, 70);
     Hwnd skinned = add(WC_BUTTON, BS_PUSHBUTTON, 140);
     add(WC_BUTTON, BS_PUSHBUTTON, 210);
-    g_buttonProc = reinterpret_cast<WndProc>(setWindowLongPtr(skinned, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&skin)));
+    g_buttonProc = reinterpret_cast<WndProc>(
+        setWindowLongPtr(skinned, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&skin)));
     drain();
     EXPECT_EQ(pixelAt(50, 35), kOwnerRed);
     EXPECT_EQ(pixelAt(125, 35), kStaticGreen);

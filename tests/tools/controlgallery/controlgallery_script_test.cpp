@@ -46,8 +46,8 @@ protected:
 
 TEST_F(ControlGallery, TheColourChooserAndTheFileDialogAreAnsweredFromTheScript) {
     ASSERT_TRUE(platform::createDirectory("C:\\Firmware"));
-    platform::Handle file =
-        platform::createFile("C:\\Firmware\\update.bin", platform::GENERIC_WRITE, 0, platform::CREATE_ALWAYS, 0);
+    platform::Handle file = platform::createFile("C:\\Firmware\\update.bin", platform::GENERIC_WRITE, 0,
+                                                 platform::CREATE_ALWAYS, 0);
     ASSERT_NE(file, platform::INVALID_HANDLE_VALUE);
     platform::closeHandle(file);
     ProgramLines outcome = run("command 402\n"
@@ -62,9 +62,9 @@ TEST_F(ControlGallery, TheColourChooserAndTheFileDialogAreAnsweredFromTheScript)
                                "command 403\n"
                                "file\n"
                                "key Escape\n");
-    EXPECT_EQ(answers(outcome), (std::vector<std::string>{"colour 10 20 30", "colour cancelled",
-                                                          "file C:\\Firmware\\update.bin", "file cancelled",
-                                                          "result 2"}));
+    EXPECT_EQ(answers(outcome),
+              (std::vector<std::string>{"colour 10 20 30", "colour cancelled",
+                                        "file C:\\Firmware\\update.bin", "file cancelled", "result 2"}));
     EXPECT_EQ(outcome.status, 0);
 }
 
@@ -76,9 +76,9 @@ TEST_F(ControlGallery, APageThatRefusesToBeLeftKeepsTheSheetOnIt) {
                                "key Tab ctrl\n"
                                "key Escape\n"
                                "key Escape\n");
-    EXPECT_EQ(answers(outcome), (std::vector<std::string>{"page 1 active", "page 1 leave refused",
-                                                          "page 1 leave allowed", "page 2 active", "page cancel",
-                                                          "sheet result 0", "result 2"}));
+    EXPECT_EQ(answers(outcome),
+              (std::vector<std::string>{"page 1 active", "page 1 leave refused", "page 1 leave allowed",
+                                        "page 2 active", "page cancel", "sheet result 0", "result 2"}));
 }
 
 TEST_F(ControlGallery, ThePopupMenuAndTheIconsMenuAreChosenFromTheScript) {
@@ -87,15 +87,17 @@ TEST_F(ControlGallery, ThePopupMenuAndTheIconsMenuAreChosenFromTheScript) {
                                "tray right\n"
                                "menu E&xit\n"
                                "key Escape\n");
-    EXPECT_EQ(answers(outcome), (std::vector<std::string>{"menu 602", "tray 1 right", "tray 1 other", "menu 603",
-                                                          "result 2"}));
+    EXPECT_EQ(answers(outcome),
+              (std::vector<std::string>{"menu 602", "tray 1 right", "tray 1 other", "menu 603", "result 2"}));
 }
 
 TEST_F(ControlGallery, TheMachineListsTheIconAndClicksIt) {
     arcus_test::RunningProgram gallery(ARCUS_CONTROLGALLERY_PROGRAM, args("wait 3000\nclose\n"));
     std::string listed;
     for (int tries = 0; tries < 100 && listed.find("Control gallery") == std::string::npos; ++tries) {
-        listed = arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, {"--machine", m_machine.folder().string(), "tray"}).out;
+        listed =
+            arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, {"--machine", m_machine.folder().string(), "tray"})
+                .out;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(listed.find("id 1  icon 128  \"Control gallery\""), std::string::npos) << listed;
@@ -105,10 +107,11 @@ TEST_F(ControlGallery, TheMachineListsTheIconAndClicksIt) {
     arcus_test::ProgramOutcome ended = gallery.wait();
     EXPECT_NE(ended.out.find("tray 1 left\n"), std::string::npos) << ended.out;
     // The icon goes with its program.
-    auto after = arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, {"--machine", m_machine.folder().string(), "tray"});
+    auto after =
+        arcus_test::runProgram(ARCUS_MACHINE_PROGRAM, {"--machine", m_machine.folder().string(), "tray"});
     EXPECT_EQ(after.out, "");
-    auto missing = arcus_test::runProgram(ARCUS_MACHINE_PROGRAM,
-                                          {"--machine", m_machine.folder().string(), "tray", "click", "left"});
+    auto missing = arcus_test::runProgram(
+        ARCUS_MACHINE_PROGRAM, {"--machine", m_machine.folder().string(), "tray", "click", "left"});
     EXPECT_EQ(missing.status, 2);
 }
 
