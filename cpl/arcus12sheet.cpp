@@ -255,6 +255,8 @@ void CArcus12Sheet::OnPollTimer() {
     }
     if (m_tickCount % 2 == 0 && m_reloadLinks) {
         m_app.LoadStereoLinks();
+        // What the Output page shows is what is saved at exit, and what its controls act on.
+        m_output->ShowStereoLinks();
         m_reloadLinks = false;
     }
     ++m_tickCount;
