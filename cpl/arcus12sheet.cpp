@@ -2,6 +2,7 @@
 
 #include "cpl/arcus12app.h"
 #include "cpl/cool/cooltabctrl.h"
+#include "cpl/opendialogs.h"
 #include "cpl/pageinfo.h"
 #include "cpl/pagemonitor.h"
 #include "cpl/pageoutput.h"
@@ -307,6 +308,8 @@ void CArcus12Sheet::closeEvent(QCloseEvent* event) {
 }
 
 void CArcus12Sheet::ExitHandling() {
+    // Exit from the icon's menu can come while a dialog of the program is open.
+    CancelOpenDialogs(this);
     stopPoll();
     done(1);
 }

@@ -7,6 +7,7 @@
 #include "cpl/settingsstore.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/nls/locale.h"
+#include "platform/registry/registry.h"
 #include "platform/services/services.h"
 #include "platform/time/time.h"
 #include "sim/hardware/flash_device.h"
@@ -97,6 +98,40 @@ TEST_F(Arcus12CplProgram, TheIconsMenuSpeaksTheUsersLanguageAndItsExitEndsThePro
         EXPECT_TRUE(has(outcome, "hidden"));
         EXPECT_TRUE(has(outcome, c.hiddenMenu));
         EXPECT_EQ(outcome.lines.back(), "result 1");
+    }
+}
+
+// "Exit" from the icon's menu while the colour settings are open, or the name dialog of their Save
+// over them: the program ends at once, and what the dialogs held is not applied. The Enter keys
+// after the Exit would have confirmed them.
+TEST_F(Arcus12CplProgram, ExitFromTheIconsMenuEndsOpenDialogsAsCancelled) {
+    const struct {
+        const char* what;
+        const char* opening;
+    } cases[] = {
+        {"the colour settings", "click 80 307\n"},
+        {"the name dialog over them", "click 80 307\nclick 60 71\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arcus_test::TempMachine machine;
+        // The Misc tab, then the dialogs.
+        Outcome outcome =
+            run(std::string("click 290 19\n") + c.opening +
+                    "tray right\nmenu Exit\nwait 300\nkey Enter\nwait 300\nkey Enter\nwait 300\n",
+                machine);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(has(outcome, "hidden"));
+        EXPECT_EQ(outcome.lines.back(), "result 1");
+        cpl::SettingsStore settings;
+        settings.Open(platform::registry::HKEY_CURRENT_USER, cpl::kSettingsPath);
+        EXPECT_FALSE(settings.Read("ColBgrd")) << "the colours were applied";
+        platform::registry::Key sets = nullptr;
+        EXPECT_NE(platform::registry::openKey(platform::registry::HKEY_CURRENT_USER,
+                                              "Software\\Veltrona Electronic GmbH\\Vozi Rodido\\User sets",
+                                              &sets),
+                  platform::registry::kSuccess)
+            << "a colour set was saved";
     }
 }
 
