@@ -266,9 +266,9 @@ void SimDevice::reportGlitches() {
         m_link->reportGlitches(m_engine.glitches());
 }
 
-DeviceState SimDevice::saveState() const {
+DeviceState SimDevice::saveState(DeviceState kept) const {
     std::lock_guard lock(m_mutex);
-    DeviceState s;
+    DeviceState s = std::move(kept);
     s.product = m_product.shortName;
     s.mode = m_personality.mode;
     s.flash = m_flash.flashBytes();

@@ -109,7 +109,10 @@ public:
     FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
 
     // Device state that outlives a plug (device_state.h). Loading keeps the device's own mode.
-    DeviceState saveState() const;
+    DeviceState saveState() const { return saveState(DeviceState{}); }
+    // The same laid over `kept`: what this device does not hold in its mode (the property values
+    // and the mixer of the audio modes, while in the update mode) stays as `kept` has it.
+    DeviceState saveState(DeviceState kept) const;
     void loadState(const DeviceState& state);
     // Requests that touch lasting state go through the link. Set before the device is plugged,
     // never changed afterwards; the device shares ownership.

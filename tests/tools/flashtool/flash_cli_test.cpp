@@ -1,13 +1,20 @@
 // The update mode through the programs a user runs: machine (init, device --set mode=6, ioctl,
 // power) and flashtool, each a process of its own in one machine.
 
+#include "platform/machine/attached_devices.h"
+#include "platform/machine/machine.h"
+#include "platform/time/time.h"
+#include "sim/hardware/flash_device.h"
+#include "sim/world/state_bytes.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -29,6 +36,36 @@ protected:
         return arcus_test::runProgram(ARCUS_FLASHTOOL_PROGRAM, args);
     }
     std::filesystem::path file(const std::string& name) const { return m_folder / name; }
+
+    // Device 1's row and its state as the machine holds them now.
+    std::pair<platform::AttachedDevice, sim::DeviceState> device1() const {
+        auto machine = platform::Machine::open(m_folder);
+        EXPECT_FALSE(machine.isError());
+        auto row = platform::findAttachedDevice(*machine.value(), 1, true);
+        EXPECT_TRUE(!row.isError() && row.value());
+        auto state = sim::world::stateFromBytes(row.value()->state);
+        EXPECT_FALSE(state.isError());
+        return {*row.value(), state.isError() ? sim::DeviceState{} : state.value()};
+    }
+
+    // Writes a generated firmware file and starts flashtool updating the device with it; returns
+    // once the first blocks are in the flash.
+    std::unique_ptr<arcus_test::RunningProgram> startUpdate(const std::string& name, std::uint8_t seed,
+                                                            sim::FlashDevice::Flash& image) {
+        image = sim::makeFirmwareImage({0x0200, u"ARCUS12"}, seed);
+        std::ofstream(file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        auto running = std::make_unique<arcus_test::RunningProgram>(
+            ARCUS_FLASHTOOL_PROGRAM,
+            std::vector<std::string>{"--machine", m_folder.string(), "update", file(name).string()});
+        while (!running->finished()) {
+            auto flash = device1().second.flash;
+            if (std::equal(image.begin() + 0x800, image.begin() + 0x820, flash.begin() + 0x800))
+                break;
+            platform::sleepMs(10);
+        }
+        return running;
+    }
 
     std::filesystem::path m_folder = arcus_test::makeTempFolder("arcus12-flash-cli");
 };
@@ -91,4 +128,22 @@ TEST_F(FlashPrograms, FlashtoolProgramsAFileAndVerifiesIt) {
     EXPECT_EQ(flashtool({"eeprom", "write", "1", "0x0401"}).status, 0);
     EXPECT_NE(flashtool({"info"}).out.find("Defaults:         mode index 4, input index 1"),
               std::string::npos);
+}
+
+// The interface switched to its ASIO mode while flashtool programs it: the update fails, as its
+// device has gone, and writes nothing back over the mode change, so the device's row and its state
+// agree and every program finds the interface in its ASIO mode.
+TEST_F(FlashPrograms, AModeChangeDuringAnUpdateFailsTheUpdateAndKeepsTheDeviceWhole) {
+    sim::FlashDevice::Flash image;
+    auto running = startUpdate("new.bin", 0x21, image);
+    ASSERT_EQ(machine({"device", "1", "--set", "mode=5"}).status, 0);
+    auto updated = running->wait();
+    EXPECT_EQ(updated.status, 2);
+    EXPECT_NE(updated.err.find("flashtool: programming failed at 0x"), std::string::npos) << updated.err;
+    EXPECT_EQ(updated.out.find("Firmware programmed"), std::string::npos);
+    auto [row, state] = device1();
+    EXPECT_EQ(row.mode, 5);
+    EXPECT_EQ(state.mode, 5);
+    ASSERT_EQ(machine({"ioctl", kLink, "0x222004", "--out", "18"}).status, 1);
+    EXPECT_EQ(machine({"debuglog"}).out.find("state is that of another device"), std::string::npos);
 }
