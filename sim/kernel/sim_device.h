@@ -16,6 +16,7 @@
 #include "sim/arcus/property_store.h"
 #include "sim/catalog/products.h"
 #include "sim/hardware/flash_device.h"
+#include "sim/hardware/flash_holder.h"
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<TarvoHardware> m_tarvo;
     std::unique_ptr<QuillenHardware> m_quillen;
     FlashDevice m_flash;
+    FlashHolder m_flashHolder;
     StreamEngine m_engine;
     StreamPacer m_pacer;
     bool m_streaming = false;

@@ -92,6 +92,9 @@ ErrorOr<void> applyMode(AttachedDevice& row, DeviceState& state, const std::stri
         return Error(row.product + " has no mode " + value);
     row.mode = int32_t(mode);
     state.mode = int32_t(mode);
+    // The device starts afresh in the new mode: its RAM holds nothing staged, and no update goes on.
+    state.staging = {};
+    state.flashHolder = {};
     return {};
 }
 
