@@ -1,0 +1,22 @@
+#pragma once
+
+// The characters of an INF file, as the system takes them from its bytes. Internal to the device
+// layer.
+//
+// UTF-16 little-endian text is recognised with or without its byte-order mark, by the test the
+// system applies to text of unknown kind, and narrowed to 8 bits ('?' for a character beyond
+// them). Other text is taken as 8-bit, a UTF-8 mark dropped. The text ends at the first Ctrl-Z.
+// NULs stay in the text; the parser reads them as blanks inside fields.
+//
+// Threads: any thread.
+
+#include <string>
+#include <string_view>
+
+namespace platform::devices {
+
+bool looksLikeUtf16(std::string_view bytes);
+
+std::string infText(std::string_view bytes);
+
+} // namespace platform::devices
