@@ -34,20 +34,28 @@ std::string quoted(std::string_view text) {
     return "\"" + escaped(text.substr(0, kShown)) + "...\"<len " + length + ">";
 }
 
-void Report::answer(std::string_view id, const std::string& got, std::string_view windows) {
+void Report::answer(std::string_view id, const std::string& got, std::string_view windows, const char* wine) {
     std::string line = m_area + "/" + std::string(id) + ": " + got;
+    const char* verdict = "same";
     if (got == windows) {
         ++m_same;
-        std::printf("same %s\n", line.c_str());
+    } else if (wine && got == wine) {
+        ++m_wine;
+        verdict = "WINE";
     } else {
         ++m_different;
-        std::printf("DIFF %s | windows: %.*s\n", line.c_str(), static_cast<int>(windows.size()),
-                    windows.data());
+        verdict = "DIFF";
     }
+    if (got == windows)
+        std::printf("%s %s\n", verdict, line.c_str());
+    else
+        std::printf("%s %s | windows: %.*s\n", verdict, line.c_str(), static_cast<int>(windows.size()),
+                    windows.data());
 }
 
 int Report::finish() const {
-    std::printf("%s: %d same, %d different\n", m_area.c_str(), m_same, m_different);
+    std::printf("%s: %d same, %d Wine departures, %d different\n", m_area.c_str(), m_same, m_wine,
+                m_different);
     std::fflush(stdout);
     return m_different == 0 ? 0 : 1;
 }

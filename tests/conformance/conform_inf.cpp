@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                           c.windows);
             continue;
         }
-        report.answer(c.id, answerFor(path, c.section), c.windows);
+        report.answer(c.id, answerFor(path, c.section), c.windows, c.wine);
     }
     deleteFile(path);
     removeDirectory(folder);

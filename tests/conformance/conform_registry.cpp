@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return report.finish();
     }
     for (const auto& c : conformance::registryCases())
-        report.answer(c.id, c.run(sandbox), c.windows);
+        report.answer(c.id, c.run(sandbox), c.windows, c.wine);
     closeKey(sandbox);
     deleteTree(HKEY_CURRENT_USER, conformance::kSandbox);
     return report.finish();

@@ -1,5 +1,5 @@
 // Runs each conformance program in a fresh machine and reads what it printed: every case answered
-// as Windows answers it, and the closing count says so.
+// as Windows answers it (not even as Wine departs from it), and the closing count says so.
 
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
@@ -20,7 +20,8 @@ void expectEveryAnswerSame(const char* program, const std::string& area) {
         EXPECT_EQ(line.rfind("same " + area + "/", 0), 0u) << line;
         ++answers;
     }
-    EXPECT_EQ(run.lines.back(), area + ": " + std::to_string(answers) + " same, 0 different");
+    EXPECT_EQ(run.lines.back(),
+              area + ": " + std::to_string(answers) + " same, 0 Wine departures, 0 different");
     EXPECT_GT(answers, 30u) << "the table was read";
     EXPECT_EQ(run.status, 0);
 }

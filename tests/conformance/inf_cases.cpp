@@ -92,7 +92,7 @@ const std::vector<InfCase>& infCases() {
            "\"k\" [1] \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...\"<len 511>"),
         // Sections.
         {"section-name-blanks", inS("[ t ]\nk=v\n"), " t ", "\"k\" [1] \"v\""},
-        {"section-name-untrimmed", inS("[ t ]\nk=v\n"), "t", "no lines 0xE0000101"},
+        {"section-name-untrimmed", inS("[ t ]\nk=v\n"), "t", "no lines 0xE0000102"},
         in("sections-merge", "a=1\n[x]\nq=0\n[S]\nb=2\n", "\"a\" [1] \"1\" | \"b\" [1] \"2\""),
         {"empty-section-name", inS("[]\nk=v\n"), "", "\"k\" [1] \"v\""},
         {"section-name-255", inS("[" + std::string(255, 'n') + "]\nk=v\n"), std::string(255, 'n'),

@@ -13,6 +13,7 @@ struct InfCase {
     std::string file;    // the file's bytes
     std::string section; // the section whose lines are read
     const char* windows;
+    const char* wine = nullptr; // Wine's answer where it is known to depart from Windows
 };
 
 const std::vector<InfCase>& infCases();

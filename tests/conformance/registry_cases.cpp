@@ -163,7 +163,9 @@ const std::vector<RegistryCase>& registryCases() {
              closeKey(key);
              return names(k, "vals", true);
          },
-         "\"zeta\" \"Beta\" \"alpha\" \"_under\" \"10\" \"9\" 259"},
+         "\"zeta\" \"Beta\" \"alpha\" \"_under\" \"10\" \"9\" 259",
+         // Wine's registry server keeps a key's values sorted by name, to look them up.
+         "\"10\" \"9\" \"_under\" \"alpha\" \"Beta\" \"zeta\" 259"},
         // Subkeys list in the hive's order: upper-cased, by character code.
         {"subkeys-sorted",
          [](Key k) {
@@ -171,7 +173,9 @@ const std::vector<RegistryCase>& registryCases() {
                  {createAll(k, "keys", {"zeta", "Beta", "alpha", "_under", "10", "9", "Alpha2", "a b"}),
                   names(k, "keys", false)});
          },
-         "00000000 \"10\" \"9\" \"a b\" \"alpha\" \"Alpha2\" \"Beta\" \"zeta\" \"_under\" 259"},
+         "00000000 \"10\" \"9\" \"a b\" \"alpha\" \"Alpha2\" \"Beta\" \"zeta\" \"_under\" 259",
+         // Wine orders names lower-cased, which puts '_' (0x5F) before the letters.
+         "00000000 \"10\" \"9\" \"_under\" \"a b\" \"alpha\" \"Alpha2\" \"Beta\" \"zeta\" 259"},
         {"subkeys-sorted-beyond-ascii",
          [](Key k) {
              return spaced({createAll(k, "intl", {"Zebra", "Äpfel", "über", "Apfel", "éclair"}),
@@ -226,7 +230,11 @@ const std::vector<RegistryCase>& registryCases() {
          },
          "00 \"I\" \"\\xc3\\xa4rger\" \"\\xc3\\x9f\" \"\\xc4\\xb1\" \"\\xc7\\x86\" \"\\xc7\\x85\" "
          "\"\\xce\\xa3\" "
-         "\"\\xcf\\x83\\xce\\xbf\\xcf\\x86\\xce\\xb9\\xce\\xb1\" \"\\xcf\\x82\" 259"},
+         "\"\\xcf\\x83\\xce\\xbf\\xcf\\x86\\xce\\xb9\\xce\\xb1\" \"\\xcf\\x82\" 259",
+         // Lower-cased, as Wine orders them: "ß" before "ä", "ǅ" and "ǆ" as one, "ς" before "σ".
+         "00 \"I\" \"\\xc3\\x9f\" \"\\xc3\\xa4rger\" \"\\xc4\\xb1\" \"\\xc7\\x85\" \"\\xc7\\x86\" "
+         "\"\\xcf\\x82\" \"\\xce\\xa3\" "
+         "\"\\xcf\\x83\\xce\\xbf\\xcf\\x86\\xce\\xb9\\xce\\xb1\" 259"},
         // Paths.
         {"leading-backslash-open", [](Key k) { return open(k, "\\keys"); }, "161"},
         {"leading-backslash-create",
@@ -247,7 +255,8 @@ const std::vector<RegistryCase>& registryCases() {
              return all({create(k, kLongName), open(k, kLongName)});
          },
          "00"},
-        {"key-name-256", [](Key k) { return create(k, kLongName + "k"); }, "87"},
+        // Wine takes longer key names; ours keep the limit Windows documents.
+        {"key-name-256", [](Key k) { return create(k, kLongName + "k"); }, "87", "0"},
         // Deleting and enumerating.
         {"delete-key-with-subkeys",
          [](Key k) {

@@ -15,6 +15,7 @@ struct RegistryCase {
     const char* id;
     std::string (*run)(platform::registry::Key sandbox);
     const char* windows;
+    const char* wine = nullptr; // Wine's answer where it is known to depart from Windows
 };
 
 // HKEY_CURRENT_USER\Software\ArcusConformance
