@@ -118,7 +118,9 @@ std::optional<InfFile> InfFile::parse(std::string_view bytes, std::uint32_t& err
         return std::nullopt;
     }
     InfFile file;
-    if (!scanInf(infText(bytes), file.m_sections, error, errorLine) ||
+    bool utf8 = false;
+    std::string text = infText(bytes, &utf8);
+    if (!scanInf(text, utf8, file.m_sections, error, errorLine) ||
         !substituteAll(file.m_sections, error, errorLine))
         return std::nullopt;
     return file;

@@ -10,10 +10,6 @@ namespace platform::devices {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 std::string lowered(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -23,10 +19,12 @@ std::string lowered(std::string_view text) {
 }
 
 // One field being read. Text goes in up to the field limit, the rest is dropped; a NUL reads as a
-// blank. Blanks wait in `pending` and go in only when more text, or a quote, follows them.
+// blank. Blanks wait in `pending` and go in only when more text, or a quote, follows them. So does
+// a NUL in a value (in a key it is text), except that a blank after it lets it in.
 struct Token {
     std::string text;
     std::string pending;
+    bool pendingNul = false;
 
     void add(std::string_view more) {
         for (char c : more) {
@@ -38,15 +36,32 @@ struct Token {
     void addWithPending(std::string_view more) {
         add(pending);
         pending.clear();
+        pendingNul = false;
         add(more);
+    }
+    void blank(char c) {
+        if (pendingNul)
+            addWithPending({});
+        pending += c;
+    }
+    void nulInValue() {
+        pending += ' ';
+        pendingNul = true;
+    }
+    // What waits goes before a backslash's run, unless a NUL waits.
+    std::string takePending() {
+        std::string waiting = pendingNul ? std::string() : std::move(pending);
+        pending.clear();
+        pendingNul = false;
+        return waiting;
     }
 };
 
 class Scanner {
 public:
-    Scanner(std::string_view text, std::vector<InfSection>& sections, std::uint32_t& error,
+    Scanner(std::string_view text, bool utf8, std::vector<InfSection>& sections, std::uint32_t& error,
             std::uint32_t& errorLine)
-        : m_text(text), m_sections(sections), m_error(error), m_errorLine(errorLine) {}
+        : m_text(text), m_utf8(utf8), m_sections(sections), m_error(error), m_errorLine(errorLine) {}
 
     bool run();
 
@@ -55,6 +70,9 @@ private:
         m_error = error;
         m_errorLine = m_line;
         return false;
+    }
+    bool isBlank(char c) const {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || (c == '\xA0' && !m_utf8);
     }
     bool atEnd() const { return m_pos >= m_text.size(); }
     bool atLineEnd() const { return atEnd() || m_text[m_pos] == '\n'; }
@@ -69,6 +87,7 @@ private:
     bool finishField(Token& token, InfLine& line);
 
     std::string_view m_text;
+    bool m_utf8;
     std::vector<InfSection>& m_sections;
     std::uint32_t& m_error;
     std::uint32_t& m_errorLine;
@@ -152,8 +171,7 @@ void Scanner::quoted(Token& token) {
 // joins the next line to this one: true. Followed by other text, the backslashes and blanks are
 // text of the field. At the end of the file they are dropped.
 bool Scanner::afterBackslash(Token& token) {
-    std::string run = token.pending;
-    token.pending.clear();
+    std::string run = token.takePending();
     while (!atEnd()) {
         char c = m_text[m_pos];
         if (c == '\\' || isBlank(c)) {
@@ -201,7 +219,11 @@ bool Scanner::entry() {
         char c = m_text[m_pos];
         if (isBlank(c)) {
             if (!leading)
-                token.pending += c;
+                token.blank(c);
+            ++m_pos;
+        } else if (c == '\0' && !firstField) {
+            token.nulInValue();
+            leading = false;
             ++m_pos;
         } else if (c == '=' && firstField) {
             line.key = std::move(token.text);
@@ -221,10 +243,10 @@ bool Scanner::entry() {
             leading = false;
         } else if (c == '\\') {
             if (leading)
-                token.pending.clear();
+                token.takePending();
             leading = afterBackslash(token);
             if (leading)
-                token.pending.clear();
+                token.takePending();
         } else {
             token.addWithPending({&c, 1});
             leading = false;
@@ -239,9 +261,9 @@ bool Scanner::entry() {
 
 } // namespace
 
-bool scanInf(std::string_view text, std::vector<InfSection>& sections, std::uint32_t& error,
+bool scanInf(std::string_view text, bool utf8, std::vector<InfSection>& sections, std::uint32_t& error,
              std::uint32_t& errorLine) {
-    return Scanner(text, sections, error, errorLine).run();
+    return Scanner(text, utf8, sections, error, errorLine).run();
 }
 
 } // namespace platform::devices

@@ -14,8 +14,9 @@
 
 namespace platform::devices {
 
-// False with the system's error code and the 1-based line of the fault.
-bool scanInf(std::string_view text, std::vector<InfSection>& sections, std::uint32_t& error,
+// False with the system's error code and the 1-based line of the fault. In 8-bit text of the
+// code page (not UTF-8) the no-break space (0xA0) is a blank, as the system reads it.
+bool scanInf(std::string_view text, bool utf8, std::vector<InfSection>& sections, std::uint32_t& error,
              std::uint32_t& errorLine);
 
 } // namespace platform::devices

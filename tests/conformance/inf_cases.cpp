@@ -111,6 +111,13 @@ const std::vector<InfCase>& infCases() {
         {"utf8-mark", "\xef\xbb\xbf" + inS("k=v\n"), "s", "\"k\" [1] \"v\""},
         {"nul-even-length", inS(bytes("k=a\0b\n", 6)), "s", "error 0xE0000000 line 1"},
         {"nul-odd-length", inS(bytes("k=a\0bc\n", 7)), "s", "\"k\" [1] \"a bc\""},
+        // A NUL in a value waits as a blank does; in a key it is text.
+        {"nul-ends-value", inS(bytes("k=a\0\n", 5)), "s", "\"k\" [1] \"a\""},
+        {"nul-before-blank", inS(bytes("k=a\0 b\n", 7)), "s", "\"k\" [1] \"a  b\""},
+        {"nul-in-key", inS(bytes(" \0=v\n", 5)), "s", "\" \" [1] \"v\""},
+        in("no-break-space-is-blank", "k=\xa0v\xa0\n", "\"k\" [1] \"v\""),
+        {"utf16-wide-space", utf16(inS("k=")) + bytes("\x00\x30v\x00\x00\x30\n\x00", 8), "s",
+         "\"k\" [1] \"v\""},
     };
     return cases;
 }
