@@ -7,7 +7,7 @@
 // system applies to text of unknown kind (looking at its first 256 characters), and narrowed to
 // 8 bits: the wide spaces become blanks, and other characters beyond 8 bits '?' (where the system's
 // 8-bit calls put the nearest 8-bit character). Other text is taken as 8-bit, a UTF-8 mark dropped. The text
-// ends at the first Ctrl-Z. NULs stay in the text; the parser reads them as blanks inside fields.
+// ends at the first Ctrl-Z. NULs stay in the text; the parser reads them as spaces inside fields.
 //
 // Threads: any thread.
 
