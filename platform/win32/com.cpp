@@ -3,9 +3,9 @@
 // Platform and system identifiers share the memory layout of GUID, and the platform's IUnknown
 // has the system's table, so pointers pass through as they are.
 
+#include "platform/com/com.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
-#include "platform/com/com.h"
 
 #include "platform/win32/windows.h"
 
@@ -32,8 +32,8 @@ void coUninitialize() {
 }
 
 HRESULT coCreateInstance(const CLSID& clsid, IUnknown* outer, const IID& iid, void** object) {
-    return CoCreateInstance(win32(clsid), reinterpret_cast<::IUnknown*>(outer), CLSCTX_INPROC_SERVER, win32(iid),
-                            object);
+    return CoCreateInstance(win32(clsid), reinterpret_cast<::IUnknown*>(outer), CLSCTX_INPROC_SERVER,
+                            win32(iid), object);
 }
 
 void coFreeUnusedLibraries() {

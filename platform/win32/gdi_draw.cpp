@@ -93,8 +93,9 @@ bool getTextExtentPoint32(DcHandle dc, std::string_view text, Size& size) {
     return true;
 }
 
-int setDIBitsToDevice(DcHandle dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc, int startScan,
-                      int scanCount, std::span<const std::uint8_t> bits, const DibHeader& header) {
+int setDIBitsToDevice(DcHandle dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
+                      int startScan, int scanCount, std::span<const std::uint8_t> bits,
+                      const DibHeader& header) {
     if (header.bitCount != 32 || header.width <= 0 || header.height <= 0 || scanCount < 0 || startScan < 0)
         return 0;
     std::size_t rowBytes = std::size_t(header.width) * 4;
@@ -107,8 +108,8 @@ int setDIBitsToDevice(DcHandle dc, int xDest, int yDest, int width, int height, 
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    return SetDIBitsToDevice(toWin32(dc), xDest, yDest, width, height, xSrc, ySrc, startScan, scanCount, bits.data(),
-                             &info, DIB_RGB_COLORS);
+    return SetDIBitsToDevice(toWin32(dc), xDest, yDest, width, height, xSrc, ySrc, startScan, scanCount,
+                             bits.data(), &info, DIB_RGB_COLORS);
 }
 
 } // namespace platform

@@ -21,9 +21,9 @@ GdiHandle createSolidBrush(ColorRef color) {
 }
 
 GdiHandle createFont(const FontSpec& spec) {
-    return fromWin32(CreateFontA(spec.height, 0, 0, 0, spec.weight, spec.italic, spec.underline, spec.strikeout,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, spec.face.c_str()));
+    return fromWin32(CreateFontA(spec.height, 0, 0, 0, spec.weight, spec.italic, spec.underline,
+                                 spec.strikeout, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face.c_str()));
 }
 
 GdiHandle getStockObject(int which) {

@@ -12,8 +12,8 @@ inline RECT toWin32(const Rect& r) {
 }
 
 inline Rect fromWin32(const RECT& r) {
-    return {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top), static_cast<std::int32_t>(r.right),
-            static_cast<std::int32_t>(r.bottom)};
+    return {static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
+            static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)};
 }
 
 inline POINT toWin32(Point p) {

@@ -1,9 +1,9 @@
 // The machine on Windows is the system itself: there is no machine folder to open, no machine
 // beside the system's registry and devices, and the version is the one the system reports.
 
+#include "platform/machine/machine.h"
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/device_streams.h"
-#include "platform/machine/machine.h"
 #include "platform/machine/version.h"
 
 #include "platform/win32/windows.h"
@@ -24,8 +24,10 @@ Machine& Machine::boot(int& argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--machine") == 0 || std::strncmp(argv[i], "--machine=", 10) == 0) {
-            std::fprintf(stderr, "%s: --machine names a machine folder of the Linux build; on Windows the "
-                                 "system itself is the machine\n", argv[0]);
+            std::fprintf(stderr,
+                         "%s: --machine names a machine folder of the Linux build; on Windows the "
+                         "system itself is the machine\n",
+                         argv[0]);
             std::exit(2);
         }
         if (std::strcmp(argv[i], "--debug") == 0)

@@ -26,8 +26,12 @@ MSG toNative(const Msg& m) {
 }
 
 Msg fromNative(const MSG& native) {
-    return {fromWin32(native.hwnd), native.message, native.wParam, native.lParam,
-            static_cast<std::uint32_t>(native.time), fromWin32(native.pt)};
+    return {fromWin32(native.hwnd),
+            native.message,
+            native.wParam,
+            native.lParam,
+            static_cast<std::uint32_t>(native.time),
+            fromWin32(native.pt)};
 }
 
 } // namespace
@@ -48,8 +52,8 @@ LResult sendMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lP
     return SendMessageA(toWin32(window), message, wParam, lParam);
 }
 
-bool sendMessageTimeout(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam, std::uint32_t timeoutMs,
-                        LResult* result) {
+bool sendMessageTimeout(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam,
+                        std::uint32_t timeoutMs, LResult* result) {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutA(toWin32(window), message, wParam, lParam, SMTO_NORMAL, timeoutMs, &answer))
         return false;

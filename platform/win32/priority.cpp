@@ -16,12 +16,9 @@ struct ClassPair {
 };
 
 constexpr ClassPair kClasses[] = {
-    {PriorityClass::Idle, IDLE_PRIORITY_CLASS},
-    {PriorityClass::BelowNormal, BELOW_NORMAL_PRIORITY_CLASS},
-    {PriorityClass::Normal, NORMAL_PRIORITY_CLASS},
-    {PriorityClass::AboveNormal, ABOVE_NORMAL_PRIORITY_CLASS},
-    {PriorityClass::High, HIGH_PRIORITY_CLASS},
-    {PriorityClass::Realtime, REALTIME_PRIORITY_CLASS},
+    {PriorityClass::Idle, IDLE_PRIORITY_CLASS},     {PriorityClass::BelowNormal, BELOW_NORMAL_PRIORITY_CLASS},
+    {PriorityClass::Normal, NORMAL_PRIORITY_CLASS}, {PriorityClass::AboveNormal, ABOVE_NORMAL_PRIORITY_CLASS},
+    {PriorityClass::High, HIGH_PRIORITY_CLASS},     {PriorityClass::Realtime, REALTIME_PRIORITY_CLASS},
 };
 
 } // namespace
@@ -45,7 +42,7 @@ SchedulingClass setThreadPriorityTimeCritical() {
     HANDLE self = GetCurrentThread();
     SetThreadPriority(self, THREAD_PRIORITY_TIME_CRITICAL);
     return GetThreadPriority(self) == THREAD_PRIORITY_TIME_CRITICAL ? SchedulingClass::RealTime
-                                                                     : SchedulingClass::Normal;
+                                                                    : SchedulingClass::Normal;
 }
 
 ProcessIdentity currentProcess() {

@@ -51,8 +51,8 @@ Status queryValue(Key key, const std::string& name, ValueType* type, void* data,
 }
 
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size) {
-    return RegSetValueExA(win32(key), name.c_str(), 0, static_cast<DWORD>(type), static_cast<const BYTE*>(data),
-                          size);
+    return RegSetValueExA(win32(key), name.c_str(), 0, static_cast<DWORD>(type),
+                          static_cast<const BYTE*>(data), size);
 }
 
 Status deleteValue(Key key, const std::string& name) {
@@ -71,13 +71,13 @@ Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize
     return status;
 }
 
-Status enumValue(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize, ValueType* type, void* data,
-                 std::uint32_t* dataSize) {
+Status enumValue(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize, ValueType* type,
+                 void* data, std::uint32_t* dataSize) {
     DWORD size = *nameSize;
     DWORD valueType = REG_NONE;
     DWORD bytes = dataSize ? *dataSize : 0;
-    Status status = RegEnumValueA(win32(key), index, name, &size, nullptr, &valueType, static_cast<BYTE*>(data),
-                                  dataSize ? &bytes : nullptr);
+    Status status = RegEnumValueA(win32(key), index, name, &size, nullptr, &valueType,
+                                  static_cast<BYTE*>(data), dataSize ? &bytes : nullptr);
     if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
         return status;
     *nameSize = size;

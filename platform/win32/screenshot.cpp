@@ -97,7 +97,8 @@ std::string hresultText(HRESULT result) {
 ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path) {
     HBITMAP bitmap = copyClientArea(win32::toWin32(window));
     if (!bitmap)
-        return Error("cannot take a screenshot of window " + std::to_string(window) + ": it shows no client area");
+        return Error("cannot take a screenshot of window " + std::to_string(window) +
+                     ": it shows no client area");
     // The imaging component needs COM on this thread; a thread that has it already keeps its own.
     HRESULT initialised = CoInitialize(nullptr);
     HRESULT saved = savePng(bitmap, widePath(path));

@@ -6,8 +6,8 @@
 // are kept in a table here under numbers of their own, with the system's records of the interfaces
 // enumerated in them (a platform record's reserved field names its system record).
 
-#include "platform/base/lasterror.h"
 #include "platform/devices/setupapi.h"
+#include "platform/base/lasterror.h"
 
 #include "platform/win32/windows.h"
 
@@ -116,7 +116,7 @@ bool setupDiGetDeviceInterfaceDetail(HDEVINFO number, const SpDeviceInterfaceDat
         (detail && detail->cbSize != sizeof(SpDeviceInterfaceDetailData)) ||
         (devinfo && devinfo->cbSize != sizeof(SpDevinfoData)))
         return refuse(ERROR_INVALID_USER_BUFFER);
-    SP_DEVICE_INTERFACE_DATA interface{};
+    SP_DEVICE_INTERFACE_DATA interface {};
     {
         std::lock_guard lock(g_mutex);
         if (data->reserved == 0 || data->reserved > entry->interfaces.size())
@@ -136,7 +136,8 @@ bool setupDiGetDeviceInterfaceDetail(HDEVINFO number, const SpDeviceInterfaceDat
     if (!SetupDiGetDeviceInterfaceDetailA(entry->set, &interface, native, nativeSize, nullptr, &device))
         return false;
     std::size_t pathBytes = std::strlen(native->DevicePath) + 1;
-    std::uint32_t needed = static_cast<std::uint32_t>(offsetof(SpDeviceInterfaceDetailData, devicePath) + pathBytes);
+    std::uint32_t needed =
+        static_cast<std::uint32_t>(offsetof(SpDeviceInterfaceDetailData, devicePath) + pathBytes);
     if (required)
         *required = needed;
     if (!detail || detailSize < needed)

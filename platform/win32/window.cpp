@@ -26,7 +26,8 @@ std::uint16_t registerClass(const WindowClass& windowClass) {
     native.style = windowClass.style;
     native.lpfnWndProc = win32::procedure<WNDPROC>(windowClass.proc);
     native.hInstance = win32::moduleInstance();
-    native.hCursor = windowClass.cursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(windowClass.cursor)) : nullptr;
+    native.hCursor =
+        windowClass.cursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(windowClass.cursor)) : nullptr;
     native.lpszClassName = windowClass.name.c_str();
     return RegisterClassA(&native);
 }
@@ -36,8 +37,8 @@ bool unregisterClass(const std::string& name) {
 }
 
 Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
-                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    Hwnd parent, void* createParams) {
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, void* createParams) {
     return fromWin32(CreateWindowExA(exStyle, className.c_str(), title.c_str(), style, x, y, width, height,
                                      toWin32(parent), nullptr, win32::moduleInstance(), createParams));
 }
@@ -97,7 +98,8 @@ bool setWindowPos(Hwnd window, Hwnd insertAfter, std::int32_t x, std::int32_t y,
     return SetWindowPos(toWin32(window), toWin32(insertAfter), x, y, width, height, flags);
 }
 
-bool moveWindow(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool repaint) {
+bool moveWindow(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                bool repaint) {
     return MoveWindow(toWin32(window), x, y, width, height, repaint);
 }
 

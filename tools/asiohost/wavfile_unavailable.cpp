@@ -8,7 +8,8 @@ namespace asiohost {
 namespace {
 
 platform::Error unavailable(const std::string& path) {
-    return platform::Error("cannot use \"" + path + "\": this build of asiohost reads and writes no WAV files");
+    return platform::Error("cannot use \"" + path +
+                           "\": this build of asiohost reads and writes no WAV files");
 }
 
 } // namespace
