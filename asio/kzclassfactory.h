@@ -20,7 +20,7 @@ public:
     platform::ULONG PLATFORM_STDMETHOD AddRef() override;
     platform::ULONG PLATFORM_STDMETHOD Release() override;
     platform::HRESULT PLATFORM_STDMETHOD CreateInstance(platform::IUnknown* outer, const platform::IID& iid,
-                                     void** object) override;
+                                                        void** object) override;
     platform::HRESULT PLATFORM_STDMETHOD LockServer(int32_t lock) override;
 
 private:

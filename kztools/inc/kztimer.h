@@ -49,7 +49,8 @@ public:
     static int32_t registeredCount();
 
 private:
-    static void PLATFORM_CALLBACK timerProc(uintptr_t window, uint32_t message, uintptr_t timerId, uint32_t time);
+    static void PLATFORM_CALLBACK timerProc(uintptr_t window, uint32_t message, uintptr_t timerId,
+                                            uint32_t time);
     void fire();
 
     KzTimerListener* m_listener = nullptr;

@@ -67,7 +67,8 @@ protected:
 };
 
 // The exports every in-process server has, as a host or the system calls them.
-using DllGetClassObjectFunction = HRESULT(PLATFORM_WINAPI*)(const CLSID& clsid, const IID& iid, void** object);
+using DllGetClassObjectFunction = HRESULT(PLATFORM_WINAPI*)(const CLSID& clsid, const IID& iid,
+                                                            void** object);
 using DllCanUnloadNowFunction = HRESULT(PLATFORM_WINAPI*)();
 
 // The role of StringFromCLSID: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.

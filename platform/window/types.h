@@ -19,7 +19,8 @@ using Hcursor = std::uintptr_t;
 // Both are called back by the system: PLATFORM_CALLBACK (platform/base/callconv.h).
 using WndProc = LResult(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, WParam, LParam);
 // Called by dispatchMessage for WM_TIMER of a timer that was given a callback.
-using TimerProc = void(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, std::uintptr_t timerId, std::uint32_t time);
+using TimerProc = void(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, std::uintptr_t timerId,
+                                           std::uint32_t time);
 
 struct Point {
     std::int32_t x = 0;
