@@ -1,7 +1,7 @@
 // Dialogs from a template in memory and their keyboard navigation, modeless property sheets whose
 // page refuses to be left, and popup menus.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/button.h"
 #include "platform/controls/edit.h"
@@ -15,7 +15,7 @@
 
 #include <vector>
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -260,4 +260,4 @@ void runMenus() {
     destroyMenu(menu);
 }
 
-} // namespace conformance
+} // namespace conformance::controls

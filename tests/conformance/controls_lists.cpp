@@ -1,7 +1,7 @@
 // List boxes, combo boxes and the list view: items, sorting, item data, selection by message,
 // mouse and keyboard, and what the parent hears of each.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -158,4 +158,4 @@ void runLists() {
     listView();
 }
 
-} // namespace conformance
+} // namespace conformance::controls

@@ -1,10 +1,10 @@
 #pragma once
 
-// The control conformance program's shared part. Every case drives controls with messages only,
-// through the platform's window functions, so that the same program built for Windows runs the
-// same sequences against the system's own controls. A case reports one line, "name: answer", with
-// what the controls answered and what their parent was told (the recorder's tokens, in order);
-// the test compares the lines with those expected.
+// The control cases. Every case drives controls with messages only, through the platform's window
+// functions, so that the same program built for Windows runs the same sequences against the
+// system's own controls. A case reports what the controls answered and what their parent was told
+// (the recorder's tokens, in order), beside the answer the system gives (controls_answers.cpp,
+// answers.h).
 //
 // Threads: one; the program's main thread.
 
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-namespace conformance {
+namespace conformance::controls {
 
 using platform::Hwnd;
 using platform::LParam;
@@ -32,7 +32,12 @@ Hwnd make(const char* className, const char* text, std::uint32_t style, int id, 
 // What the parent answers to the notifications it is asked about.
 void refuseTabChange(bool refuse);
 
-void report(const std::string& name, const std::string& answer);
+// Reports a case's answer beside the system's.
+void report(const std::string& id, const std::string& answer);
+// The system's answer to a case, and Wine's where it departs (null otherwise).
+const char* windowsAnswer(const std::string& id, const char** wine);
+// The closing count; the program's exit status.
+int finish();
 std::string number(LResult value);
 
 // Input as the system's message loop would hand it to the control.
@@ -53,4 +58,4 @@ void runRichEdit();
 void runDialogs();
 void runMenus();
 
-} // namespace conformance
+} // namespace conformance::controls

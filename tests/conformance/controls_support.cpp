@@ -1,4 +1,6 @@
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
+
+#include "tests/conformance/answers.h"
 
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
@@ -13,7 +15,7 @@
 #include <cstdio>
 #include <map>
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -121,8 +123,19 @@ void refuseTabChange(bool refuse) {
     g_refuseTab = refuse;
 }
 
-void report(const std::string& name, const std::string& answer) {
-    std::printf("%s: %s\n", name.c_str(), answer.c_str());
+Report& reporter() {
+    static Report instance("controls");
+    return instance;
+}
+
+void report(const std::string& id, const std::string& answer) {
+    const char* wine = nullptr;
+    const char* windows = windowsAnswer(id, &wine);
+    reporter().answer(id, answer, windows, wine);
+}
+
+int finish() {
+    return reporter().finish();
 }
 
 std::string number(LResult value) {
@@ -160,4 +173,4 @@ void destroy(Hwnd control) {
     takeLog();
 }
 
-} // namespace conformance
+} // namespace conformance::controls

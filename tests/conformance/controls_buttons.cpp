@@ -1,7 +1,7 @@
 // Buttons: the check state of each kind, clicks by mouse, keyboard and BM_CLICK, automatic radio
 // groups, focus notifications, dialog codes, owner drawing and a subclass that paints.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/button.h"
 #include "platform/dialog/dialogcodes.h"
@@ -10,7 +10,7 @@
 #include "platform/window/paint.h"
 #include "platform/window/window.h"
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -155,4 +155,4 @@ void runButtons() {
     ownerDrawAndSubclass();
 }
 
-} // namespace conformance
+} // namespace conformance::controls

@@ -1,7 +1,7 @@
 // Trackbars, progress bars and tab controls: ranges and positions, the scroll messages of keys and
 // mouse, ticks, and tab changes the parent may refuse.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/progress.h"
 #include "platform/controls/tabcontrol.h"
@@ -10,7 +10,7 @@
 #include "platform/window/message.h"
 #include "platform/window/window.h"
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -128,4 +128,4 @@ void runCommonControls() {
     tabs();
 }
 
-} // namespace conformance
+} // namespace conformance::controls

@@ -1,13 +1,13 @@
 // The rich edit control: paragraphs as the control counts them, selection, character formats.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/edit.h"
 #include "platform/controls/richedit.h"
 #include "platform/window/message.h"
 #include "platform/window/window.h"
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -52,4 +52,4 @@ void runRichEdit() {
     destroy(rich);
 }
 
-} // namespace conformance
+} // namespace conformance::controls

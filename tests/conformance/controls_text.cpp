@@ -1,6 +1,6 @@
 // Statics and edits: dialog codes, notifications, images, selection, limits, read-only, keys.
 
-#include "tests/conformance/conformance.h"
+#include "tests/conformance/controls_cases.h"
 
 #include "platform/controls/button.h"
 #include "platform/controls/edit.h"
@@ -10,7 +10,7 @@
 #include "platform/window/message.h"
 #include "platform/window/window.h"
 
-namespace conformance {
+namespace conformance::controls {
 
 using namespace platform;
 
@@ -110,4 +110,4 @@ void runEdits() {
     destroy(centred);
 }
 
-} // namespace conformance
+} // namespace conformance::controls
