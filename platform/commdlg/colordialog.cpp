@@ -140,7 +140,8 @@ void addCustom(Hwnd dialog) {
                        static_cast<LParam>(color));
 }
 
-std::intptr_t chooserProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK chooserProc(Hwnd dialog, std::uint32_t message, WParam wParam,
+                                            LParam lParam) {
     switch (message) {
     case WM_INITDIALOG:
         init(dialog, reinterpret_cast<CHOOSECOLORA*>(lParam));

@@ -20,13 +20,17 @@ constexpr std::uint32_t CC_SHOWHELP = 0x0008;
 constexpr std::uint32_t CC_SOLIDCOLOR = 0x0080;
 constexpr std::uint32_t CC_ANYCOLOR = 0x0100;
 
+// In the system's layout.
 struct CHOOSECOLORA {
     std::uint32_t lStructSize = sizeof(CHOOSECOLORA);
     Hwnd hwndOwner = 0;
+    std::uintptr_t hInstance = 0;
     ColorRef rgbResult = 0;
     ColorRef* lpCustColors = nullptr; // 16 colours
     std::uint32_t Flags = 0;
     LParam lCustData = 0;
+    void* lpfnHook = nullptr; // not called
+    const char* lpTemplateName = nullptr;
 };
 
 // The control ids of the chooser, for scripts and tests: the red, green and blue fields, the

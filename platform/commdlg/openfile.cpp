@@ -251,7 +251,7 @@ void init(Hwnd dialog, OPENFILENAMEA* open) {
         setDlgItemText(dialog, kOpenFileNameField, open->lpstrFile);
 }
 
-std::intptr_t openProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK openProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_INITDIALOG:
         init(dialog, reinterpret_cast<OPENFILENAMEA*>(lParam));

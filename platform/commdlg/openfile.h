@@ -21,21 +21,30 @@ constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x00001000;
 constexpr std::uint32_t OFN_EXPLORER = 0x00080000;
 
+// In the system's layout (the record of the fourth version, which every system takes).
 struct OPENFILENAMEA {
     std::uint32_t lStructSize = sizeof(OPENFILENAMEA);
     Hwnd hwndOwner = 0;
+    std::uintptr_t hInstance = 0;
     // Pairs of NUL-terminated texts (a description and its patterns, "*.bin;*.rom"), ended by an
     // empty text: "Firmware (*.bin)\0*.bin\0\0".
     const char* lpstrFilter = nullptr;
+    char* lpstrCustomFilter = nullptr;
+    std::uint32_t nMaxCustFilter = 0;
     std::uint32_t nFilterIndex = 1; // one-based
     char* lpstrFile = nullptr;      // in: a starting name; out: the chosen path
     std::uint32_t nMaxFile = 0;
+    char* lpstrFileTitle = nullptr;
+    std::uint32_t nMaxFileTitle = 0;
     const char* lpstrInitialDir = nullptr; // a Windows folder, e.g. "C:\\Firmware"
     const char* lpstrTitle = nullptr;      // null: "Open"
     std::uint32_t Flags = 0;
     std::uint16_t nFileOffset = 0;
     std::uint16_t nFileExtension = 0;
     const char* lpstrDefExt = nullptr; // added to a typed name without extension
+    LParam lCustData = 0;
+    void* lpfnHook = nullptr; // not called
+    const char* lpTemplateName = nullptr;
 };
 
 // The dialog's control ids, for scripts and tests.

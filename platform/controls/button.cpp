@@ -64,8 +64,6 @@ LResult Button::dialogCode() const {
         return DLGC_BUTTON | DLGC_RADIOBUTTON;
     case BS_GROUPBOX:
         return DLGC_STATIC;
-    case BS_OWNERDRAW:
-        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     }
     return DLGC_BUTTON;
 }
@@ -370,7 +368,8 @@ LResult Button::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     }
     case BM_CLICK:
-        if (enabled(m_hwnd) && type() != BS_GROUPBOX) {
+        // A press and a release as if by the mouse, which a disabled button takes too.
+        if (type() != BS_GROUPBOX) {
             m_tracking = true;
             m_pushed = true;
             release(true);

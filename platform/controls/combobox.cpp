@@ -149,8 +149,12 @@ void ComboBox::keyDown(std::uint32_t vk) {
     default:
         return;
     }
-    if (target != current)
-        chooseBy(target, false);
+    if (target == current)
+        return;
+    // A closed list's choice is made at once: the end of the choice comes first.
+    if (!m_dropped)
+        notifyParentCommand(m_hwnd, CBN_SELENDOK);
+    chooseBy(target, false);
 }
 
 void ComboBox::paintField(DcHandle dc, const Rect& field) {

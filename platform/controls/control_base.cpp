@@ -49,7 +49,7 @@ bool enabled(Hwnd hwnd) {
 }
 
 GdiHandle fontOr(GdiHandle font) {
-    return font ? font : getStockObject(DEFAULT_GUI_FONT);
+    return font ? font : getStockObject(SYSTEM_FONT);
 }
 
 PaintPass::PaintPass(Hwnd hwnd, GdiHandle font) : m_hwnd(hwnd), m_info(beginPaint(hwnd)) {

@@ -64,10 +64,11 @@ private:
     GdiHandle m_oldFont = nullptr;
 };
 
-// The font a control draws with: the one WM_SETFONT gave it, else the stock GUI font.
+// The font a control draws with: the one WM_SETFONT gave it, else the system font, as the
+// system's controls do (a dialog gives its controls its own font).
 GdiHandle fontOr(GdiHandle font);
 
-// Text measures in a font (null: the stock GUI font), without a window.
+// Text measures in a font (null: the system font), without a window.
 int textWidth(GdiHandle font, std::string_view text);
 int lineHeight(GdiHandle font);
 

@@ -47,7 +47,6 @@ private:
     void measure();
     // Without LBS_NOINTEGRALHEIGHT a list shows whole items only: its height shrinks to fit them.
     void fitIntegralHeight();
-    int m_createdHeight = 0;
     Hwnd drawOwner() const { return m_combo ? getParent(m_combo) : getParent(m_hwnd); }
     void notify(std::uint32_t code) {
         if (notifies())
@@ -87,11 +86,8 @@ void ListBox::fitIntegralHeight() {
     Rect outer, client;
     getWindowRect(m_hwnd, &outer);
     getClientRect(m_hwnd, &client);
-    if (m_createdHeight == 0)
-        m_createdHeight = outer.height();
     int frame = outer.height() - client.height();
-    int wanted = m_createdHeight - frame;
-    int fitted = std::max(wanted / itemHeight(), 1) * itemHeight();
+    int fitted = std::max(client.height() / itemHeight(), 1) * itemHeight();
     if (fitted + frame != outer.height())
         setWindowPos(m_hwnd, 0, 0, 0, outer.width(), fitted + frame,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -388,8 +384,11 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         redraw(m_hwnd);
         return 0;
     case LB_SETCURSEL:
+        // -1 takes the selection away; an index past the items changes nothing.
+        if (index != -1 && !m_items.valid(index))
+            return LB_ERR;
         select(index);
-        return m_items.valid(index) ? index : LB_ERR;
+        return index;
     case LB_GETCURSEL:
         return m_selected;
     case LB_GETSEL:

@@ -6,7 +6,7 @@ namespace platform::controls {
 
 int ListItems::sortedPosition(const std::string& text) const {
     int position = 0;
-    while (position < count() && strcasecmp(at(position).text.c_str(), text.c_str()) <= 0)
+    while (position < count() && strcasecmp(at(position).text.c_str(), text.c_str()) < 0)
         ++position;
     return position;
 }

@@ -21,7 +21,7 @@ public:
     bool valid(std::intptr_t index) const { return index >= 0 && index < count(); }
     const ListItem& at(int index) const { return m_items[static_cast<std::size_t>(index)]; }
     ListItem& at(int index) { return m_items[static_cast<std::size_t>(index)]; }
-    // Where a sorted list puts the text: after every item that sorts before or equal to it.
+    // Where a sorted list puts the text: before the first item that does not sort before it.
     int sortedPosition(const std::string& text) const;
     // -1 (append) or an index up to count(); the index inserted at, or -1.
     int insert(int index, ListItem item);

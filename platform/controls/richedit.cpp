@@ -287,8 +287,9 @@ void RichEdit::ensureVisible(int position) {
 }
 
 void RichEdit::setSel(int anchor, int caret) {
-    m_anchor = std::clamp(anchor, 0, m_doc.length());
-    m_caret = std::clamp(caret, 0, m_doc.length());
+    // The document ends in a paragraph mark of its own, which a selection may take in.
+    m_anchor = std::clamp(anchor, 0, m_doc.length() + 1);
+    m_caret = std::clamp(caret, 0, m_doc.length() + 1);
     redraw(m_hwnd);
 }
 
@@ -507,7 +508,7 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             setSel(m_caret, m_caret);
             return 0;
         }
-        setSel(start, end < 0 ? m_doc.length() : end);
+        setSel(start, end < 0 ? m_doc.length() + 1 : end);
         return 0;
     }
     case EM_GETSEL: {
@@ -522,7 +523,7 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case EM_EXSETSEL: {
         const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
         if (range)
-            setSel(range->cpMin, range->cpMax < 0 ? m_doc.length() : range->cpMax);
+            setSel(range->cpMin, range->cpMax < 0 ? m_doc.length() + 1 : range->cpMax);
         return std::max(m_anchor, m_caret);
     }
     case EM_EXGETSEL:

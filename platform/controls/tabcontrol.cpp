@@ -179,6 +179,12 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
         userSelect(tab);
         return 0;
     }
+    case WM_LBUTTONUP: {
+        NMHDR clicked;
+        clicked.code = NM_CLICK;
+        notifyParent(m_hwnd, clicked);
+        return 0;
+    }
     case WM_KEYDOWN: {
         NMTCKEYDOWN key;
         key.hdr.code = TCN_KEYDOWN;

@@ -34,6 +34,9 @@ private:
     int pixelOf(int pos) const;
     int posAt(Point p) const;
     void setPos(int pos, bool draw);
+    // A new range makes the page a fifth of it.
+    void setRange(int low, int high, bool draw);
+    bool selectable() const { return styleOf(m_hwnd) & TBS_ENABLESELRANGE; }
     void notify(std::uint32_t code, int pos = 0);
     void move(std::uint32_t code);
     void keyDown(std::uint32_t vk);
@@ -103,6 +106,15 @@ void Trackbar::setPos(int pos, bool draw) {
     if (pos == m_pos)
         return;
     m_pos = pos;
+    if (draw)
+        redraw(m_hwnd);
+}
+
+void Trackbar::setRange(int low, int high, bool draw) {
+    m_min = low;
+    m_max = high;
+    m_page = std::max((m_max - m_min) / 5, 1);
+    m_pos = clamp(m_pos);
     if (draw)
         redraw(m_hwnd);
 }
@@ -317,6 +329,9 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             m_paging = false;
             releaseCapture();
             notify(TB_ENDTRACK);
+            NMHDR released;
+            released.code = NM_RELEASEDCAPTURE;
+            notifyParent(m_hwnd, released);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -340,23 +355,14 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         setPos(value, wParam != 0);
         return 0;
     case TBM_SETRANGE:
-        m_min = static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam)));
-        m_max = static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
-        m_pos = clamp(m_pos);
-        if (wParam)
-            redraw(m_hwnd);
+        setRange(static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam))), wParam != 0);
         return 0;
     case TBM_SETRANGEMIN:
-        m_min = value;
-        m_pos = clamp(m_pos);
-        if (wParam)
-            redraw(m_hwnd);
+        setRange(value, m_max, wParam != 0);
         return 0;
     case TBM_SETRANGEMAX:
-        m_max = value;
-        m_pos = clamp(m_pos);
-        if (wParam)
-            redraw(m_hwnd);
+        setRange(m_min, value, wParam != 0);
         return 0;
     case TBM_SETTIC:
         if (value < m_min || value > m_max)
@@ -390,17 +396,23 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case TBM_GETLINESIZE:
         return m_line;
     case TBM_SETSEL:
+        if (!selectable())
+            return 0;
         m_selStart = static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam)));
         m_selEnd = static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
         if (wParam)
             redraw(m_hwnd);
         return 0;
     case TBM_SETSELSTART:
+        if (!selectable())
+            return 0;
         m_selStart = value;
         if (wParam)
             redraw(m_hwnd);
         return 0;
     case TBM_SETSELEND:
+        if (!selectable())
+            return 0;
         m_selEnd = value;
         if (wParam)
             redraw(m_hwnd);

@@ -21,8 +21,9 @@
 
 namespace platform {
 
-// A dialog procedure: true when it handled the message.
-using DlgProc = std::intptr_t (*)(Hwnd, std::uint32_t message, WParam, LParam);
+// A dialog procedure: true when it handled the message. Called back by the system:
+// PLATFORM_CALLBACK (platform/base/callconv.h).
+using DlgProc = std::intptr_t(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, WParam, LParam);
 
 constexpr const char* WC_DIALOG = "#32770";
 

@@ -127,12 +127,9 @@ bool mnemonic(Hwnd dialog, Hwnd focus, char key) {
             continue;
         LResult code = dialogCodeOf(candidate);
         if (isButtonClass(candidate) && !(code & DLGC_STATIC)) {
-            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-                sendMessage(candidate, BM_CLICK, 0, 0);
-            else {
-                focusControl(dialog, candidate);
-                sendMessage(candidate, BM_CLICK, 0, 0);
-            }
+            // The button takes the focus and is clicked, as a press of the mouse does.
+            focusControl(dialog, candidate);
+            sendMessage(candidate, BM_CLICK, 0, 0);
             return true;
         }
         if (code & DLGC_STATIC) {

@@ -59,7 +59,7 @@ LResult callDlgProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lP
     return answersDirectly(message) ? answer : getWindowLongPtr(dialog, DWLP_MSGRESULT);
 }
 
-LResult dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message == WM_NCDESTROY) {
         DialogInfo* info = infoOf(dialog);
         setWindowLongPtr(dialog, kInfoOffset, 0);

@@ -41,6 +41,7 @@ class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
     bool ok() const { return m_ok; }
+    std::size_t position() const { return m_at; }
     std::uint16_t word() {
         if (m_at + 2 > m_bytes.size()) {
             m_ok = false;
@@ -124,6 +125,8 @@ std::string predefinedClass(std::uint16_t ordinal) {
     return {};
 }
 
+std::optional<DialogSpec> readTemplate(std::span<const std::uint8_t> bytes, std::size_t& used);
+
 } // namespace
 
 DialogTemplate::DialogTemplate(std::uint32_t style, std::uint32_t exStyle, Rect units,
@@ -176,6 +179,21 @@ void DialogTemplate::addItem(const std::string* className, std::uint16_t ordinal
 }
 
 std::optional<DialogSpec> readDialogTemplate(std::span<const std::uint8_t> bytes) {
+    std::size_t used = 0;
+    return readTemplate(bytes, used);
+}
+
+std::size_t dialogTemplateSize(const void* start, std::size_t limit) {
+    if (!start)
+        return 0;
+    std::size_t used = 0;
+    auto spec = readTemplate({static_cast<const std::uint8_t*>(start), limit}, used);
+    return spec ? used : 0;
+}
+
+namespace {
+
+std::optional<DialogSpec> readTemplate(std::span<const std::uint8_t> bytes, std::size_t& used) {
     Reader in(bytes);
     DialogSpec spec;
     spec.style = in.dword();
@@ -209,7 +227,10 @@ std::optional<DialogSpec> readDialogTemplate(std::span<const std::uint8_t> bytes
     }
     if (!in.ok())
         return std::nullopt;
+    used = in.position();
     return spec;
 }
+
+} // namespace
 
 } // namespace platform

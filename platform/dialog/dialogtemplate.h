@@ -71,4 +71,8 @@ struct DialogSpec {
 // Nothing when the template is cut short or malformed.
 std::optional<DialogSpec> readDialogTemplate(std::span<const std::uint8_t> bytes);
 
+// The size of a template known only by where it starts (a property page's, as the system takes
+// it), read up to `limit` bytes; 0 when it does not end within them.
+std::size_t dialogTemplateSize(const void* start, std::size_t limit = 0x10000);
+
 } // namespace platform

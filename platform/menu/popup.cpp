@@ -36,8 +36,13 @@ struct Popup {
 thread_local Popup* t_popup = nullptr;
 thread_local Hwnd t_window = 0;
 
+// Menus are drawn in the menu font of the classic scheme, "MS Sans Serif" 8.
+GdiHandle menuFont() {
+    return getStockObject(DEFAULT_GUI_FONT);
+}
+
 int itemHeight(const MenuItem& item) {
-    return (item.flags & MF_SEPARATOR) ? kSeparatorHeight : lineHeight(nullptr) + 4;
+    return (item.flags & MF_SEPARATOR) ? kSeparatorHeight : lineHeight(menuFont()) + 4;
 }
 
 int itemTop(const std::vector<MenuItem>& items, int index) {
@@ -65,7 +70,7 @@ int itemAt(const std::vector<MenuItem>& items, Point p, const Rect& client) {
 Size menuSize(const std::vector<MenuItem>& items) {
     int width = 0;
     for (const MenuItem& item : items)
-        width = std::max(width, textWidth(nullptr, controls::stripMnemonic(item.text)));
+        width = std::max(width, textWidth(menuFont(), controls::stripMnemonic(item.text)));
     return {width + 2 * kCheckColumn + 6, itemTop(items, static_cast<int>(items.size())) + 3};
 }
 
@@ -137,7 +142,7 @@ void paintItem(DcHandle dc, const MenuItem& item, const Rect& r, bool hot) {
 }
 
 void paint(Hwnd window, const Popup& popup) {
-    controls::PaintPass pass(window, nullptr);
+    controls::PaintPass pass(window, menuFont());
     DcHandle dc = pass.dc();
     auto items = itemsOf(popup.menu);
     if (!dc || !items)
@@ -153,7 +158,7 @@ void paint(Hwnd window, const Popup& popup) {
     }
 }
 
-LResult popupProc(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK popupProc(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
     Popup* popup = window == t_window ? t_popup : nullptr;
     if (!popup)
         return defWindowProc(window, message, wParam, lParam);

@@ -22,6 +22,7 @@ constexpr int kMargin = 7;
 
 struct Page {
     PROPSHEETPAGEA spec;
+    std::vector<std::uint8_t> bytes; // the page's template
     Hwnd window = 0;
     std::string title;
     Rect units; // the template's size
@@ -54,11 +55,11 @@ Hwnd createPage(Hwnd sheet, Sheet& state, int index) {
     Page& page = state.pages[static_cast<std::size_t>(index)];
     if (page.window)
         return page.window;
-    std::optional<DialogSpec> spec = readDialogTemplate(page.spec.pResource);
+    std::optional<DialogSpec> spec = readDialogTemplate(page.bytes);
     if (!spec)
         return 0;
     // A page is a child dialog of the sheet whose controls take part in the sheet's navigation.
-    std::vector<std::uint8_t> bytes(page.spec.pResource.begin(), page.spec.pResource.end());
+    std::vector<std::uint8_t> bytes = page.bytes;
     std::uint32_t style = (spec->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) |
                           WS_CHILD | DS_CONTROL;
     std::uint32_t exStyle = spec->exStyle | WS_EX_CONTROLPARENT;
@@ -202,7 +203,7 @@ std::intptr_t answer(Hwnd sheet, LResult value) {
     return 1;
 }
 
-std::intptr_t sheetProc(Hwnd sheet, std::uint32_t message, WParam wParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK sheetProc(Hwnd sheet, std::uint32_t message, WParam wParam, LParam lParam) {
     Sheet* state = sheetOf(sheet);
     switch (message) {
     case WM_COMMAND:
@@ -267,19 +268,29 @@ std::vector<std::uint8_t> sheetTemplate(const PROPSHEETHEADERA& header, const Re
                      header.pszCaption ? header.pszCaption : "");
     t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom},
           WS_VISIBLE | WS_TABSTOP);
-    std::vector<std::pair<int, const char*>> buttons{{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    if (!(header.dwFlags & PSH_NOAPPLYNOW))
-        buttons.push_back({kSheetApplyId, "&Apply"});
-    if (header.dwFlags & PSH_HASHELP)
-        buttons.push_back({IDHELP, "Help"});
-    int x = width - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + 4) + 4;
+    // All four buttons are there; those the sheet does not show stay hidden, and the shown ones
+    // keep to the right.
+    struct Button {
+        int id;
+        const char* text;
+        bool shown;
+    };
+    const Button buttons[] = {{IDOK, "OK", true},
+                              {IDCANCEL, "Cancel", true},
+                              {kSheetApplyId, "&Apply", !(header.dwFlags & PSH_NOAPPLYNOW)},
+                              {IDHELP, "Help", (header.dwFlags & PSH_HASHELP) != 0}};
+    int shown = 0;
+    for (const Button& button : buttons)
+        shown += button.shown ? 1 : 0;
+    int x = width - kMargin - shown * (kButtonWidth + 4) + 4;
     int y = height - kMargin - kButtonHeight;
-    for (auto [id, text] : buttons) {
-        std::uint32_t kind = id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        std::uint32_t disabled = id == kSheetApplyId ? WS_DISABLED : 0;
-        t.add(kClassButton, text, id, {x, y, x + kButtonWidth, y + kButtonHeight},
-              WS_VISIBLE | WS_TABSTOP | kind | disabled);
-        x += kButtonWidth + 4;
+    for (const Button& button : buttons) {
+        std::uint32_t kind = button.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        std::uint32_t disabled = button.id == kSheetApplyId ? WS_DISABLED : 0;
+        int left = button.shown ? x : width - kMargin - kButtonWidth;
+        t.add(kClassButton, button.text, button.id, {left, y, left + kButtonWidth, y + kButtonHeight},
+              (button.shown ? WS_VISIBLE : 0) | WS_TABSTOP | kind | disabled);
+        x += button.shown ? kButtonWidth + 4 : 0;
     }
     auto bytes = t.bytes();
     return {bytes.begin(), bytes.end()};
@@ -291,7 +302,9 @@ Hwnd createSheet(const PROPSHEETHEADERA& header) {
     for (std::uint32_t i = 0; i < header.nPages && header.ppsp; ++i) {
         Page page;
         page.spec = header.ppsp[i];
-        std::optional<DialogSpec> spec = readDialogTemplate(page.spec.pResource);
+        const auto* start = static_cast<const std::uint8_t*>(page.spec.pResource);
+        page.bytes.assign(start, start + dialogTemplateSize(start));
+        std::optional<DialogSpec> spec = readDialogTemplate(page.bytes);
         if (!spec)
             return 0;
         page.units = spec->units;

@@ -15,7 +15,6 @@
 #include "platform/window/childwindow.h"
 
 #include <cstdint>
-#include <span>
 
 namespace platform {
 
@@ -55,24 +54,35 @@ constexpr int PSBTN_APPLYNOW = 4;
 constexpr int kSheetTabId = 0x3020;
 constexpr int kSheetApplyId = 0x3021;
 
+// The records in the system's layout, so that a page's WM_INITDIALOG gets the system's record too.
 struct PROPSHEETPAGEA {
     std::uint32_t dwSize = sizeof(PROPSHEETPAGEA);
     std::uint32_t dwFlags = PSP_DLGINDIRECT;
-    // The page's dialog template (PSP_DLGINDIRECT), which must outlive the sheet.
-    std::span<const std::uint8_t> pResource;
+    std::uintptr_t hInstance = 0;
+    // The page's dialog template (PSP_DLGINDIRECT) in memory, which must outlive the sheet.
+    const void* pResource = nullptr;
+    std::uintptr_t hIcon = 0;
     const char* pszTitle = nullptr; // with PSP_USETITLE, else the template's caption
     DlgProc pfnDlgProc = nullptr;
     LParam lParam = 0;
+    void* pfnCallback = nullptr; // not called
+    std::uint32_t* pcRefParent = nullptr;
 };
 
 struct PROPSHEETHEADERA {
     std::uint32_t dwSize = sizeof(PROPSHEETHEADERA);
     std::uint32_t dwFlags = PSH_PROPSHEETPAGE;
     Hwnd hwndParent = 0;
+    std::uintptr_t hInstance = 0;
+    std::uintptr_t hIcon = 0;
     const char* pszCaption = "";
     std::uint32_t nPages = 0;
-    std::uint32_t nStartPage = 0;
+    union {
+        std::uint32_t nStartPage = 0;
+        const char* pStartPage; // not taken
+    };
     const PROPSHEETPAGEA* ppsp = nullptr;
+    void* pfnCallback = nullptr; // not called
 };
 
 struct PSHNOTIFY {

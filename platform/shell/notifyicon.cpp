@@ -63,7 +63,7 @@ ClickWatcher& watcher() {
 }
 
 bool recordFits(const NOTIFYICONDATAA& data) {
-    return data.cbSize == NOTIFYICONDATA_V5_SIZE || data.cbSize == NOTIFYICONDATA_V1_SIZE;
+    return data.cbSize == sizeof(NOTIFYICONDATAA) || data.cbSize == NOTIFYICONDATA_V1_SIZE;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/window/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,19 +23,25 @@ constexpr std::uint32_t NIF_MESSAGE = 1;
 constexpr std::uint32_t NIF_ICON = 2;
 constexpr std::uint32_t NIF_TIP = 4;
 
-// The record's size in the shell's fifth version, and in its first.
-constexpr std::uint32_t NOTIFYICONDATA_V5_SIZE = 488;
-constexpr std::uint32_t NOTIFYICONDATA_V1_SIZE = 88;
-
+// In the system's layout of the shell's fifth version (488 bytes on 32-bit Windows).
 struct NOTIFYICONDATAA {
-    std::uint32_t cbSize = NOTIFYICONDATA_V5_SIZE;
+    std::uint32_t cbSize = sizeof(NOTIFYICONDATAA);
     Hwnd hWnd = 0;
     std::uint32_t uID = 0;
     std::uint32_t uFlags = 0;
     std::uint32_t uCallbackMessage = 0;
     std::uintptr_t hIcon = 0; // the icon's resource number in this system
     char szTip[128] = {};
+    std::uint32_t dwState = 0;
+    std::uint32_t dwStateMask = 0;
+    char szInfo[256] = {};
+    std::uint32_t uTimeout = 0;
+    char szInfoTitle[64] = {};
+    std::uint32_t dwInfoFlags = 0;
 };
+
+// The record's size in the shell's first version: up to a 64-character tip.
+constexpr std::uint32_t NOTIFYICONDATA_V1_SIZE = offsetof(NOTIFYICONDATAA, szTip) + 64;
 
 // NIM_ADD, NIM_MODIFY or NIM_DELETE. False for a record of another size, no window, adding an icon
 // that is there, or changing or deleting one that is not.

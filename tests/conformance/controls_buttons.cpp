@@ -19,7 +19,7 @@ namespace {
 int g_subclassPaints = 0;
 WndProc g_buttonProc = nullptr;
 
-LResult paintingSubclass(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK paintingSubclass(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message == WM_PAINT) {
         ++g_subclassPaints;
         validateRect(hwnd, nullptr);

@@ -34,7 +34,7 @@ std::string takeDialogLog() {
     return log;
 }
 
-std::intptr_t dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam) {
+std::intptr_t PLATFORM_CALLBACK dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam) {
     switch (message) {
     case WM_INITDIALOG:
         note("INITDIALOG(" + std::to_string(getDlgCtrlID(static_cast<Hwnd>(wParam))) + ")");
@@ -146,7 +146,7 @@ void navigation() {
     takeLog();
 }
 
-std::intptr_t pageProc(Hwnd page, std::uint32_t message, WParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK pageProc(Hwnd page, std::uint32_t message, WParam, LParam lParam) {
     if (message == WM_INITDIALOG) {
         const auto* spec = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
         setWindowLongPtr(page, DWLP_USER, spec->lParam);
@@ -193,10 +193,10 @@ void propertySheets() {
     std::vector<std::uint8_t> first = pageTemplate("First");
     std::vector<std::uint8_t> second = pageTemplate("Second");
     PROPSHEETPAGEA pages[2];
-    pages[0].pResource = first;
+    pages[0].pResource = first.data();
     pages[0].pfnDlgProc = &pageProc;
     pages[0].lParam = 1;
-    pages[1].pResource = second;
+    pages[1].pResource = second.data();
     pages[1].pfnDlgProc = &pageProc;
     pages[1].lParam = 2;
     PROPSHEETHEADERA header;

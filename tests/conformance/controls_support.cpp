@@ -46,7 +46,7 @@ std::string notifyName(std::uint32_t code) {
     return it == names.end() ? "NOTIFY" + std::to_string(static_cast<std::int32_t>(code)) : it->second;
 }
 
-LResult parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_COMMAND:
         add("COMMAND(" + std::to_string(loWord(wParam)) + "," + std::to_string(hiWord(wParam)) + ")");

@@ -261,3 +261,31 @@ TEST_F(Wine, ThePanelsPagesAndAClickOnTheAsioPageAsOnLinux) {
 }
 
 } // namespace
+
+namespace {
+
+// The control cases against Wine's own user32, comctl32 and riched20: every answer as the system
+// gives it, or as Wine is known to depart from it (tests/conformance/controls_answers.cpp), none
+// different.
+TEST_F(Wine, TheControlCasesAnswerAsTheSystemsControls) {
+    ASSERT_TRUE(fs::is_regular_file(s_session->binFile("conform_controls.exe")));
+    WineOutcome run = wine("conform_controls.exe", {});
+    std::istringstream lines(run.out);
+    std::string line, last;
+    int answers = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        last = line;
+        if (line.rfind("controls: ", 0) == 0)
+            continue;
+        ++answers;
+        EXPECT_TRUE(line.rfind("same controls/", 0) == 0 || line.rfind("WINE controls/", 0) == 0) << line;
+    }
+    EXPECT_GT(answers, 80) << describe(run);
+    EXPECT_NE(last.find(" Wine departures, 0 different"), std::string::npos) << describe(run);
+}
+
+} // namespace

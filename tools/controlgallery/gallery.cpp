@@ -200,7 +200,7 @@ void command(Hwnd dialog, int id, int code) {
     }
 }
 
-std::intptr_t dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK dialogProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_INITDIALOG:
         fill(dialog);

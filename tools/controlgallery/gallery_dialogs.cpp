@@ -42,7 +42,7 @@ std::vector<std::uint8_t> pageTemplate(const char* title, bool withBox) {
     return {bytes.begin(), bytes.end()};
 }
 
-std::intptr_t pageProc(Hwnd page, std::uint32_t message, WParam, LParam lParam) {
+std::intptr_t PLATFORM_CALLBACK pageProc(Hwnd page, std::uint32_t message, WParam, LParam lParam) {
     if (message != WM_NOTIFY)
         return 0;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -76,9 +76,9 @@ void runSheet(Hwnd owner, std::FILE* out) {
     static const std::vector<std::uint8_t> first = pageTemplate("First", true);
     static const std::vector<std::uint8_t> second = pageTemplate("Second", false);
     PROPSHEETPAGEA pages[2];
-    pages[0].pResource = first;
+    pages[0].pResource = first.data();
     pages[0].pfnDlgProc = &pageProc;
-    pages[1].pResource = second;
+    pages[1].pResource = second.data();
     pages[1].pfnDlgProc = &pageProc;
     PROPSHEETHEADERA header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;

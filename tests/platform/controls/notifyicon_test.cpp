@@ -18,7 +18,7 @@ using namespace platform;
 
 std::vector<std::pair<WParam, LParam>> g_callbacks;
 
-LResult ownerProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK ownerProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message == WM_USER + 244)
         g_callbacks.push_back({wParam, lParam});
     return defWindowProc(hwnd, message, wParam, lParam);

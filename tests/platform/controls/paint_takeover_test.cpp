@@ -27,7 +27,7 @@ constexpr ColorRef kSkinBlue = rgb(0, 0, 190);
 int g_clicks = 0;
 WndProc g_buttonProc = nullptr;
 
-LResult parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     static GdiHandle green = createSolidBrush(kStaticGreen);
     switch (message) {
     case WM_DRAWITEM: {
@@ -46,7 +46,7 @@ LResult parentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lPara
     return defWindowProc(hwnd, message, wParam, lParam);
 }
 
-LResult skin(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK skin(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message != WM_PAINT)
         return callWindowProc(g_buttonProc, hwnd, message, wParam, lParam);
     PaintInfo paint = beginPaint(hwnd);

@@ -47,7 +47,7 @@ TEST_F(ChildWindows, IdsAndSiblingsInZOrderWithNewChildrenAtTheBottom) {
     EXPECT_EQ(getDlgCtrlID(a), 21);
 }
 
-LResult countingSubclass(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK countingSubclass(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message == WM_USER + 7)
         return 77;
     return callWindowProc(loggingProc, hwnd, message, wParam, lParam);
@@ -115,7 +115,7 @@ TEST_F(ChildWindows, ALockedWindowPaintsOnlyOnceUnlocked) {
     EXPECT_EQ(log().count(m_top, WM_PAINT), 1);
 }
 
-LResult transparentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK transparentProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     if (message == WM_NCHITTEST)
         return HTTRANSPARENT;
     return loggingProc(hwnd, message, wParam, lParam);
