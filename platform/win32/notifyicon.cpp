@@ -30,7 +30,8 @@ std::vector<Kept> g_icons;
 
 ::NOTIFYICONDATAA nativeOf(const NOTIFYICONDATAA& data) {
     ::NOTIFYICONDATAA native{};
-    native.cbSize = data.cbSize == NOTIFYICONDATA_V1_SIZE ? NOTIFYICONDATAA_V1_SIZE : sizeof(::NOTIFYICONDATAA);
+    native.cbSize =
+        data.cbSize == NOTIFYICONDATA_V1_SIZE ? NOTIFYICONDATAA_V1_SIZE : sizeof(::NOTIFYICONDATAA);
     native.hWnd = toWin32(data.hWnd);
     native.uID = data.uID;
     native.uFlags = data.uFlags;
@@ -85,7 +86,8 @@ std::vector<NotifyIconInfo> notifyIcons() {
 bool clickNotifyIcon(std::uint32_t process, Hwnd window, std::uint32_t id, bool rightButton) {
     std::lock_guard lock(g_mutex);
     for (const Kept& kept : g_icons) {
-        if (kept.info.process != process || kept.info.window != window || kept.info.id != id || !kept.callback)
+        if (kept.info.process != process || kept.info.window != window || kept.info.id != id ||
+            !kept.callback)
             continue;
         UINT down = rightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         PostMessageA(toWin32(window), kept.callback, id, down);
