@@ -4,8 +4,11 @@
 #include "platform/machine/machine.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/registry/registry.h"
+#include "setup/installer.h"
 #include "setup/messages.h"
 #include "tests/support/program.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
@@ -98,6 +101,28 @@ std::string registryString(const std::string& key, const std::string& name) {
     Status status = queryValue(open, name, &type, buffer, &size);
     closeKey(open);
     return status == kSuccess ? std::string(buffer) : std::string();
+}
+
+void installThePackage() {
+    RecordingSink sink;
+    setup::Installer installer(sink, layPackage());
+    ASSERT_TRUE(installer.Initialise());
+    installer.DoInstall();
+    ASSERT_TRUE(installer.finished()) << testing::PrintToString(shownTexts());
+}
+
+void useTheDriver() {
+    using namespace platform::registry;
+    Key settings = nullptr, mixer = nullptr;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, kDriverSettings, &settings), kSuccess);
+    for (const auto& [name, value] :
+         {std::pair{"Resolution", 24u}, {"PerformanceMode", 2u}, {"UseDithering", 1u}, {"SwapLSBMSB", 0u}})
+        setValue(settings, name, ValueType::Dword, &value, sizeof value);
+    ASSERT_EQ(createKey(settings, "TarvoSettings", &mixer), kSuccess);
+    const char block[] = "\x01\x02\x00\x7f";
+    setValue(mixer, "Block", ValueType::Binary, block, sizeof block - 1);
+    closeKey(mixer);
+    closeKey(settings);
 }
 
 } // namespace setup_test
