@@ -247,7 +247,7 @@ ErrorOr<std::vector<std::pair<std::int64_t, std::string>>> staleNames(Database& 
     return stale;
 }
 
-// Refolds the lookup names of a machine made when only ASCII letters were folded, once, in one
+// Refolds the lookup names of a machine made under an earlier folding, once, in one
 // transaction. Names that were two then and are one now both stay, under their old lookup names
 // for all but the first: each still lists, and a tree delete above them removes them.
 ErrorOr<void> refoldNames(Database& db) {

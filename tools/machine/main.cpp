@@ -62,7 +62,8 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              out.U.C=-1200, mute.in.U=1, gang.out.U=off, select.in=U, sync=I,
                              monitor=on, asio=on), blockrestart=clock|always|never (when a block
                              write asks for a restart), blockfail=N (the next N block reads fail),
-                             log=clear; --log prints the requests the device received, in
+                             log=clear (all of them as one change, or none when one is
+                             refused); --log prints the requests the device received, in
                              order, --block the block's values
   ioctl PATH CODE [--in HEX] [--out N]
                              open PATH (a device path, or \\.\KBX3Update) and send one
