@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace setup;
@@ -110,36 +111,44 @@ void startAgain(const fs::path& machine) {
     EXPECT_EQ(outcome.status, 1) << outcome.err;
 }
 
-// One run of Setup to kill: how the machine is made ready (the package laid out), what is started,
-// the script's first step, and what a Setup that finished, or had marked its work final, leaves.
+// One run of Setup to kill: how a machine is made ready (the package laid out), what is started,
+// what each start needs (answers to its questions), the script's first step, and what a Setup that
+// finished, or had marked its work final, leaves.
 struct KilledRun {
     std::function<void()> prepare;
     std::string commandLine;
+    std::function<void()> beforeEachStart;
     std::string firstStep;
     std::function<void()> expectDone;
 };
 
-// Kills the run at its first journal record, then in a fresh machine at its second, and so on until
-// it finishes; returns how many times it was killed.
+// Kills the run at its first journal record, then at its second, and so on until it finishes;
+// returns how many times it was killed. A machine the next start has put back as it was serves
+// the next kill too.
 int killAtEveryStep(const KilledRun& run) {
     int steps = 0;
+    std::optional<arcus_test::TempMachine> machine;
     for (int record = 1;; ++record) {
         SCOPED_TRACE("killed at record " + std::to_string(record));
-        arcus_test::TempMachine machine({}, true);
-        run.prepare();
+        if (!machine) {
+            machine.emplace(platform::OsVersion{}, true);
+            run.prepare();
+        }
         std::string drive = driveListing(), registry = registryExport();
+        run.beforeEachStart();
         Killed killed =
-            runAndKill(machine.folder(), run.commandLine, script(machine.folder(), run.firstStep), record);
+            runAndKill(machine->folder(), run.commandLine, script(machine->folder(), run.firstStep), record);
         if (!killed.paused) {
             run.expectDone(); // not killed: it finished
             return steps;
         }
         ++steps;
-        startAgain(machine.folder());
+        startAgain(machine->folder());
         EXPECT_TRUE(readJournal().records.empty()) << "the journal is gone";
         if (killed.journal.committed()) {
             EXPECT_TRUE(shownTexts().empty());
             run.expectDone();
+            machine.reset();
             continue;
         }
         EXPECT_EQ(shownTexts(), std::vector<std::string>{kMsgRecovered});
@@ -149,7 +158,7 @@ int killAtEveryStep(const KilledRun& run) {
 }
 
 TEST(Interruption, AnInstallationKilledAtAnyStepIsTakenBackByTheNextStart) {
-    KilledRun install{[] { layPackage(); }, std::string(kPackage) + "\\Setup.exe", "key Enter",
+    KilledRun install{[] { layPackage(); }, std::string(kPackage) + "\\Setup.exe", [] {}, "key Enter",
                       [] {
                           EXPECT_EQ(registryString(kEntry, "UninstallString"), kUninstall);
                           EXPECT_TRUE(exists("C:\\WINDOWS\\Kelvarinwerk\\ARCUS12U.dll"));
@@ -158,13 +167,13 @@ TEST(Interruption, AnInstallationKilledAtAnyStepIsTakenBackByTheNextStart) {
 }
 
 TEST(Interruption, AnUninstallationKilledAtAnyStepIsTakenBackByTheNextStart) {
-    KilledRun uninstall{[] {
-                            installThePackage();
-                            useTheDriver();
-                            platform::queueMessageBoxAnswer(platform::MessageBoxAnswer::Yes); // message 12
-                        },
-                        kUninstall, "wait 10",
-                        [] { EXPECT_FALSE(exists("C:\\WINDOWS\\Kelvarinwerk\\ARCUS12U.dll")); }};
+    KilledRun uninstall{
+        [] {
+            installThePackage();
+            useTheDriver();
+        },
+        kUninstall, [] { platform::queueMessageBoxAnswer(platform::MessageBoxAnswer::Yes); }, // message 12
+        "wait 10", [] { EXPECT_FALSE(exists("C:\\WINDOWS\\Kelvarinwerk\\ARCUS12U.dll")); }};
     EXPECT_GT(killAtEveryStep(uninstall), 15) << "every operation was killed in turn";
 }
 

@@ -51,6 +51,23 @@ std::string layPackage(const std::string& folder, const std::string& programName
     return folder + "\\" + programName;
 }
 
+namespace {
+
+// FNV-1a over the file's bytes, read a block at a time.
+std::uint64_t contentHash(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::uint64_t hash = 1469598103934665603ull;
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        auto n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
 std::string driveListing() {
     fs::path drive = platform::Machine::current()->driveC();
     std::vector<std::string> lines;
@@ -60,13 +77,8 @@ std::string driveListing() {
         std::replace(windows.begin(), windows.end(), '/', '\\');
         std::ostringstream line;
         line << relative << " attributes " << platform::getFileAttributes(windows);
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::uint64_t hash = 1469598103934665603ull; // FNV-1a
-            for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
-                hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
-            line << " size " << entry.file_size() << " hash " << std::hex << hash;
-        }
+        if (entry.is_regular_file())
+            line << " size " << entry.file_size() << " hash " << std::hex << contentHash(entry.path());
         lines.push_back(line.str());
     }
     std::sort(lines.begin(), lines.end());
