@@ -81,10 +81,13 @@ bool FileOperation::copy(InstallContext& context) {
         return fail(formatMessage(kErrInUse, m_targetPath));
     if (!m_backupMade)
         m_targetExisted = present(m_targetPath); // even one that cannot be read is not the copy's to delete
-    if (!context.Note(
-            {"note",
-             -1,
-             {{"source", m_sourcePath}, {"target", m_targetPath}, {"existed", m_targetExisted ? "1" : "0"}}}))
+    JournalRecord note{
+        "note",
+        -1,
+        {{"source", m_sourcePath}, {"target", m_targetPath}, {"existed", m_targetExisted ? "1" : "0"}}};
+    if (m_backupMade) // by an earlier run of the list, whose records the journal's reader passes over
+        note.add("backup", m_backupPath).add("backed-up", "1");
+    if (!context.Note(note))
         return false;
     // Without a backup a rollback could not restore the old file, so the copy is not made.
     if (context.FileExists(m_targetPath) && !m_backupMade && !backUpTarget(context))
@@ -114,6 +117,8 @@ bool FileOperation::backUpTarget(InstallContext& context) {
 bool FileOperation::remove(InstallContext& context) {
     context.SetStatus(formatMessage(kStatusDelete, m_sourceName));
     m_sourcePath = context.PathOf(m_sourceKind, m_sourceName);
+    if (!m_targetPath.empty())
+        platform::deleteFile(m_targetPath); // the name an earlier run reserved
     m_targetPath.clear();
     if (!context.FileExists(m_sourcePath))
         return true; // nothing to delete

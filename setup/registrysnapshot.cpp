@@ -110,7 +110,7 @@ void RegistrySnapshot::restore(const std::set<std::string>* only) const {
         if (!find(path) && wanted(path))
             deleteTree(HKEY_LOCAL_MACHINE, it->path);
     }
-    // Keys gone or changed since, each before its subkeys and in the order they were made.
+    // Keys gone or changed since, each before its subkeys.
     for (const auto& key : m_keys) {
         std::string path = folded(key.path);
         if (!wanted(path))

@@ -5,8 +5,8 @@
 // missing, so that keys made since go again, those above the tree too once they hold nothing.
 //
 // Key names compare as the registry compares them: a key whose letter case alone has changed
-// counts as unchanged. Keys put back are made in the order the snapshot holds them, which is the
-// order they were made in.
+// counts as unchanged. Keys put back are made each before its subkeys, and their values in the
+// order they had.
 //
 // Threads: any thread.
 
@@ -47,7 +47,7 @@ private:
     const Key* find(const std::string& folded) const;
 
     std::vector<std::string> m_trees;
-    std::vector<Key> m_keys;                      // each key before its subkeys, in the order made
+    std::vector<Key> m_keys;                      // each key before its subkeys
     std::map<std::string, std::size_t> m_index;   // folded path → place in m_keys
     std::map<std::string, std::string> m_missing; // folded path → path, at or above a tree's top
 };
