@@ -13,6 +13,7 @@
 // Threads: construct, start and destroy the player on the thread whose windows it drives; at most
 // one player per thread plays at a time. Errors go to the stream given, which the caller owns.
 
+#include "platform/base/callconv.h"
 #include "platform/script/script.h"
 
 #include <cstdint>
@@ -38,7 +39,8 @@ public:
     bool done() const { return finished() && m_timer == 0; }
 
 private:
-    static void onTimer(std::uintptr_t window, std::uint32_t message, std::uintptr_t id, std::uint32_t time);
+    static void PLATFORM_CALLBACK onTimer(std::uintptr_t window, std::uint32_t message, std::uintptr_t id,
+                                          std::uint32_t time);
     void step();
     void schedule(std::uint32_t waitMs);
     // Runs one step against the window; returns the milliseconds to wait before the next.
