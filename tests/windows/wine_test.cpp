@@ -1,8 +1,10 @@
 // The driver library and asiohost of one Windows build (ARCUS_WINE_ARCH) under Wine 8, in a fresh
 // prefix: registered by Wine's own regsvr32, found and created by the host through the system's
 // registry and COM, answering as the Linux build does, unloaded once released, and its settings
-// panel on Wine's user32 and gdi32 with the controls where the Linux rendering has them.
+// panel on Wine's user32 and gdi32 with the controls where the Linux rendering has them. And the
+// conformance programs (tests/conformance) on Wine's setupapi, advapi32, user32, comctl32 and riched20.
 
+#include "tests/conformance/verdict.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 #include "tests/windows/control_edges.h"
@@ -260,32 +262,24 @@ TEST_F(Wine, ThePanelsPagesAndAClickOnTheAsioPageAsOnLinux) {
     }
 }
 
-} // namespace
+// Every answer as Windows gives it, or as Wine is recorded to depart from it, with the reason, in
+// the cases' tables.
+TEST_F(Wine, InfFilesReadAsWindowsReadsThem) {
+    WineOutcome run = wine("conform_inf.exe", {});
+    conformance::expectAnswers(run.out, "inf", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
 
-namespace {
+TEST_F(Wine, TheRegistryAnswersAsWindowsAnswers) {
+    WineOutcome run = wine("conform_registry.exe", {});
+    conformance::expectAnswers(run.out, "registry", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
 
-// The control cases against Wine's own user32, comctl32 and riched20: every answer as the system
-// gives it, or as Wine is known to depart from it (tests/conformance/controls_answers.cpp), none
-// different.
 TEST_F(Wine, TheControlCasesAnswerAsTheSystemsControls) {
-    ASSERT_TRUE(fs::is_regular_file(s_session->binFile("conform_controls.exe")));
     WineOutcome run = wine("conform_controls.exe", {});
-    std::istringstream lines(run.out);
-    std::string line, last;
-    int answers = 0;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        last = line;
-        if (line.rfind("controls: ", 0) == 0)
-            continue;
-        ++answers;
-        EXPECT_TRUE(line.rfind("same controls/", 0) == 0 || line.rfind("WINE controls/", 0) == 0) << line;
-    }
-    EXPECT_GT(answers, 80) << describe(run);
-    EXPECT_NE(last.find(" Wine departures, 0 different"), std::string::npos) << describe(run);
+    conformance::expectAnswers(run.out, "controls", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
 }
 
 } // namespace
