@@ -26,4 +26,9 @@ TEST(Conformance, RegistryAnswersAsWindowsAnswers) {
     expectEveryAnswerSame(ARCUS_CONFORM_REGISTRY, "registry");
 }
 
+TEST(Conformance, ControlsAnswerAsTheSystemsControlsAnswer) {
+    ::setenv("ARCUS12_HEADLESS", "1", 1);
+    expectEveryAnswerSame(ARCUS_CONFORM_CONTROLS, "controls");
+}
+
 } // namespace

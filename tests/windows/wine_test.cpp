@@ -2,7 +2,7 @@
 // prefix: registered by Wine's own regsvr32, found and created by the host through the system's
 // registry and COM, answering as the Linux build does, unloaded once released, and its settings
 // panel on Wine's user32 and gdi32 with the controls where the Linux rendering has them. And the
-// conformance programs (tests/conformance) on Wine's setupapi and advapi32.
+// conformance programs (tests/conformance) on Wine's setupapi, advapi32, user32, comctl32 and riched20.
 
 #include "tests/conformance/verdict.h"
 #include "tests/support/program.h"
@@ -273,6 +273,12 @@ TEST_F(Wine, InfFilesReadAsWindowsReadsThem) {
 TEST_F(Wine, TheRegistryAnswersAsWindowsAnswers) {
     WineOutcome run = wine("conform_registry.exe", {});
     conformance::expectAnswers(run.out, "registry", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+TEST_F(Wine, TheControlCasesAnswerAsTheSystemsControls) {
+    WineOutcome run = wine("conform_controls.exe", {});
+    conformance::expectAnswers(run.out, "controls", true);
     EXPECT_EQ(run.status, 0) << describe(run);
 }
 
