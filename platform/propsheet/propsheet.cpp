@@ -279,7 +279,7 @@ std::vector<std::uint8_t> sheetTemplate(const PROPSHEETHEADERA& header, const Re
     DialogTemplate t(style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, {0, 0, width, height},
                      header.pszCaption ? header.pszCaption : "");
     t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom},
-          WS_VISIBLE | WS_TABSTOP);
+          WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS);
     // All four buttons are there; those the sheet does not show stay hidden, and the shown ones
     // keep to the right.
     struct Button {
