@@ -1,6 +1,6 @@
 // The player's dialog and notification-area commands.
 
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include "platform/commdlg/colordialog.h"
 #include "platform/commdlg/openfile.h"
