@@ -16,9 +16,7 @@ constexpr ULONG kPoolTag = ULONG('W') | ULONG('d') << 8 | ULONG('m') << 16 | ULO
 
 // The fixed names, widened at compile time into the kernel's WCHAR (16 bits on either kernel, of
 // another type on each), so that no constructor runs and no runtime converts them.
-template <SIZE_T N> struct KernelName {
-    WCHAR text[N];
-};
+template <SIZE_T N> struct KernelName { WCHAR text[N]; };
 template <SIZE_T N> constexpr KernelName<N> kernelName(const char (&ascii)[N]) {
     KernelName<N> name{};
     for (SIZE_T i = 0; i < N; ++i)
@@ -116,8 +114,8 @@ NTSTATUS BulkUsb_ConfigureDevice(DEVICE_OBJECT* DeviceObject) {
     // clang-format off
     KBX3_ASSERT(deviceExtension->UsbConfigurationDescriptor == ((void *)0));
     // clang-format on
-    auto* urb =
-        static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST)));
+    auto* urb = static_cast<URB*>(
+        BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST)));
     if (!urb)
         return STATUS_INSUFFICIENT_RESOURCES;
     ULONG siz = kFirstConfigurationRead;

@@ -43,8 +43,9 @@
 // source file) and the line, and carry on. clang-format is kept off around assertions whose
 // spacing it would change, as that would change the text reported.
 #define KBX3_ASSERT(expression)                                                                              \
-    ((expression) ? (void)0                                                                                  \
-                  : RtlAssert(const_cast<char*>(#expression), const_cast<char*>(kModuleName), __LINE__, nullptr))
+    ((expression)                                                                                            \
+         ? (void)0                                                                                           \
+         : RtlAssert(const_cast<char*>(#expression), const_cast<char*>(kModuleName), __LINE__, nullptr))
 
 // The state flags are written by plug-and-play and power requests and read by every request
 // from any thread: each byte is read and written whole.

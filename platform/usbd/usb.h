@@ -235,6 +235,7 @@ inline void UsbBuildSelectConfigurationRequest(URB* urb, USHORT length,
 // setting 0, from non-paged pool (tag "USBD"; the caller frees it with ExFreePool). `size` gets
 // the block's length. Null when the descriptor has no interface or its lengths do not hold
 // together, or when the pool has no block. The descriptor must hold wTotalLength bytes.
-URB* NTAPI USBD_CreateConfigurationRequest(USB_CONFIGURATION_DESCRIPTOR* configurationDescriptor, USHORT* size);
+URB* NTAPI USBD_CreateConfigurationRequest(USB_CONFIGURATION_DESCRIPTOR* configurationDescriptor,
+                                           USHORT* size);
 
 } // namespace platform::usbd

@@ -153,9 +153,9 @@ void NTAPI IoFreeIrp(IRP* irp);
 // `outputBuffer` at completion. Other transfer types pass the caller's pointers through
 // (Type3InputBuffer, UserBuffer). Null when no request can be allocated.
 IRP* NTAPI IoBuildDeviceIoControlRequest(ULONG ioControlCode, DEVICE_OBJECT* deviceObject, PVOID inputBuffer,
-                                   ULONG inputBufferLength, PVOID outputBuffer, ULONG outputBufferLength,
-                                   BOOLEAN internalDeviceIoControl, KEVENT* event,
-                                   IO_STATUS_BLOCK* ioStatusBlock);
+                                         ULONG inputBufferLength, PVOID outputBuffer,
+                                         ULONG outputBufferLength, BOOLEAN internalDeviceIoControl,
+                                         KEVENT* event, IO_STATUS_BLOCK* ioStatusBlock);
 
 inline IO_STACK_LOCATION* IoGetCurrentIrpStackLocation(IRP* irp) {
     return irp->Tail.Overlay.CurrentStackLocation;
@@ -165,8 +165,8 @@ inline IO_STACK_LOCATION* IoGetNextIrpStackLocation(IRP* irp) {
 }
 void NTAPI IoSkipCurrentIrpStackLocation(IRP* irp);
 void NTAPI IoCopyCurrentIrpStackLocationToNext(IRP* irp);
-void NTAPI IoSetCompletionRoutine(IRP* irp, IO_COMPLETION_ROUTINE* routine, PVOID context, BOOLEAN invokeOnSuccess,
-                            BOOLEAN invokeOnError, BOOLEAN invokeOnCancel);
+void NTAPI IoSetCompletionRoutine(IRP* irp, IO_COMPLETION_ROUTINE* routine, PVOID context,
+                                  BOOLEAN invokeOnSuccess, BOOLEAN invokeOnError, BOOLEAN invokeOnCancel);
 void NTAPI IoMarkIrpPending(IRP* irp);
 
 NTSTATUS NTAPI IoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);

@@ -75,9 +75,9 @@ NTSTATUS loadDriverObject(const std::u16string& name, const std::u16string& regi
 // device objects; otherwise STATUS_INVALID_DEVICE_STATE and nothing happens.
 NTSTATUS unloadDriverObject(DRIVER_OBJECT* driver);
 
-NTSTATUS NTAPI IoCreateDevice(DRIVER_OBJECT* driverObject, ULONG deviceExtensionSize, UNICODE_STRING* deviceName,
-                        DEVICE_TYPE deviceType, ULONG deviceCharacteristics, BOOLEAN exclusive,
-                        DEVICE_OBJECT** deviceObject);
+NTSTATUS NTAPI IoCreateDevice(DRIVER_OBJECT* driverObject, ULONG deviceExtensionSize,
+                              UNICODE_STRING* deviceName, DEVICE_TYPE deviceType, ULONG deviceCharacteristics,
+                              BOOLEAN exclusive, DEVICE_OBJECT** deviceObject);
 void NTAPI IoDeleteDevice(DEVICE_OBJECT* deviceObject);
 
 NTSTATUS NTAPI IoCreateSymbolicLink(UNICODE_STRING* symbolicLinkName, UNICODE_STRING* deviceName);

@@ -17,8 +17,8 @@
 
 namespace platform::wdm {
 
-typedef void NTAPI REQUEST_POWER_COMPLETE(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
-                                          PVOID context, IO_STATUS_BLOCK* ioStatus);
+typedef void NTAPI REQUEST_POWER_COMPLETE(DEVICE_OBJECT* deviceObject, UCHAR minorFunction,
+                                          POWER_STATE powerState, PVOID context, IO_STATUS_BLOCK* ioStatus);
 
 NTSTATUS NTAPI PoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);
 void NTAPI PoStartNextPowerIrp(IRP* irp);
@@ -29,7 +29,7 @@ POWER_STATE NTAPI PoSetPowerState(DEVICE_OBJECT* deviceObject, POWER_STATE_TYPE 
 // system state to wake from. STATUS_PENDING when the request went out (`irp` may be null);
 // STATUS_INVALID_PARAMETER for another minor code; STATUS_INSUFFICIENT_RESOURCES.
 NTSTATUS NTAPI PoRequestPowerIrp(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
-                           REQUEST_POWER_COMPLETE* completionFunction, PVOID context, IRP** irp);
+                                 REQUEST_POWER_COMPLETE* completionFunction, PVOID context, IRP** irp);
 
 SYSTEM_POWER_STATE systemPowerState();
 // Working or one of the sleeping states. Returns the first refusal of a query, leaving the system

@@ -60,7 +60,8 @@ LONG KeReadStateEvent(KEVENT* event) {
     return event->SignalState;
 }
 
-NTSTATUS KeWaitForSingleObject(PVOID waitObject, KWAIT_REASON, KPROCESSOR_MODE, BOOLEAN, PLARGE_INTEGER timeout) {
+NTSTATUS KeWaitForSingleObject(PVOID waitObject, KWAIT_REASON, KPROCESSOR_MODE, BOOLEAN,
+                               PLARGE_INTEGER timeout) {
     auto* object = static_cast<KEVENT*>(waitObject);
     bool mayBlock = !timeout || timeout->QuadPart != 0;
     requireIrqlAtMost(mayBlock ? APC_LEVEL : DISPATCH_LEVEL, "KeWaitForSingleObject at too high an IRQL");

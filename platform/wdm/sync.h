@@ -31,8 +31,8 @@ LONG NTAPI KeReadStateEvent(KEVENT* event);
 // `object` is an event (the only dispatcher object of the model). `timeout` in 100-nanosecond
 // units: null waits without limit, 0 only tests, a negative value is relative real time.
 // STATUS_SUCCESS, or STATUS_TIMEOUT. A satisfied wait on a synchronization event resets it.
-NTSTATUS NTAPI KeWaitForSingleObject(PVOID object, KWAIT_REASON reason, KPROCESSOR_MODE mode, BOOLEAN alertable,
-                                     PLARGE_INTEGER timeout);
+NTSTATUS NTAPI KeWaitForSingleObject(PVOID object, KWAIT_REASON reason, KPROCESSOR_MODE mode,
+                                     BOOLEAN alertable, PLARGE_INTEGER timeout);
 
 void NTAPI KeInitializeSpinLock(KSPIN_LOCK* lock);
 // Raises to DISPATCH_LEVEL and spins until the lock is free.

@@ -8,9 +8,7 @@
 namespace {
 
 // The names, widened at compile time into the kernel's WCHAR.
-template <SIZE_T N> struct KernelName {
-    WCHAR text[N];
-};
+template <SIZE_T N> struct KernelName { WCHAR text[N]; };
 template <SIZE_T N> constexpr KernelName<N> kernelName(const char (&ascii)[N]) {
     KernelName<N> name{};
     for (SIZE_T i = 0; i < N; ++i)
@@ -190,7 +188,8 @@ void readMemory(Bus* bus, UCHAR* out) {
 
 } // namespace
 
-static_assert(simbus::kFlashBytes == sim::flash::kFlashSize && simbus::kEepromWords == sim::flash::kEepromWords);
+static_assert(simbus::kFlashBytes == sim::flash::kFlashSize &&
+              simbus::kEepromWords == sim::flash::kEepromWords);
 
 NTSTATUS busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo) {
     UNICODE_STRING name;
@@ -198,8 +197,7 @@ NTSTATUS busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo) {
     RtlInitUnicodeString(&name, kDeviceName.text);
     RtlInitUnicodeString(&link, kLinkName.text);
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status =
-        IoCreateDevice(driver, sizeof(Bus), &name, FILE_DEVICE_BUS_EXTENDER, 0, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(Bus), &name, FILE_DEVICE_BUS_EXTENDER, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     Bus* bus = busOf(device);

@@ -44,11 +44,11 @@ struct PlugRequest {
 };
 
 struct BusState {
-    std::uint32_t plugged;         // 1 while the interface is on the bus
-    std::uint32_t mode;            // its mode while plugged, else the last one
-    std::uint32_t started;         // 1 while the system has it started
-    std::uint32_t plugs;           // arrivals since the bus started
-    std::uint32_t vendorTransfers; // vendor requests the firmware received since the bus started
+    std::uint32_t plugged;          // 1 while the interface is on the bus
+    std::uint32_t mode;             // its mode while plugged, else the last one
+    std::uint32_t started;          // 1 while the system has it started
+    std::uint32_t plugs;            // arrivals since the bus started
+    std::uint32_t vendorTransfers;  // vendor requests the firmware received since the bus started
     std::uint32_t pendingTransfers; // waiting for the busy firmware now
 };
 static_assert(sizeof(BusState) == 24);

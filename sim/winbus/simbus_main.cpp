@@ -52,8 +52,8 @@ std::string lastErrorText(const char* what) {
 // The bus's device, waiting a little for it: a bus just installed is still starting.
 HANDLE openBus(int waitMs) {
     for (int waited = 0;; waited += 50) {
-        HANDLE bus = CreateFileA(simbus::kProgramPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE bus = CreateFileA(simbus::kProgramPath, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (bus != INVALID_HANDLE_VALUE || waited >= waitMs)
             return bus;
         Sleep(50);
@@ -71,7 +71,8 @@ bool control(HANDLE bus, DWORD code, const void* in, DWORD inLength, void* out, 
 
 bool readState(HANDLE bus, simbus::BusState* state) {
     DWORD n = 0;
-    return control(bus, simbus::IOCTL_SIMBUS_STATE, nullptr, 0, state, sizeof *state, &n) && n == sizeof *state;
+    return control(bus, simbus::IOCTL_SIMBUS_STATE, nullptr, 0, state, sizeof *state, &n) &&
+           n == sizeof *state;
 }
 
 // Waits until the system has started (or removed) the interface.
@@ -138,7 +139,8 @@ int state(HANDLE bus) {
 int flash(HANDLE bus, const char* path) {
     std::vector<unsigned char> memory(simbus::kMemoryBytes);
     DWORD n = 0;
-    if (!control(bus, simbus::IOCTL_SIMBUS_READ_MEMORY, nullptr, 0, memory.data(), DWORD(memory.size()), &n) ||
+    if (!control(bus, simbus::IOCTL_SIMBUS_READ_MEMORY, nullptr, 0, memory.data(), DWORD(memory.size()),
+                 &n) ||
         n != memory.size())
         return fail(lastErrorText("the memory request"));
     std::FILE* out = std::fopen(path, "wb");
@@ -172,8 +174,8 @@ int install(const std::string& dir) {
         return installFailed("SetupDiCreateDeviceInfoList", set);
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    if (!SetupDiCreateDeviceInfoA(set, "ArcusSimBus", &GUID_DEVCLASS_SYSTEM, nullptr, nullptr, DICD_GENERATE_ID,
-                                  &device))
+    if (!SetupDiCreateDeviceInfoA(set, "ArcusSimBus", &GUID_DEVCLASS_SYSTEM, nullptr, nullptr,
+                                  DICD_GENERATE_ID, &device))
         return installFailed("SetupDiCreateDeviceInfo", set);
     static const char ids[] = "Root\\ArcusSimBus\0";
     if (!SetupDiSetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, reinterpret_cast<const BYTE*>(ids),
@@ -221,7 +223,8 @@ int main(int argc, char** argv) {
                      (command == "mode" && args.size() == 2);
     if (modeGiven && !modeArgument(args.back().c_str(), &mode))
         return fail("\"" + args.back() + "\" is no mode number", kFailed);
-    bool shaped = (command == "plug" && (args.size() == 1 || modeGiven)) || (command == "mode" && modeGiven) ||
+    bool shaped = (command == "plug" && (args.size() == 1 || modeGiven)) ||
+                  (command == "mode" && modeGiven) ||
                   ((command == "unplug" || command == "state") && args.size() == 1) ||
                   (command == "flash" && args.size() == 2);
     if (!shaped)

@@ -59,7 +59,8 @@ ULONG writeString(const char16_t* text, UCHAR* out, ULONG room) {
 
 NTSTATUS serveDescriptor(Child* child, URB* urb) {
     auto& r = urb->UrbControlDescriptorRequest;
-    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST) || (!r.TransferBuffer && r.TransferBufferLength))
+    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST) ||
+        (!r.TransferBuffer && r.TransferBufferLength))
         return badRequest(urb);
     const simbus::UsbIdentity* identity = child->identity;
     auto* out = static_cast<UCHAR*>(r.TransferBuffer);
@@ -138,7 +139,7 @@ NTSTATUS serveVendor(Bus* bus, URB* urb) {
             return stalled(urb, &r.TransferBufferLength);
         if (r.Request == sim::flash::kProgramRequest) {
             ULONG busyMs = r.Value == sim::flash::kEepromGuardWord ? sim::flash::kEepromBusyMs
-                                                                    : sim::flash::kProgramBusyMs;
+                                                                   : sim::flash::kProgramBusyMs;
             bus->busyUntil = ticksNow() + busyMs * ticksPerMs();
         }
         urb->UrbHeader.Status = USBD_STATUS_SUCCESS;

@@ -116,9 +116,10 @@ std::vector<RequestCase> requestCases() {
 }
 
 std::vector<std::uint8_t> bytesOf(const kbx3::FlashRequest& request, std::size_t length) {
-    std::vector<std::uint8_t> bytes(sizeof request);
-    std::memcpy(bytes.data(), &request, sizeof request);
-    bytes.resize(length, 0);
+    std::uint8_t whole[sizeof request];
+    std::memcpy(whole, &request, sizeof request);
+    std::vector<std::uint8_t> bytes(length, 0);
+    std::copy_n(whole, std::min(length, sizeof whole), bytes.begin());
     return bytes;
 }
 

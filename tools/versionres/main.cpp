@@ -38,7 +38,8 @@ bool write(const char* path, std::span<const unsigned char> bytes) {
 
 int copyRecord(const char* output, const char* module) {
     std::ifstream in(module, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     auto record = platform::findVersionRecord(bytes);
     if (!in.is_open() || !record) {
         std::fprintf(stderr, "versionres: \"%s\" carries no version record\n", module);
