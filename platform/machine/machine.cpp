@@ -140,8 +140,13 @@ ErrorOr<void> addStandardKeys(Database& db, const OsVersion& os) {
     std::int64_t cv =
         TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
     TRY(addStringValue(db, cv, "ProgramFilesDir", "C:\\Program Files"));
-    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet"));
+    // Keys every Windows has, where installers and the system add entries and take them away.
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes\\CLSID"));
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet\\Control\\DeviceClasses"));
+    if (os.platformId == 2)
+        TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet\\Control\\Session Manager"));
     TRY(addKeyPath(db, schema::kCurrentUserId, "Software"));
     return addSystemSettings(db, os);
 }

@@ -26,6 +26,20 @@ GdiHandle createFont(const FontSpec& spec) {
                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face.c_str()));
 }
 
+GdiHandle createBitmap(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    return fromWin32(CreateBitmap(width, height, 1, 32, nullptr));
+}
+
+bool getObject(GdiHandle bitmap, BitmapInfo& out) {
+    BITMAP native{};
+    if (GetObjectType(toWin32(bitmap)) != OBJ_BITMAP || !GetObjectA(toWin32(bitmap), sizeof native, &native))
+        return false;
+    out = {static_cast<int>(native.bmWidth), static_cast<int>(native.bmHeight), native.bmBitsPixel};
+    return true;
+}
+
 GdiHandle getStockObject(int which) {
     return fromWin32(GetStockObject(which));
 }

@@ -2,21 +2,22 @@
 //
 // The platform's records have the sizes of the 32-bit system on every build, while the system's
 // own carry pointer-sized fields, so each call translates. A device information set is a pointer
-// on Windows, which need not fit the platform's 32-bit handles on 64 bits: the sets a program holds
-// are kept in a table here under numbers of their own, with the system's records of the interfaces
-// enumerated in them (a platform record's reserved field names its system record).
+// on Windows: the sets a program holds are kept under numbers of their own (numbered.h), with the
+// system's records of the interfaces enumerated in them (a platform record's reserved field names
+// its system record).
 
 #include "platform/devices/setupapi.h"
 #include "platform/base/lasterror.h"
 
 #include "platform/win32/windows.h"
 
+#include "platform/win32/numbered.h"
+
 #include <setupapi.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,18 +31,11 @@ struct DeviceSet {
     std::vector<SP_DEVICE_INTERFACE_DATA> interfaces;
 };
 
+win32::NumberedTable<std::shared_ptr<DeviceSet>> g_sets;
+// Guards the interfaces of every set.
 std::mutex g_mutex;
-std::map<std::uint32_t, std::shared_ptr<DeviceSet>> g_sets;
-// Multiples of 4 from 4 on, never handed out twice, never INVALID_HANDLE_VALUE.
-std::uint32_t g_nextNumber = 4;
 
-std::shared_ptr<DeviceSet> findSet(HDEVINFO number) {
-    std::lock_guard lock(g_mutex);
-    auto it = g_sets.find(number);
-    return it == g_sets.end() ? nullptr : it->second;
-}
-
-const GUID* win32(const Guid* guid) {
+const GUID* systemGuid(const Guid* guid) {
     return reinterpret_cast<const GUID*>(guid);
 }
 
@@ -62,41 +56,31 @@ bool refuse(DWORD error) {
 } // namespace
 
 HDEVINFO setupDiGetClassDevs(const Guid* classGuid, std::uint32_t flags) {
-    ::HDEVINFO set = SetupDiGetClassDevsA(win32(classGuid), nullptr, nullptr, flags);
+    ::HDEVINFO set = SetupDiGetClassDevsA(systemGuid(classGuid), nullptr, nullptr, flags);
     if (set == INVALID_HANDLE_VALUE)
         return 0xFFFFFFFF;
     auto entry = std::make_shared<DeviceSet>();
     entry->set = set;
-    std::lock_guard lock(g_mutex);
-    std::uint32_t number = g_nextNumber;
-    g_nextNumber += 4;
-    g_sets[number] = entry;
-    return number;
+    return g_sets.add(std::move(entry));
 }
 
 bool setupDiDestroyDeviceInfoList(HDEVINFO number) {
-    std::shared_ptr<DeviceSet> entry;
-    {
-        std::lock_guard lock(g_mutex);
-        auto it = g_sets.find(number);
-        if (it == g_sets.end())
-            return refuse(ERROR_INVALID_HANDLE);
-        entry = it->second;
-        g_sets.erase(it);
-    }
+    std::shared_ptr<DeviceSet> entry = g_sets.take(number);
+    if (!entry)
+        return refuse(ERROR_INVALID_HANDLE);
     return SetupDiDestroyDeviceInfoList(entry->set);
 }
 
 bool setupDiEnumDeviceInterfaces(HDEVINFO number, const Guid* interfaceClass, std::uint32_t index,
                                  SpDeviceInterfaceData* data) {
-    std::shared_ptr<DeviceSet> entry = findSet(number);
+    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
     if (!entry)
         return refuse(ERROR_INVALID_HANDLE);
     if (!data || data->cbSize != sizeof(SpDeviceInterfaceData))
         return refuse(ERROR_INVALID_USER_BUFFER);
     SP_DEVICE_INTERFACE_DATA found{};
     found.cbSize = sizeof found;
-    if (!SetupDiEnumDeviceInterfaces(entry->set, nullptr, win32(interfaceClass), index, &found))
+    if (!SetupDiEnumDeviceInterfaces(entry->set, nullptr, systemGuid(interfaceClass), index, &found))
         return false;
     data->interfaceClassGuid = fromWin32(found.InterfaceClassGuid);
     data->flags = found.Flags;
@@ -109,7 +93,7 @@ bool setupDiEnumDeviceInterfaces(HDEVINFO number, const Guid* interfaceClass, st
 bool setupDiGetDeviceInterfaceDetail(HDEVINFO number, const SpDeviceInterfaceData* data,
                                      SpDeviceInterfaceDetailData* detail, std::uint32_t detailSize,
                                      std::uint32_t* required, SpDevinfoData* devinfo) {
-    std::shared_ptr<DeviceSet> entry = findSet(number);
+    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
     if (!entry)
         return refuse(ERROR_INVALID_HANDLE);
     if (!data || data->cbSize != sizeof(SpDeviceInterfaceData) ||

@@ -1,8 +1,10 @@
 // The driver library and asiohost of one Windows build (ARCUS_WINE_ARCH) under Wine 8, in a fresh
 // prefix: registered by Wine's own regsvr32, found and created by the host through the system's
 // registry and COM, answering as the Linux build does, unloaded once released, and its settings
-// panel on Wine's user32 and gdi32 with the controls where the Linux rendering has them.
+// panel on Wine's user32 and gdi32 with the controls where the Linux rendering has them. And the
+// conformance programs (tests/conformance) on Wine's setupapi, advapi32, user32, comctl32 and riched20.
 
+#include "tests/conformance/verdict.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 #include "tests/windows/control_edges.h"
@@ -258,6 +260,26 @@ TEST_F(Wine, ThePanelsPagesAndAClickOnTheAsioPageAsOnLinux) {
             << page << ": " << onlyWindows.size() << " outline runs only on Windows, " << onlyLinux.size()
             << " only on Linux (" << shot("windows", page) << ", " << shot("linux", page) << ")";
     }
+}
+
+// Every answer as Windows gives it, or as Wine is recorded to depart from it, with the reason, in
+// the cases' tables.
+TEST_F(Wine, InfFilesReadAsWindowsReadsThem) {
+    WineOutcome run = wine("conform_inf.exe", {});
+    conformance::expectAnswers(run.out, "inf", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+TEST_F(Wine, TheRegistryAnswersAsWindowsAnswers) {
+    WineOutcome run = wine("conform_registry.exe", {});
+    conformance::expectAnswers(run.out, "registry", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+TEST_F(Wine, TheControlCasesAnswerAsTheSystemsControls) {
+    WineOutcome run = wine("conform_controls.exe", {});
+    conformance::expectAnswers(run.out, "controls", true);
+    EXPECT_EQ(run.status, 0) << describe(run);
 }
 
 } // namespace

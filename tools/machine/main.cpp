@@ -77,6 +77,9 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
 
   locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
                              fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
+  tray [click left|right [N]]
+                             list the icons programs keep in the notification area, or click
+                             one (the newest, or number N of the list) as the taskbar would
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
                               : command == "reboot"   ? runReboot
                               : command == "locale"   ? runLocale
                               : command == "filter"   ? runFilter
+                              : command == "tray"     ? runTray
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");
