@@ -11,11 +11,14 @@ function(arcus_kernel_driver target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(entry _DriverEntry@8) # stdcall's decorated name
+    # No unwind tables either (64 bits keeps its .pdata, which the system's stack walks need).
+    target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables)
   else()
     set(entry DriverEntry)
   endif()
+  # A driver exports nothing: the loader calls its entry point.
   target_link_options(${target} PRIVATE -nostdlib -Wl,--subsystem,native -Wl,--entry,${entry}
-                      -Wl,--image-base,0x10000 -Wl,--dynamicbase -Wl,--nxcompat)
+                      -Wl,--exclude-all-symbols -Wl,--image-base,0x10000 -Wl,--dynamicbase -Wl,--nxcompat)
   # The libraries CMake links every Windows target of the folder with are user mode's: none of
   # them here (the folder's programs name what they use themselves).
   set(CMAKE_C_STANDARD_LIBRARIES "" PARENT_SCOPE)
