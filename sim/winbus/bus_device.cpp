@@ -99,9 +99,12 @@ NTSTATUS plug(Bus* bus, ULONG mode, bool switching) {
     KeAcquireSpinLock(&bus->lock, &irql);
     bool plugged = bus->child && childOf(bus->child)->present;
     bool waitingRemoval = bus->child && !childOf(bus->child)->present;
+    ULONG current = bus->mode;
     KeReleaseSpinLock(&bus->lock, irql);
     if (plugged && !switching)
         return STATUS_DEVICE_ALREADY_ATTACHED;
+    if (plugged && mode == current)
+        return STATUS_SUCCESS; // already there: a switch to its own mode changes nothing
     // The port is free once the system has removed what was unplugged from it.
     if (waitingRemoval)
         return STATUS_DEVICE_BUSY;

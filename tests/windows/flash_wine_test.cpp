@@ -224,6 +224,23 @@ TEST_F(WineFlash, TheBusAndTheDriverLoadAndTheDriverConfiguresTheInterface) {
     EXPECT_EQ(info.status, 0) << describe(info); // \\.\KBX3Update opens
 }
 
+TEST_F(WineFlash, TheBusTakesModeSixAndRefusesTheModesItDoesNotSimulate) {
+    long plugs = state()["plugs"];
+    WineOutcome same = simbus({"mode", "6"});
+    EXPECT_EQ(same.out, "simbus: the interface is plugged in, in mode 6, and started\n") << describe(same);
+    EXPECT_EQ(state()["plugs"], plugs); // already in mode 6: it stays
+    WineOutcome audio = simbus({"mode", "3"});
+    EXPECT_EQ(audio.status, 1);
+    EXPECT_EQ(audio.err, "simbus: mode 3 is not simulated on this bus\n") << describe(audio);
+    WineOutcome none = simbus({"mode", "7"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "simbus: the interface has no mode 7 (modes 1 to 6)\n") << describe(none);
+    WineOutcome again = simbus({"plug"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "simbus: the interface is already plugged in, in mode 6\n") << describe(again);
+    EXPECT_EQ(state()["plugged"], 1);
+}
+
 TEST_F(WineFlash, InfoPrintsWhatTheLinuxBuildPrints) {
     auto linux = linuxTool("flashtool", {"info"});
     ASSERT_EQ(linux.status, 0) << linux.err;
