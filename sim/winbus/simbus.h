@@ -26,8 +26,8 @@ constexpr std::uint32_t IOCTL_SIMBUS_PLUG = controlCode(0x900);
 // STATUS_NO_SUCH_DEVICE when none is plugged.
 constexpr std::uint32_t IOCTL_SIMBUS_UNPLUG = controlCode(0x901);
 // In: PlugRequest. The interface switches to the mode, as its own firmware would: it leaves the
-// bus and arrives again under the mode's identity (plugged if it was not). Same refusals as plug,
-// bar the first.
+// bus and arrives again under the mode's identity (plugged if it was not; already in that mode,
+// nothing changes). Same refusals as plug, bar the first.
 constexpr std::uint32_t IOCTL_SIMBUS_MODE = controlCode(0x902);
 // Out: BusState.
 constexpr std::uint32_t IOCTL_SIMBUS_STATE = controlCode(0x903);

@@ -1,7 +1,8 @@
 // Request blocks on the interface's default pipe: descriptors, the configuration, and the vendor
 // requests to its firmware. After a program command or an EEPROM write the firmware is busy for a
 // few milliseconds (sim/hardware/flash_layout.h); a transfer arriving meanwhile waits, pending,
-// and completes from the bus's timer once the firmware is ready, in the order they came.
+// and completes from the bus's timer once the firmware is ready, in the order they came. A waiting
+// transfer has no cancel routine: it waits a few milliseconds at most, and an unplug fails it.
 
 #include "sim/winbus/bus.h"
 
