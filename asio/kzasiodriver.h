@@ -146,6 +146,13 @@ private:
     void processStatus(StreamStatus& status);
     void bufferSwitchStep(KzAudioDevice& device);
     void releaseBuffers();
+    // Whether the current device streams host buffers of `frames` in this mode (kzbufferlimits.h);
+    // true without a device.
+    bool canStream(int32_t frames);
+    // createBuffers once its arguments are found sound.
+    ASIOError makeBuffers(ASIOBufferInfo* infos, int32_t count, int32_t bufferSize, ASIOCallbacks* callbacks);
+    // Frames the device's output runs behind its input.
+    int32_t startLevel() const { return m_mode.startOffset + m_mode.bufferSize; }
     ASIOError allocateBuffers(int32_t frames);
     ASIOError activateChannel(ASIOBufferInfo& info);
     bool isActive(bool input, int32_t channel) const;

@@ -49,8 +49,7 @@ void KzAsioDriver::followDevice() {
 
 bool KzAsioDriver::startDeviceStreaming() {
     int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
-    return m_deviceManager->startStreaming(kStreamMode, m_mode.startOffset + m_mode.bufferSize,
-                                           uint16_t(frames));
+    return m_deviceManager->startStreaming(kStreamMode, startLevel(), uint16_t(frames));
 }
 
 void KzAsioDriver::workerLoop(KzStreamThread& thread) {
@@ -126,8 +125,10 @@ void KzAsioDriver::updateLatencies(bool notify) {
     kzaudio::DeviceInfo info{};
     if (!readCurrentInfo(info))
         return;
+    // The round trip is the mode's whatever buffer size the host took: the device starts its output
+    // the mode's start level behind its input.
     KzLatencies latencies =
-        computeLatencies(info.sampleRate, m_bufferSize.load(), int32_t(info.transferLengthMs));
+        computeLatencies(info.sampleRate, m_mode.bufferSize, int32_t(info.transferLengthMs));
     bool changed = latencies.input != m_inputLatency.load() || latencies.output != m_outputLatency.load();
     m_inputLatency.store(latencies.input);
     m_outputLatency.store(latencies.output);

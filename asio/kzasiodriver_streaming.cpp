@@ -22,6 +22,9 @@ constexpr uint32_t kStopSettleMs = 200;
 ASIOError KzAsioDriver::start() {
     if (!m_callbacks.load())
         return ASE_NotPresent;
+    // A device that became current after createBuffers may not stream its size.
+    if (!canStream(m_bufferSize.load()))
+        return ASE_InvalidMode;
     // The worker tests started before each switch: everything it reads is set up first.
     m_started.store(false);
     m_outputReady.store(true);

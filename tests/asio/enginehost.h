@@ -27,6 +27,11 @@ class KzEngineProbe {
 public:
     static void setStarted(KzAsioDriver& d, bool on) { d.m_started.store(on); }
     static bool startStreaming(KzAsioDriver& d) { return d.startDeviceStreaming(); }
+    // createBuffers without asking whether the device streams the size.
+    static ASIOError createBuffersOfAnySize(KzAsioDriver& d, ASIOBufferInfo* infos, int32_t count,
+                                            int32_t size, ASIOCallbacks* callbacks) {
+        return d.makeBuffers(infos, count, size, callbacks);
+    }
     // What a new driver object in performance mode `mode` would take from the current device, on
     // this object: a new object would cost a device close, which waits.
     static void reinitialize(KzAsioDriver& d, int mode) {

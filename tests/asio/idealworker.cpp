@@ -4,7 +4,7 @@
 
 namespace arcus_test {
 
-IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& sim, uint32_t ms) {
+IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& sim, uint32_t ms, bool untilMissed) {
     IdealRun run;
     auto* device = static_cast<KzUsbAudioDevice*>(KzEngineProbe::manager(driver)->currentDevice());
     if (!device || !KzEngineProbe::startStreaming(driver)) {
@@ -17,9 +17,12 @@ IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& sim, uint32_t ms) {
     const kzaudio::StreamExchangeArea& area = device->exchangeArea();
     KzEngineProbe::setStarted(driver, true);
     StreamStatus status{};
-    for (uint32_t t = 0; t < ms; ++t) {
+    uint32_t t = 0;
+    for (; t < ms; ++t) {
         platform::TestClock::advance(1);
         run.discarded |= area.discardFlag.load() != 0;
+        if (untilMissed && (run.discarded || sim.engine().glitches() != glitchesBefore))
+            break;
         if (platform::waitForSingleObject(device->statusEvent(), 0) != platform::WAIT_OBJECT_0)
             continue;
         device->waitStatus(status);
@@ -28,7 +31,7 @@ IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& sim, uint32_t ms) {
     KzEngineProbe::setStarted(driver, false);
     KzEngineProbe::manager(driver)->stopStreaming();
     run.switches = host.switches.load() - switchesBefore;
-    run.deviceFrames = int64_t(ms) * sim.info().sampleRate / 1000;
+    run.deviceFrames = int64_t(t) * sim.info().sampleRate / 1000;
     platform::StreamGlitches after = sim.engine().glitches();
     run.glitches = {after.underruns - glitchesBefore.underruns, after.overruns - glitchesBefore.overruns};
     return run;

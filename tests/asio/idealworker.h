@@ -19,7 +19,8 @@ struct IdealRun {
     bool discarded = false;            // the device asked the library to drop output it had missed
 };
 
-// The driver's buffers exist; streams for `ms` of device time from the device's start, then stops.
-IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& device, uint32_t ms);
+// The driver's buffers exist; streams for `ms` of device time from the device's start, or until the
+// first glitch or discard when asked, then stops.
+IdealRun streamIdeally(KzAsioDriver& driver, sim::SimDevice& device, uint32_t ms, bool untilMissed = false);
 
 } // namespace arcus_test
