@@ -77,8 +77,17 @@ ASIOError KzAsioDriver::outputReady() {
 }
 
 void KzAsioDriver::requestReset() {
+    // Held first and the panel tested after, as the closing panel clears its pointer first and takes
+    // the held request after: one of the two makes it.
+    m_resetHeld.store(true);
+    if (m_openPanel.load() || !m_resetHeld.exchange(false))
+        return;
+    askForReset();
+}
+
+void KzAsioDriver::askForReset() {
     ASIOCallbacks* callbacks = m_callbacks.load();
-    bool asked = !m_openPanel && callbacks && callbacks->asioMessage &&
+    bool asked = callbacks && callbacks->asioMessage &&
                  callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr) != 0;
     if (!asked)
         showRestartMessage();
