@@ -225,6 +225,8 @@ void realtimeStreaming(benchmark::State& state) {
     }
     asio->disposeBuffers();
     asio->Release();
+    if (switches == 0)
+        state.SkipWithError("nothing streamed: the machine's drivers are built with the whole build");
     platform::StreamGlitches after = glitchesSoFar(instance);
     state.counters["bufferSize"] = figures.bufferSize;
     state.counters["switches"] = double(switches);
