@@ -148,6 +148,8 @@ private:
     // The worker thread: streaming, status and buffer switches.
     void workerLoop(KzStreamThread& thread);
     void processStatus(StreamStatus& status);
+    // The switches a wake-up may make for the transfers of `elapsedMs`: the limit for each.
+    int32_t switchesFor(int32_t elapsedMs) const;
     void bufferSwitchStep(KzAudioDevice& device);
     void releaseBuffers();
     // Whether the current device streams host buffers of `frames` in this mode (kzbufferlimits.h);
