@@ -47,9 +47,9 @@ public:
                                             void** object);
 
     // IUnknown of the IASIO table: forwarded to the owner.
-    platform::HRESULT QueryInterface(const platform::IID& iid, void** object) override;
-    platform::ULONG AddRef() override;
-    platform::ULONG Release() override;
+    platform::HRESULT PLATFORM_STDMETHOD QueryInterface(const platform::IID& iid, void** object) override;
+    platform::ULONG PLATFORM_STDMETHOD AddRef() override;
+    platform::ULONG PLATFORM_STDMETHOD Release() override;
 
     ASIOBool init(void* systemHandle) override;
     void getDriverName(char* name) override;
@@ -106,9 +106,9 @@ private:
     class Inner final : public platform::IUnknown {
     public:
         explicit Inner(KzAsioDriver& driver) : m_driver(driver) {}
-        platform::HRESULT QueryInterface(const platform::IID& iid, void** object) override;
-        platform::ULONG AddRef() override;
-        platform::ULONG Release() override;
+        platform::HRESULT PLATFORM_STDMETHOD QueryInterface(const platform::IID& iid, void** object) override;
+        platform::ULONG PLATFORM_STDMETHOD AddRef() override;
+        platform::ULONG PLATFORM_STDMETHOD Release() override;
 
     private:
         KzAsioDriver& m_driver;

@@ -16,12 +16,12 @@ public:
     // `create` makes the class the factory was handed out for.
     explicit KzClassFactory(CreateFunction create) : m_create(create) {}
 
-    platform::HRESULT QueryInterface(const platform::IID& iid, void** object) override;
-    platform::ULONG AddRef() override;
-    platform::ULONG Release() override;
-    platform::HRESULT CreateInstance(platform::IUnknown* outer, const platform::IID& iid,
-                                     void** object) override;
-    platform::HRESULT LockServer(int32_t lock) override;
+    platform::HRESULT PLATFORM_STDMETHOD QueryInterface(const platform::IID& iid, void** object) override;
+    platform::ULONG PLATFORM_STDMETHOD AddRef() override;
+    platform::ULONG PLATFORM_STDMETHOD Release() override;
+    platform::HRESULT PLATFORM_STDMETHOD CreateInstance(platform::IUnknown* outer, const platform::IID& iid,
+                                                        void** object) override;
+    platform::HRESULT PLATFORM_STDMETHOD LockServer(int32_t lock) override;
 
 private:
     ~KzClassFactory() = default;

@@ -24,7 +24,7 @@ namespace {
 // Paths of the kernel driver's devices are short; a larger figure is not a path.
 constexpr uint32_t kMaxDetailSize = 4096;
 
-LResult deviceManagerProc(Hwnd window, uint32_t message, WParam wParam, LParam lParam) {
+LResult PLATFORM_CALLBACK deviceManagerProc(Hwnd window, uint32_t message, WParam wParam, LParam lParam) {
     auto* manager = reinterpret_cast<KzDeviceManager*>(getWindowLong(window, GWL_USERDATA));
     if (message == WM_DEVICECHANGE && manager)
         return manager->onDeviceChange(window, wParam, lParam);

@@ -35,6 +35,9 @@ endfunction()
 # guesses the bounds of from a header it presumes; for a block that happens to start 16 bytes into
 # a page it reads garbage bounds and the leak check at exit scans unmapped memory and dies.
 function(arcus_loaded_at_run_time target)
+  if(WIN32)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
 endfunction()
 

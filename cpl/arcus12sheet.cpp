@@ -2,6 +2,7 @@
 
 #include "cpl/arcus12app.h"
 #include "cpl/cool/cooltabctrl.h"
+#include "cpl/opendialogs.h"
 #include "cpl/pageinfo.h"
 #include "cpl/pagemonitor.h"
 #include "cpl/pageoutput.h"
@@ -255,6 +256,8 @@ void CArcus12Sheet::OnPollTimer() {
     }
     if (m_tickCount % 2 == 0 && m_reloadLinks) {
         m_app.LoadStereoLinks();
+        // What the Output page shows is what is saved at exit, and what its controls act on.
+        m_output->ShowStereoLinks();
         m_reloadLinks = false;
     }
     ++m_tickCount;
@@ -305,6 +308,8 @@ void CArcus12Sheet::closeEvent(QCloseEvent* event) {
 }
 
 void CArcus12Sheet::ExitHandling() {
+    // Exit from the icon's menu can come while a dialog of the program is open.
+    CancelOpenDialogs(this);
     stopPoll();
     done(1);
 }

@@ -58,7 +58,8 @@ public:
     void OnCommand(std::uint32_t id);
     // SC_MINIMIZE hides the window; SC_CLOSE takes the icon out and closes it.
     void OnSysCommand(std::uint32_t command);
-    // The Exit handling: the poll stops and the sheet ends with result 1.
+    // The Exit handling: open dialogs end as cancelled, the poll stops and the sheet ends with
+    // result 1.
     void ExitHandling();
 
     // The five colours (as colours 0, 8, 4, 11 and 10) and, when there is one, the render mode;

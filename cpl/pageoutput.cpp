@@ -121,8 +121,13 @@ void CPageOutput::RefreshOutputs() {
                 m_app.GetProperty(kzaudio::IOCTL_CPL_OUTPUT_MUTE, std::uint32_t(c), value);
             m_mutes[std::size_t(c)]->SetCheck(value != 0);
         }
-        m_links[std::size_t(p)]->SetCheck(m_app.stereoLink(p));
     }
+    ShowStereoLinks();
+}
+
+void CPageOutput::ShowStereoLinks() {
+    for (int p = 0; p < 3; ++p)
+        m_links[std::size_t(p)]->SetCheck(m_app.stereoLink(p));
 }
 
 void CPageOutput::OnLevelScroll(int channel, int position) {

@@ -40,6 +40,8 @@ public:
 
     void EnableOutputs(bool enable);
     void RefreshOutputs();
+    // The link boxes show the application's stereo links (after they were reloaded).
+    void ShowStereoLinks();
     bool enabled() const { return m_enabled; }
 
     // What the controls do, for the controls and for tests: a slider scrolled to `position`, a mute

@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::uint32_t error = 0, line = 0;
     auto inf = InfFile::parse(bytes, error, line);
     if (!inf) {
-        check(error == platform::ERROR_EXPECTED_SECTION_NAME || error == platform::ERROR_BAD_SECTION_NAME_LINE ||
-              error == platform::ERROR_SECTION_NAME_TOO_LONG || error == platform::ERROR_GENERAL_SYNTAX ||
-              error == 8 /* ERROR_NOT_ENOUGH_MEMORY */);
+        check(error == platform::ERROR_EXPECTED_SECTION_NAME ||
+              error == platform::ERROR_BAD_SECTION_NAME_LINE ||
+              error == platform::ERROR_SECTION_NAME_TOO_LONG || error == 8 /* ERROR_NOT_ENOUGH_MEMORY */);
         check(line <= size + 1);
         return 0;
     }
@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++lines;
             check(l.sourceLine >= 1);
             if (l.key)
-                check(l.key->size() <= kMaxInfLineChars);
+                check(l.key->size() <= kMaxInfStringChars);
             for (const auto& field : l.fields)
-                check(field.size() <= kMaxInfLineChars);
+                check(field.size() <= kMaxInfStringChars);
         }
     }
     check(lines <= kMaxInfLines);

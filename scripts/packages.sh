@@ -10,6 +10,9 @@ ARCUS_PACKAGES=(
     libsndfile1-dev
     ccache nlohmann-json3-dev
     qt6-base-dev
+    # The Windows builds and Wine to test them (scripts/windows); Wine's 32-bit side is an i386 package.
+    mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+    wine wine32:i386 wine64
 )
 
 arcus_ensure_packages() {
@@ -28,6 +31,9 @@ arcus_ensure_packages() {
     fi
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
     apt-get update -qq || true
     apt-get install -y -qq "${missing[@]}" >/dev/null
 }

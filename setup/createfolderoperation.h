@@ -1,11 +1,14 @@
 #pragma once
 
 // Creates one folder; Undo removes it again if this operation made it. With `mayExist` a folder
-// that is there already counts as success and is left alone.
+// that is there already counts as success and is left alone. The journal learns of a folder
+// before it is made.
 
 #include "setup/installoperation.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -15,6 +18,8 @@ public:
 
     bool Do(InstallContext& context) override;
     void Undo(InstallContext& context) override;
+    std::string kind() const override { return "folder"; }
+    static std::unique_ptr<CreateFolderOperation> fromJournal(const std::vector<JournalRecord>& records);
 
 private:
     std::uint32_t m_kind;

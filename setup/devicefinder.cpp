@@ -1,9 +1,13 @@
 #include "setup/devicefinder.h"
 
+#include "platform/registry/names.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/tree.h"
+#include "setup/registrykeys.h"
 
 #include <cctype>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace setup {
@@ -13,6 +17,7 @@ namespace {
 using namespace platform;
 
 constexpr std::uint32_t kMaxInstanceId = 1023;
+constexpr const char* kDeviceClasses = "System\\CurrentControlSet\\Control\\DeviceClasses";
 
 bool samePrefixNoCase(const std::string& a, const std::string& b) {
     std::size_t n = std::min(a.size(), b.size());
@@ -41,6 +46,34 @@ bool instanceIdOf(HDEVINFO list, const SpDevinfoData& device, std::string& id) {
     return true;
 }
 
+// The interfaces the removed devices had in other classes are theirs too: their keys go, and so
+// does a class key that this leaves empty.
+void forgetInterfacesOf(const std::set<std::string>& instances) {
+    if (instances.empty())
+        return;
+    std::vector<registry::TreeKey> tree;
+    if (registry::readTree(registry::HKEY_LOCAL_MACHINE, kDeviceClasses, &tree) != registry::kSuccess)
+        return;
+    std::string classPath;
+    std::set<std::string> emptied;
+    for (const auto& key : tree) {
+        if (key.depth == 1)
+            classPath = std::string(kDeviceClasses) + "\\" + key.name;
+        if (key.depth != 2)
+            continue;
+        for (const auto& value : key.values) {
+            std::string instance = value.bytes.substr(0, value.bytes.find('\0'));
+            if (registry::sameName(value.name, "DeviceInstance") &&
+                instances.count(registry::foldName(instance))) {
+                registry::deleteTree(registry::HKEY_LOCAL_MACHINE, classPath + "\\" + key.name);
+                emptied.insert(classPath);
+            }
+        }
+    }
+    for (const auto& path : emptied)
+        deleteKeyIfEmpty(path);
+}
+
 } // namespace
 
 FoundDevice FindDevice(HDEVINFO list, const Guid& setupClass, const std::string& hardwareId, bool remove) {
@@ -66,6 +99,7 @@ std::string classKeyName(const Guid& g) {
 }
 
 void RemoveInterfaceDevices(const Guid& interfaceClass, RemovedDevices& outcome) {
+    std::set<std::string> removedInstances; // folded
     HDEVINFO list = setupDiGetClassDevs(&interfaceClass, DIGCF_DEVICEINTERFACE);
     if (list != INVALID_HANDLE_VALUE) {
         SpDeviceInterfaceData data{};
@@ -79,13 +113,16 @@ void RemoveInterfaceDevices(const Guid& interfaceClass, RemovedDevices& outcome)
             detail->cbSize = sizeof(SpDeviceInterfaceDetailData);
             SpDevinfoData device{};
             device.cbSize = sizeof device;
+            std::string instance;
             bool ok = setupDiGetDeviceInterfaceDetail(
                           list, &data, detail, static_cast<std::uint32_t>(memory.size()), nullptr, &device) &&
-                      setupDiRemoveDevice(list, &device);
-            if (ok)
+                      instanceIdOf(list, device, instance) && setupDiRemoveDevice(list, &device);
+            if (ok) {
                 outcome.removed = true;
-            else
+                removedInstances.insert(registry::foldName(instance));
+            } else {
                 outcome.allOk = false;
+            }
         }
         setupDiDestroyDeviceInfoList(list);
     }
@@ -106,6 +143,7 @@ void RemoveInterfaceDevices(const Guid& interfaceClass, RemovedDevices& outcome)
         registry::deleteTree(key, classKeyName(interfaceClass));
     for (auto it = opened.rbegin(); it != opened.rend(); ++it)
         registry::closeKey(*it);
+    forgetInterfacesOf(removedInstances);
 }
 
 } // namespace setup

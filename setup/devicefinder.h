@@ -29,8 +29,9 @@ struct RemovedDevices {
 };
 
 // Removes the device of every interface of the class, present or not, then deletes the class's key
-// under HKLM\System\CurrentControlSet\Control\DeviceClasses with what is below it. Failures are
-// only counted, never reported.
+// under HKLM\System\CurrentControlSet\Control\DeviceClasses with what is below it, and the keys of
+// the other interfaces of the devices removed (with their class keys when nothing else is left in
+// them). Failures are only counted, never reported.
 void RemoveInterfaceDevices(const platform::Guid& interfaceClass, RemovedDevices& outcome);
 
 // "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", lower-case.

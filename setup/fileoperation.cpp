@@ -20,6 +20,10 @@ std::string asNamed(const std::string& path) {
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + found.fileName;
 }
 
+bool present(const std::string& path) {
+    return !path.empty() && platform::getFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace
 
 FileOperation::FileOperation(std::uint32_t sourceKind, std::string sourceName, std::uint32_t targetKind,
@@ -30,8 +34,31 @@ FileOperation::FileOperation(std::uint32_t sourceKind, std::string sourceName, s
 FileOperation::~FileOperation() {
     if (isDelete() && !m_targetPath.empty())
         platform::deleteFile(m_targetPath);
-    else if (!isDelete() && m_backupMade)
+    else if (!isDelete() && !m_backupPath.empty())
         platform::deleteFile(m_backupPath);
+}
+
+std::unique_ptr<FileOperation> FileOperation::fromJournal(bool deletion,
+                                                          const std::vector<JournalRecord>& records) {
+    // Kind 1 is a copy's "full path" kind; 0 would make it a deletion.
+    auto op = std::make_unique<FileOperation>(FolderNone, "", deletion ? 0 : 1, "");
+    for (const auto& record : records) {
+        for (const auto& [name, value] : record.fields) {
+            if (name == "source" || name == "path")
+                op->m_sourcePath = value;
+            else if (name == "target")
+                op->m_targetPath = value;
+            else if (name == "existed")
+                op->m_targetExisted = value == "1";
+            else if (name == "backup" && deletion)
+                op->m_targetPath = value;
+            else if (name == "backup")
+                op->m_backupPath = value;
+            else if (name == "backed-up")
+                op->m_backupMade = true;
+        }
+    }
+    return op;
 }
 
 bool FileOperation::Do(InstallContext& context) {
@@ -52,26 +79,46 @@ bool FileOperation::copy(InstallContext& context) {
         return fail(formatMessage(kErrWriteProtected, m_targetPath));
     if (context.FileInUse(m_targetPath))
         return fail(formatMessage(kErrInUse, m_targetPath));
-    if (context.FileExists(m_targetPath) && !m_backupMade) {
-        // Without a backup a rollback could not restore the old file, so the copy is not made.
-        std::string backup;
-        if (!context.TempName(backup))
-            return fail(formatMessage(kErrCopy, m_targetPath, context.tempFolder()));
-        if (!context.Copy(m_targetPath, backup)) {
-            platform::deleteFile(backup);
-            return fail(formatMessage(kErrCopy, m_targetPath, backup));
-        }
-        m_backupPath = backup;
-        m_backupMade = true;
-    }
+    if (!m_backupMade)
+        m_targetExisted = present(m_targetPath); // even one that cannot be read is not the copy's to delete
+    JournalRecord note{
+        "note",
+        -1,
+        {{"source", m_sourcePath}, {"target", m_targetPath}, {"existed", m_targetExisted ? "1" : "0"}}};
+    if (m_backupMade) // by an earlier run of the list, whose records the journal's reader passes over
+        note.add("backup", m_backupPath).add("backed-up", "1");
+    if (!context.Note(note))
+        return false;
+    // Without a backup a rollback could not restore the old file, so the copy is not made.
+    if (context.FileExists(m_targetPath) && !m_backupMade && !backUpTarget(context))
+        return false;
     if (context.Copy(m_sourcePath, m_targetPath))
         return true;
     return fail(formatMessage(kErrCopy, m_sourcePath, m_targetPath));
 }
 
+bool FileOperation::backUpTarget(InstallContext& context) {
+    std::string backup;
+    if (!context.ReserveTempName("backup", backup)) {
+        context.ShowError(formatMessage(kErrCopy, m_targetPath, context.tempFolder()));
+        return false;
+    }
+    m_backupPath = backup;
+    if (!context.Copy(m_targetPath, backup)) {
+        context.ShowError(formatMessage(kErrCopy, m_targetPath, backup));
+        return false; // the destructor deletes what was made of the backup
+    }
+    if (!context.Note({"note", -1, {{"backed-up", "1"}}}))
+        return false;
+    m_backupMade = true;
+    return true;
+}
+
 bool FileOperation::remove(InstallContext& context) {
     context.SetStatus(formatMessage(kStatusDelete, m_sourceName));
     m_sourcePath = context.PathOf(m_sourceKind, m_sourceName);
+    if (!m_targetPath.empty())
+        platform::deleteFile(m_targetPath); // the name an earlier run reserved
     m_targetPath.clear();
     if (!context.FileExists(m_sourcePath))
         return true; // nothing to delete
@@ -83,11 +130,11 @@ bool FileOperation::remove(InstallContext& context) {
         context.ShowError(formatMessage(kErrInUse, m_sourcePath));
         return false;
     }
-    if (!context.TempName(m_targetPath)) {
+    std::string named = asNamed(m_sourcePath);
+    if (!context.Note({"note", -1, {{"path", named}}}) || !context.ReserveTempName("backup", m_targetPath)) {
         m_targetPath.clear();
         return false;
     }
-    std::string named = asNamed(m_sourcePath);
     if (context.Move(named, m_targetPath)) {
         m_sourcePath = named; // where Undo puts the file back
         return true;
@@ -98,16 +145,21 @@ bool FileOperation::remove(InstallContext& context) {
 
 void FileOperation::Undo(InstallContext& context) {
     if (isDelete()) {
-        if (!m_targetPath.empty() && context.Move(m_targetPath, m_sourcePath))
+        // Until the file has been moved its place holds it and the backup is only reserved.
+        if (present(m_targetPath) && !present(m_sourcePath) && context.Move(m_targetPath, m_sourcePath))
             m_targetPath.clear(); // the file is back; the destructor must not delete its old name
         return;
     }
-    platform::deleteFile(m_targetPath);
-    if (m_backupMade)
-        context.Move(m_backupPath, m_targetPath);
+    if (m_backupMade) {
+        // A backup that cannot be moved back stays where it is rather than be lost.
+        if (present(m_backupPath))
+            context.Move(m_backupPath, m_targetPath);
+        m_backupPath.clear();
+    } else if (!m_targetExisted && !m_targetPath.empty()) {
+        platform::deleteFile(m_targetPath);
+    }
     m_targetPath.clear();
     m_sourcePath.clear();
-    m_backupPath.clear();
     m_backupMade = false;
 }
 

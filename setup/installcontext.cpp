@@ -2,6 +2,7 @@
 
 #include "platform/devices/deviceio.h"
 #include "platform/files/files.h"
+#include "platform/kernel/processidentity.h"
 #include "setup/installoperation.h"
 #include "setup/messages.h"
 
@@ -55,9 +56,12 @@ InstallContext::InstallContext(MessageSink& sink, FolderKind installParent,
 }
 
 InstallContext::~InstallContext() {
-    // In list order: each operation removes what is left of its backups.
+    Commit();
+    // In list order: each operation removes what is left of its backups; the journal goes last.
     for (auto& operation : m_operations)
         operation.reset();
+    if (m_journal)
+        m_journal->remove();
 }
 
 std::string InstallContext::PathOf(std::uint32_t kind, const std::string& name) const {
@@ -74,15 +78,50 @@ const std::string& InstallContext::folder(std::uint32_t kind) const {
 bool InstallContext::Add(std::unique_ptr<InstallOperation> operation) {
     if (!operation)
         return false;
+    if (operation->place < 0)
+        operation->place = static_cast<int>(m_operations.size());
     m_operations.push_back(std::move(operation));
     return true;
+}
+
+bool InstallContext::journal(const JournalRecord& record) {
+    if (!m_journal) {
+        m_journal = Journal::create(m_tempFolder);
+        platform::ProcessIdentity self = platform::currentProcess();
+        if (m_journal && !m_journal->append({"setup",
+                                             -1,
+                                             {{"owner", std::to_string(self.id)},
+                                              {"started", std::to_string(self.started)},
+                                              {"folder", m_folders[FolderInstall]}}})) {
+            m_journal->remove();
+            m_journal.reset();
+        }
+    }
+    if (m_journal && m_journal->append(record))
+        return true;
+    ShowError(formatMessage(kErrJournal, m_journal ? m_journal->path() : m_tempFolder));
+    return false;
+}
+
+bool InstallContext::Note(JournalRecord record) {
+    if (record.verb.empty())
+        record.verb = "note";
+    record.operation = m_current;
+    return journal(record);
 }
 
 bool InstallContext::Run() {
     for (auto& operation : m_operations) {
         if (operation->done)
             continue;
+        m_current = operation->place;
+        if (!journal({"begin", m_current, {{"kind", operation->kind()}}})) {
+            m_current = -1;
+            return false;
+        }
         operation->done = operation->Do(*this);
+        m_journal->append({operation->done ? "done" : "failed", m_current, {}});
+        m_current = -1;
         if (!operation->done)
             return false;
     }
@@ -93,9 +132,23 @@ void InstallContext::Rollback() {
     for (auto it = m_operations.rbegin(); it != m_operations.rend(); ++it) {
         if (!(*it)->done)
             continue;
+        m_current = (*it)->place;
         (*it)->Undo(*this);
         (*it)->done = false;
+        if (m_journal)
+            m_journal->append({"undone", m_current, {}});
     }
+    m_current = -1;
+}
+
+void InstallContext::Commit() {
+    if (m_journal && !m_committed)
+        m_journal->append({"commit", -1, {}});
+    m_committed = true;
+}
+
+void InstallContext::AdoptJournal(std::unique_ptr<Journal> journal) {
+    m_journal = std::move(journal);
 }
 
 void InstallContext::SetStatus(const std::string& text) {
@@ -126,6 +179,27 @@ bool InstallContext::FileInUse(const std::string& path) const {
 
 bool InstallContext::TempName(std::string& name) const {
     return platform::getTempFileName(m_tempFolder, "~kz", 0, name) != 0;
+}
+
+bool InstallContext::ReserveTempName(const std::string& field, std::string& name) {
+    static std::atomic<std::uint32_t> counter{platform::currentProcess().id * 7919u + 1};
+    for (std::uint32_t tries = 0; tries < 0x10000; ++tries) {
+        std::uint32_t number = counter.fetch_add(1) & 0xFFFF;
+        std::string candidate;
+        if (number == 0 || !platform::getTempFileName(m_tempFolder, "~kz", number, candidate) ||
+            platform::getFileAttributes(candidate) != platform::INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!Note({"note", m_current, {{field, candidate}}}))
+            return false;
+        platform::Handle file = platform::createFile(candidate, platform::GENERIC_WRITE, 0,
+                                                     platform::CREATE_NEW, platform::FILE_ATTRIBUTE_NORMAL);
+        if (file == platform::INVALID_HANDLE_VALUE)
+            continue; // taken meanwhile
+        platform::closeHandle(file);
+        name = candidate;
+        return true;
+    }
+    return false;
 }
 
 bool InstallContext::Copy(const std::string& source, const std::string& target) const {

@@ -9,12 +9,19 @@
 // the context is discarded, which destroys the operations in list order; each removes what is left
 // of its backups.
 //
+// While the list runs, a journal in the temporary folder (journal.h) records each operation before
+// it runs, what it is about to change, and when it is done or undone; `Commit` marks the work
+// final. A Setup started after one that was killed finds the journal and undoes what it records
+// unless it was marked final (recovery.h). Discarding the context makes the work final and
+// deletes the journal after the backups.
+//
 // Threads: the list is filled and run on the setup's worker thread while the dialog's thread keeps
 // handling messages; nothing else touches it meanwhile. The sink is called from the worker thread.
 // Ownership: the context owns its operations; the sink belongs to the dialog and outlives the
 // context.
 
 #include "platform/messagebox/messagebox.h"
+#include "setup/journal.h"
 
 #include <array>
 #include <atomic>
@@ -72,10 +79,23 @@ public:
 
     // Appends; an absent operation is ignored and reported as false.
     bool Add(std::unique_ptr<InstallOperation> operation);
-    // True when every operation has succeeded; stops at the first that fails.
+    // True when every operation has succeeded; stops at the first that fails, and at one whose
+    // start cannot be journalled (with an error naming the journal).
     bool Run();
     // Undoes the completed operations, last first.
     void Rollback();
+    // Marks the work of the list final: from here on a restart after a kill keeps it.
+    void Commit();
+
+    // For the operation now running (or being undone): journals the record before the change it
+    // describes is made. False, after an error naming the journal, when it cannot be written; the
+    // change must then not be made.
+    bool Note(JournalRecord record);
+    // Notes `field` = a new name in the temporary folder with the prefix "~kz", then makes the file
+    // there, empty; false when no name can be had or noted.
+    bool ReserveTempName(const std::string& field, std::string& name);
+    // Recovery: the journal of a killed program, whose operations are added with their places.
+    void AdoptJournal(std::unique_ptr<Journal> journal);
 
     void SetStatus(const std::string& text);
     // A warning box with an OK button; the pause flag is set while it is open.
@@ -100,6 +120,11 @@ private:
     std::string m_tempFolder; // for backups
     std::string m_programName;
     std::vector<std::unique_ptr<InstallOperation>> m_operations;
+    std::unique_ptr<Journal> m_journal;
+    bool m_committed = false;
+    int m_current = -1; // the place of the operation running or being undone
+
+    bool journal(const JournalRecord& record);
 };
 
 } // namespace setup

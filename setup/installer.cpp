@@ -3,11 +3,12 @@
 #include "platform/devices/setupapi.h"
 #include "platform/machine/machine.h"
 #include "platform/process/shutdown.h"
-#include "platform/registry/registry.h"
 #include "setup/createfolderoperation.h"
+#include "setup/driverlistsoperation.h"
 #include "setup/fileoperation.h"
 #include "setup/messages.h"
 #include "setup/registerserveroperation.h"
+#include "setup/registryentryoperation.h"
 
 namespace setup {
 
@@ -59,6 +60,15 @@ void Installer::DoInstall() {
     m_context.Add(std::make_unique<RegisterServerOperation>(FolderInstall, m_package->asioDll, false));
     std::string program = m_context.programName() + ".exe";
     m_context.Add(std::make_unique<FileOperation>(FolderSource, program, FolderInstall, program));
+    // The rebuild and the uninstall entry are in the list too, so that a Setup killed before the
+    // entry is written leaves nothing behind that the entry would remove.
+    DriverListsOperation* driverLists = nullptr;
+    if (m_package->rebuildDriverLists) {
+        auto op = std::make_unique<DriverListsOperation>(kMsgRebuilding);
+        driverLists = op.get();
+        m_context.Add(std::move(op));
+    }
+    m_context.Add(uninstallEntry());
 
     for (auto& info : m_infs) {
         if (!RemoveExistingDevices(info)) {
@@ -73,28 +83,21 @@ void Installer::DoInstall() {
         m_sink.endDialog(-1);
         return;
     }
-    if (m_package->rebuildDriverLists) {
-        m_context.SetStatus(kMsgRebuilding);
-        if (RebuildDriverDatabase())
-            m_rebootNeeded = true;
-    }
-    m_context.SetStatus(kMsgRegisterUninstaller);
-    writeUninstallEntry();
+    m_context.Commit();
+    if (driverLists && driverLists->built())
+        m_rebootNeeded = true;
     m_finished = true;
 }
 
-void Installer::writeUninstallEntry() {
-    using namespace registry;
+std::unique_ptr<InstallOperation> Installer::uninstallEntry() const {
     std::string keyName = uninstallKeyName(m_package->identity);
-    Key key = nullptr;
-    if (createKey(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + keyName, &key) != kSuccess)
-        return; // not reported
     std::string command = m_context.PathOf(FolderInstall, m_context.programName()) + ".exe /u /i" +
                           m_package->identity + " /r" + keyName;
-    for (const auto& [name, text] :
-         {std::pair{"DisplayName", m_package->displayName}, {"UninstallString", command}})
-        setValue(key, name, ValueType::Sz, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
-    closeKey(key);
+    return std::make_unique<RegistryEntryOperation>(
+        std::string(kUninstallKey) + "\\" + keyName,
+        std::vector<std::pair<std::string, std::string>>{{"DisplayName", m_package->displayName},
+                                                         {"UninstallString", command}},
+        kMsgRegisterUninstaller);
 }
 
 bool Installer::RemoveExistingDevices(InfInfo& info) {
@@ -148,17 +151,6 @@ bool Installer::RemoveExistingDevices(InfInfo& info) {
     }
     setupDiDestroyDeviceInfoList(list);
     return ok;
-}
-
-bool Installer::RebuildDriverDatabase() {
-    HDEVINFO list = setupDiGetClassDevs(nullptr, DIGCF_ALLCLASSES);
-    if (list == INVALID_HANDLE_VALUE)
-        return false;
-    bool built = setupDiBuildDriverInfoList(list, nullptr, SPDIT_CLASSDRIVER);
-    if (built)
-        setupDiDestroyDriverInfoList(list, nullptr, SPDIT_CLASSDRIVER);
-    setupDiDestroyDeviceInfoList(list);
-    return built;
 }
 
 bool RebootSystem() {

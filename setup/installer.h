@@ -4,8 +4,9 @@
 // changes, and the installation itself on the worker thread (DoInstall): removing devices a
 // driver of the package already serves (after asking), copying the INF and driver files, the ASIO
 // driver and the program itself, registering the ASIO driver, having Windows rebuild its driver
-// lists, and recording the uninstall entry. A failure while the operation list runs rolls back
-// everything the list did.
+// lists, and recording the uninstall entry. All but the removal of devices is one operation list,
+// so a failure rolls back everything the list did, and a Setup killed on the way leaves a journal
+// whose work the next start of Setup takes back (recovery.h).
 //
 // Threads: Initialise on the dialog's thread; DoInstall on the worker thread (InstallThread), the
 // dialog's thread reading the flags only after the worker has ended, except the error flag (the
@@ -17,6 +18,7 @@
 #include "setup/installcontext.h"
 #include "setup/packageinfo.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,6 @@ public:
 
     bool ReadInf(InfInfo& info);
     bool RemoveExistingDevices(InfInfo& info);
-    bool RebuildDriverDatabase();
 
     const PackageInfo& package() const { return *m_package; }
     InstallContext& context() { return m_context; }
@@ -53,7 +54,8 @@ public:
 
 private:
     void fail(int dialogResult);
-    void writeUninstallEntry();
+    // Writes "DisplayName" and "UninstallString" under the uninstall key.
+    std::unique_ptr<InstallOperation> uninstallEntry() const;
 
     MessageSink& m_sink;
     InstallContext m_context;

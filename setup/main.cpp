@@ -1,7 +1,8 @@
 // Setup.exe: installs the Arcus 12 USB driver package from the folder it is started in, or, with
 // the arguments the installation stored in its uninstall entry ("/u /i<identity> /r<key name>"),
 // removes it again. `--script FILE` plays the galleries' script language into the dialog (tests and
-// the demo).
+// the demo). Whatever it is asked to do, it first takes back the work of a Setup that was killed
+// before it had finished (recovery.h).
 //
 // Exit status: 0 when the dialog's work was done, 1 when it ended otherwise (an error, the user
 // declined, or an uninstall request that was not complete), 2 for a script that cannot be read.
@@ -14,6 +15,7 @@
 #include "setup/commandline.h"
 #include "setup/installer.h"
 #include "setup/messages.h"
+#include "setup/recovery.h"
 #include "setup/setupdialog.h"
 #include "setup/uninstalldialog.h"
 
@@ -54,10 +56,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    std::string module = platform::getModuleFileName(nullptr);
+    // Before anything else: the work of a Setup that was killed on the way is taken back.
+    if (setup::RecoverInterruptedSetups(module) > 0)
+        platform::qt::messageBox(nullptr, setup::kMsgRecovered, setup::kCaption,
+                                 platform::mb::kOk | platform::mb::kIconInformation);
     setup::SetupCommand command = setup::parseCommandLine(arguments);
     if (command.mode == setup::StartMode::Quit)
         return 1;
-    std::string module = platform::getModuleFileName(nullptr);
     bool done = false, scriptOk = true, rebootRequested = false;
     if (command.mode == setup::StartMode::Setup) {
         setup::SetupDialog dialog(module);

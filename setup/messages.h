@@ -73,6 +73,11 @@ inline constexpr const char* kErrFolderExists = "The folder %1 already exist.";
 inline constexpr const char* kErrNoRegsvr =
     "The Register-Server application %1 was not found.\n\nThis Application is a part of Windows.";
 inline constexpr const char* kErrRegister = "Registering Server\n%1\nfailed.";
+// The journal of the list cannot be written, so nothing more may be changed.
+inline constexpr const char* kErrJournal = "Error while writing %1.";
+// A Setup that was killed had left its journal, and what it records has been undone.
+inline constexpr const char* kMsgRecovered =
+    "A previous Setup was interrupted before it had finished.\nSetup has undone all its operations.";
 
 // `pattern` with every %1 and %2 replaced.
 std::string formatMessage(const std::string& pattern, const std::string& first,

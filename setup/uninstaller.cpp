@@ -2,12 +2,15 @@
 
 #include "platform/files/files.h"
 #include "platform/files/findfile.h"
+#include "platform/files/pendingmoves.h"
+#include "platform/registry/names.h"
 #include "platform/registry/registry.h"
 #include "setup/devicefinder.h"
 #include "setup/fileoperation.h"
 #include "setup/installer.h"
 #include "setup/messages.h"
 #include "setup/registerserveroperation.h"
+#include "setup/registrykeys.h"
 
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace setup {
 using namespace platform;
 
 namespace {
+
+// Where ASIO drivers register; it is left empty by the last one's unregistration.
+constexpr const char* kAsioKey = "SOFTWARE\\ASIO";
 
 // Up to the first kOemSearchBytes - 1 characters of a file, as text; empty when unreadable.
 std::string leadingText(const std::string& path) {
@@ -28,6 +34,17 @@ std::string leadingText(const std::string& path) {
     closeHandle(file);
     // The search stops at the first NUL, as a search in a C string does.
     return std::string(buffer.data());
+}
+
+// Asks for the deletion at the next restart unless it has been asked for already (by an earlier
+// uninstall since the last restart): true when it is on the list.
+bool deleteAtRestart(const std::string& path) {
+    auto pending = pendingMoves();
+    if (!pending.isError())
+        for (const auto& move : pending.value())
+            if (move.to.empty() && registry::sameName(move.from, path))
+                return true;
+    return moveFileEx(path, "", MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 } // namespace
@@ -82,6 +99,10 @@ void Uninstaller::DoUninstall() {
         m_context.Rollback();
         return;
     }
+    // What follows cannot be undone and is done again by another uninstall: the entry stays
+    // until the end.
+    m_context.Commit();
+    deleteKeyIfEmpty(kAsioKey);
     removeDevices(onlyOne);
     registry::Key uninstall = nullptr;
     if (registry::openKey(registry::HKEY_LOCAL_MACHINE, kUninstallKey, &uninstall) == registry::kSuccess) {
@@ -109,8 +130,8 @@ void Uninstaller::removeDevices(bool onlyOne) {
 void Uninstaller::scheduleOwnRemoval() {
     m_rebootNeeded = true;
     std::string program = m_context.PathOf(FolderInstall, m_context.programName()) + ".exe";
-    if (moveFileEx(program, "", MOVEFILE_DELAY_UNTIL_REBOOT))
-        moveFileEx(m_context.folder(FolderInstall), "", MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (deleteAtRestart(program))
+        deleteAtRestart(m_context.folder(FolderInstall));
 }
 
 } // namespace setup

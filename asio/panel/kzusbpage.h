@@ -83,6 +83,9 @@ private:
         bool* enabled = nullptr;
         bool available = false;
         int32_t highest = 0;
+        // Switched off by a consistency pass at a format that lacked it: on again once the
+        // passes reach one that offers it.
+        bool offByPass = false;
     };
 
     static int32_t entry(int32_t rateIndex, int32_t bitsIndex, int32_t channels);

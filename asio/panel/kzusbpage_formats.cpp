@@ -127,6 +127,8 @@ void KzUsbPage::fillDefaults(const kzaudio::DeviceInfo& info) {
 }
 
 void KzUsbPage::runPasses() {
+    m_output.offByPass = false;
+    m_input.offByPass = false;
     for (int32_t pass = 0; pass < kMaxPasses; ++pass)
         if (!passStep())
             return;
@@ -163,17 +165,26 @@ bool KzUsbPage::passStep() {
 }
 
 // The highest channel count the choice's rate and depth offer, when the chosen one is not offered.
+// A direction that was on stays wanted while the passes step through formats without it, so a
+// later pass that lands on a format offering it switches it on again.
 void KzUsbPage::fitChannels(Direction& side) {
     int32_t r = rateIndex(m_choice.rate);
     int32_t b = bitsIndex(m_choice.bitDepth);
     int32_t n = *side.channels;
-    if (n <= 0 || (n <= kMaxChannels && side.table[entry(r, b, n)]))
+    if (n <= 0)
         return;
+    if (n <= kMaxChannels && side.table[entry(r, b, n)]) {
+        if (std::exchange(side.offByPass, false))
+            *side.enabled = true;
+        return;
+    }
+    side.offByPass = side.offByPass || *side.enabled;
     *side.enabled = false;
     for (int32_t count = kMaxChannels; count >= 1; --count) {
         if (side.table[entry(r, b, count)]) {
             *side.channels = count;
             *side.enabled = true;
+            side.offByPass = false;
             return;
         }
     }

@@ -17,6 +17,7 @@
 #include "kztools/inc/kzfont.h"
 #include "kztools/inc/kzrect.h"
 #include "kztools/inc/kzstring.h"
+#include "platform/base/callconv.h"
 
 #include <cstdint>
 
@@ -104,7 +105,8 @@ public:
 private:
     using KeyDispatch = bool (KzControl::*)(int32_t, bool, bool, bool);
 
-    static intptr_t windowProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    static intptr_t PLATFORM_CALLBACK windowProc(uintptr_t window, uint32_t message, uintptr_t wParam,
+                                                 intptr_t lParam);
     intptr_t handleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void handleKey(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void handleMouse(KzMouseEvent event, uintptr_t wParam, intptr_t lParam);

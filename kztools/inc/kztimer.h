@@ -11,6 +11,7 @@
 // A timer stops itself when it is destroyed. The registry holds a reference while it runs.
 
 #include "kztools/inc/kzobject.h"
+#include "platform/base/callconv.h"
 
 #include <cstdint>
 
@@ -48,7 +49,8 @@ public:
     static int32_t registeredCount();
 
 private:
-    static void timerProc(uintptr_t window, uint32_t message, uintptr_t timerId, uint32_t time);
+    static void PLATFORM_CALLBACK timerProc(uintptr_t window, uint32_t message, uintptr_t timerId,
+                                            uint32_t time);
     void fire();
 
     KzTimerListener* m_listener = nullptr;

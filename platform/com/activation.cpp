@@ -12,8 +12,8 @@ namespace platform {
 
 namespace {
 
-using GetClassObjectFunction = HRESULT (*)(const CLSID&, const IID&, void**);
-using CanUnloadNowFunction = HRESULT (*)();
+using GetClassObjectFunction = DllGetClassObjectFunction;
+using CanUnloadNowFunction = DllCanUnloadNowFunction;
 
 std::mutex g_mutex;
 // The libraries the activation holds one reference on each.

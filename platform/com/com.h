@@ -2,11 +2,13 @@
 
 // The component object model as in-process servers and their hosts meet it: result codes,
 // IUnknown and IClassFactory. The interfaces are abstract classes whose virtual functions are
-// declared in the order of the system's interface tables; on our platform the C++ virtual table is
-// the binary interface, so a host and a library built apart agree on it.
+// declared in the order of the system's interface tables; the C++ virtual table is the binary
+// interface, so a host and a library built apart agree on it. Their methods use the system's COM
+// calling convention (platform/base/callconv.h), as every override must.
 //
 // Threads: nothing here holds state; objects define their own threading.
 
+#include "platform/base/callconv.h"
 #include "platform/base/guid.h"
 
 #include <cstdint>
@@ -47,9 +49,9 @@ constexpr IID IID_IClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0
 // No virtual destructor: an object is destroyed only by its own Release.
 class IUnknown {
 public:
-    virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+    virtual HRESULT PLATFORM_STDMETHOD QueryInterface(const IID& iid, void** object) = 0;
+    virtual ULONG PLATFORM_STDMETHOD AddRef() = 0;
+    virtual ULONG PLATFORM_STDMETHOD Release() = 0;
 
 protected:
     ~IUnknown() = default;
@@ -57,12 +59,17 @@ protected:
 
 class IClassFactory : public IUnknown {
 public:
-    virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
-    virtual HRESULT LockServer(std::int32_t lock) = 0;
+    virtual HRESULT PLATFORM_STDMETHOD CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+    virtual HRESULT PLATFORM_STDMETHOD LockServer(std::int32_t lock) = 0;
 
 protected:
     ~IClassFactory() = default;
 };
+
+// The exports every in-process server has, as a host or the system calls them.
+using DllGetClassObjectFunction = HRESULT(PLATFORM_WINAPI*)(const CLSID& clsid, const IID& iid,
+                                                            void** object);
+using DllCanUnloadNowFunction = HRESULT(PLATFORM_WINAPI*)();
 
 // The role of StringFromCLSID: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 HRESULT stringFromClsid(const CLSID& clsid, std::string* text);

@@ -11,6 +11,7 @@
 // While a module is loaded its file is held open as the system's loader holds it: every program of
 // the machine may read or rename it, none may open it for writing or delete it.
 
+#include "platform/base/callconv.h"
 #include "platform/base/error.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ constexpr std::uint32_t DLL_PROCESS_DETACH = 0;
 constexpr std::uint32_t DLL_PROCESS_ATTACH = 1;
 
 // The shape of the DllMain export: nonzero to accept.
-using DllMainFunction = std::int32_t (*)(Module instance, std::uint32_t reason, void* reserved);
+using DllMainFunction = std::int32_t(PLATFORM_WINAPI*)(Module instance, std::uint32_t reason, void* reserved);
 
 // The module may already be loaded under another spelling of the same path: it is the same module
 // then, and only its count grows.

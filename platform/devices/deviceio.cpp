@@ -161,13 +161,11 @@ bool deviceIoControl(Handle device, std::uint32_t code, const void* in, std::uin
     auto file = lookupHandleAs<DeviceFile>(device);
     if (!file)
         return failRequest(ERROR_INVALID_HANDLE);
-    if (!file->devicePresent())
+    auto driverFile = file->driverFile();
+    if (!driverFile || (!file->devicePresent() && !driverFile->servesAfterRemoval()))
         return failRequest(ERROR_DEVICE_NOT_CONNECTED);
     if (!accessAllows(code, file->access()))
         return failRequest(ERROR_ACCESS_DENIED);
-    auto driverFile = file->driverFile();
-    if (!driverFile)
-        return failRequest(ERROR_DEVICE_NOT_CONNECTED);
 
     // One system buffer for both directions, as buffered I/O has it: the driver can neither see
     // past the caller's buffers nor write past them. The kernel audio driver's callers send their

@@ -26,6 +26,11 @@ public:
     // error nothing reaches the caller's output buffer.
     virtual std::uint32_t ioctl(std::uint32_t code, const void* in, std::uint32_t inLen, void* out,
                                 std::uint32_t outLen, std::uint32_t& returned) = 0;
+
+    // Whether requests still reach this file once its device is gone. A kernel-mode driver's
+    // stack stays until its last file closes and answers them itself; a driver of the process
+    // gets none, and the caller gets ERROR_DEVICE_NOT_CONNECTED.
+    virtual bool servesAfterRemoval() const { return false; }
 };
 
 class DeviceDriver {
@@ -37,7 +42,8 @@ public:
     virtual std::unique_ptr<DriverFile> open(std::uint32_t devInst, const std::string& subPath,
                                              std::uint32_t& error) = 0;
 
-    // The device is gone. Its files get no further requests; they are still destroyed as usual.
+    // The device is gone. Its files get no further requests (unless they serve after removal);
+    // they are still destroyed as usual.
     // Called on the thread that removed the device, which may be the driver's own thread inside
     // surpriseRemove: hold no lock across that call that this one takes.
     virtual void deviceRemoved(std::uint32_t /*devInst*/) {}

@@ -5,11 +5,24 @@
 //
 //   ; a comment                 [Section Name]            key = field, "quoted, field", %string%
 //
+// Lines end at a line feed (a carriage return is a blank); the file ends at its end or at Ctrl-Z.
 // Section names and keys compare without regard to letter case; sections of one name are merged.
-// A backslash ending a line continues it on the next. Fields are split at commas outside quotes and
-// trimmed; inside quotes "" stands for one quote. %name% takes the value of that key in [Strings]
-// (outside quotes; an unknown name stays as written) and %% stands for one percent sign.
-// UTF-16 files with a byte-order mark are read as 8-bit text.
+// A section name is what stands between '[' and the first ']' of the line, blanks included.
+// A line's key is the text before an '=' that comes before any comma; `ab,cd=ef` has no key and
+// the fields `ab` and `cd=ef`. A line of one field and no '=' has that field as its key, and
+// `a=` has the key `a` and one empty field. Fields are split at commas and trimmed; blanks between
+// words stay. Quotes may stand around any part of a field; inside them "" is one quote and ',',
+// ';', '=' and '\' are text, and they end at the end of the line if not closed. Outside quotes a
+// backslash followed by nothing but blanks (or a comment) joins the next line to this one.
+// Text before the first section is an error only in a file without [Strings].
+// A field (and a section name) is cut at kMaxInfFieldChars characters.
+//
+// After quotes are resolved, %name% takes the value of that key in [Strings] (inside quotes too:
+// `"%desc%"` and `%"desc"%` both read the string) and %% stands for one percent sign; an unknown
+// name stays as written, and the result is cut at kMaxInfStringChars. Lines of [Strings] are
+// substituted too when read, but what a %name% puts in is the string as written.
+//
+// Text is taken from the file's bytes as inf_text.h describes.
 //
 // Threads: a parsed file is plain data.
 
@@ -36,14 +49,16 @@ struct InfSection {
 inline constexpr std::size_t kMaxInfFileBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kMaxInfLines = 250000;
 inline constexpr std::size_t kMaxInfSectionName = 255;
-inline constexpr std::size_t kMaxInfLineChars = 4096;
+inline constexpr std::size_t kMaxInfFieldChars = 511;   // as the system cuts a field
+inline constexpr std::size_t kMaxInfStringChars = 4096; // a field after substitution
+inline constexpr std::size_t kMaxInfFields = 1000000;
+inline constexpr std::size_t kMaxInfTextChars = 4 * kMaxInfFileBytes; // all fields after substitution
 
 class InfFile {
 public:
     // Nothing, with the system's error code and the 1-based line of the fault, when the text is
     // not an INF file (ERROR_EXPECTED_SECTION_NAME, ERROR_BAD_SECTION_NAME_LINE,
-    // ERROR_SECTION_NAME_TOO_LONG, ERROR_GENERAL_SYNTAX, ERROR_NOT_ENOUGH_MEMORY for a file over
-    // the size or line limit).
+    // ERROR_SECTION_NAME_TOO_LONG, ERROR_NOT_ENOUGH_MEMORY for a file over one of the limits).
     static std::optional<InfFile> parse(std::string_view bytes, std::uint32_t& error,
                                         std::uint32_t& errorLine);
 

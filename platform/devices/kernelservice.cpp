@@ -105,6 +105,9 @@ public:
         return RtlNtStatusToDosError(status);
     }
 
+    // The stack of a surprise-removed device stays until its last file closes; its driver decides.
+    bool servesAfterRemoval() const override { return true; }
+
 private:
     KernelFile* m_file;
 };

@@ -107,7 +107,7 @@ bool setupFindFirstLine(HINF handle, const std::string& section, const char* key
         return fail(ERROR_INVALID_PARAMETER);
     auto index = sectionIndex(inf->file, section);
     if (!index)
-        return fail(ERROR_SECTION_NOT_FOUND);
+        return fail(ERROR_LINE_NOT_FOUND);
     const auto& lines = inf->file.sections()[*index].lines;
     for (std::uint32_t i = 0; i < lines.size(); ++i) {
         if (key && !(lines[i].key && devices::sameNoCase(*lines[i].key, key)))

@@ -36,7 +36,7 @@ HINF setupOpenInfFile(const std::string& path, std::uint32_t style, std::uint32_
 void setupCloseInfFile(HINF inf);
 
 // The first line of the section (with `key` non-null: the first line with that key).
-// ERROR_SECTION_NOT_FOUND, ERROR_LINE_NOT_FOUND.
+// ERROR_LINE_NOT_FOUND, for a missing section too, as the system answers.
 bool setupFindFirstLine(HINF inf, const std::string& section, const char* key, InfContext* context);
 // The next line of the same section; ERROR_LINE_NOT_FOUND after the last.
 bool setupFindNextLine(const InfContext* current, InfContext* next);

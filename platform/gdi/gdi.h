@@ -2,6 +2,7 @@
 
 // Painting: everything a caller draws with, in one include.
 
+#include "platform/gdi/blit.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/draw.h"

@@ -142,4 +142,15 @@ bool getTextExtentPoint32(DcHandle handle, std::string_view text, Size& size) {
     return true;
 }
 
+bool getTextMetrics(DcHandle handle, TextMetric& metrics) {
+    auto dc = gdi::lookupDc(handle);
+    if (!dc)
+        return false;
+    auto font = dc->font->realized();
+    if (!font)
+        return false;
+    metrics = {font->cellHeight(), font->ascent(), font->descent(), font->width("x"), font->width("W")};
+    return true;
+}
+
 } // namespace platform

@@ -33,4 +33,14 @@ int drawText(DcHandle dc, std::string_view text, Rect& rect, unsigned format);
 // Width and height of `text` on one line in the selected font.
 bool getTextExtentPoint32(DcHandle dc, std::string_view text, Size& size);
 
+// The selected font's metrics in pixels (the fields callers use of the system's record).
+struct TextMetric {
+    int tmHeight = 0;
+    int tmAscent = 0;
+    int tmDescent = 0;
+    int tmAveCharWidth = 0; // the width of "x"
+    int tmMaxCharWidth = 0; // the width of "W"
+};
+bool getTextMetrics(DcHandle dc, TextMetric& metrics);
+
 } // namespace platform

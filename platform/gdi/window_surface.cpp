@@ -31,6 +31,33 @@ Point offsetInTopLevel(Hwnd window, Hwnd top) {
     return {mine.x - theirs.x, mine.y - theirs.y};
 }
 
+// The part of the surface where the window's client area shows: its client area in top-level
+// coordinates, cut by the client area of every ancestor.
+Rect visibleClientInTopLevel(Hwnd window, Hwnd top) {
+    Rect client;
+    getClientRect(window, &client);
+    Point origin = offsetInTopLevel(window, top);
+    Rect visible = offsetRect(client, origin.x, origin.y);
+    for (Hwnd ancestor = getParent(window); ancestor && isChildWindow(window);
+         ancestor = getParent(ancestor)) {
+        Rect area;
+        getClientRect(ancestor, &area);
+        Point at = offsetInTopLevel(ancestor, top);
+        visible = intersectRect(visible, offsetRect(area, at.x, at.y));
+        window = ancestor;
+    }
+    return visible;
+}
+
+// The window's outer rectangle in top-level client coordinates.
+Rect windowInTopLevel(Hwnd window, Hwnd top) {
+    Rect outer;
+    getWindowRect(window, &outer);
+    Point theirs;
+    clientToScreen(top, &theirs);
+    return offsetRect(outer, -theirs.x, -theirs.y);
+}
+
 class WindowSurfaces final : public PaintTarget {
 public:
     static WindowSurfaces& instance() {
@@ -58,13 +85,35 @@ public:
     }
 
     std::uintptr_t beginPaint(Hwnd window, const Rect& clip) override {
+        return reinterpret_cast<std::uintptr_t>(clientDc(window, &clip));
+    }
+
+    // A DC over the window's client area (cut to `clip`, client coordinates, when given).
+    DcHandle clientDc(Hwnd window, const Rect* clip) {
         auto surface = surfaceFor(window);
-        Rect client;
-        if (!surface || !getClientRect(window, &client))
-            return 0;
-        Point origin = offsetInTopLevel(window, topLevelOf(window));
-        DcHandle dc = createDcForSurface(std::move(surface), intersectRect(clip, client), origin);
-        return reinterpret_cast<std::uintptr_t>(dc);
+        if (!surface)
+            return nullptr;
+        Hwnd top = topLevelOf(window);
+        Point origin = offsetInTopLevel(window, top);
+        Rect visible = visibleClientInTopLevel(window, top);
+        Rect area = offsetRect(visible, -origin.x, -origin.y);
+        if (clip)
+            area = intersectRect(area, *clip);
+        return createDcForSurface(std::move(surface), area, origin);
+    }
+
+    // A DC over the whole window, frame included, with (0, 0) at its outer corner.
+    DcHandle frameDc(Hwnd window) {
+        auto surface = surfaceFor(window);
+        if (!surface)
+            return nullptr;
+        Hwnd top = topLevelOf(window);
+        Rect outer = windowInTopLevel(window, top);
+        Rect visible = outer;
+        if (Hwnd parent = isChildWindow(window) ? getParent(window) : 0)
+            visible = intersectRect(outer, visibleClientInTopLevel(parent, top));
+        Point origin{outer.left, outer.top};
+        return createDcForSurface(std::move(surface), offsetRect(visible, -origin.x, -origin.y), origin);
     }
 
     void endPaint(Hwnd, std::uintptr_t dc) override { deleteDc(reinterpret_cast<DcHandle>(dc)); }
@@ -109,6 +158,18 @@ ErrorOr<std::shared_ptr<Surface>> clientPixels(Hwnd window) {
 
 std::shared_ptr<Surface> windowSurface(Hwnd window) {
     return WindowSurfaces::instance().surfaceFor(window);
+}
+
+DcHandle getDC(Hwnd window) {
+    return WindowSurfaces::instance().clientDc(window, nullptr);
+}
+
+DcHandle getWindowDC(Hwnd window) {
+    return WindowSurfaces::instance().frameDc(window);
+}
+
+bool releaseDC(Hwnd, DcHandle dc) {
+    return deleteDc(dc);
 }
 
 ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path) {

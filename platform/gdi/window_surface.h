@@ -9,6 +9,7 @@
 // any thread, but reads the pixels unlocked: call it while the window is not painting.
 
 #include "platform/base/error.h"
+#include "platform/gdi/dc.h"
 #include "platform/window/types.h"
 
 #include <filesystem>
@@ -21,6 +22,13 @@ class Surface;
 // The surface holding the window's pixels (its top-level window's for a child); null for a bad
 // window or an empty client area.
 std::shared_ptr<Surface> windowSurface(Hwnd window);
+
+// A DC over the window's client area outside painting, clipped as a paint DC is; releaseDC
+// deletes it. getWindowDC's DC covers the window's frame too (0, 0 is its outer corner), clipped to
+// the parent's client area: what a control draws its border with. Null for a bad window.
+DcHandle getDC(Hwnd window);
+DcHandle getWindowDC(Hwnd window);
+bool releaseDC(Hwnd window, DcHandle dc);
 
 // Writes the window's client area as a PNG file.
 ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path);

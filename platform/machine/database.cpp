@@ -1,4 +1,6 @@
 #include "platform/machine/database.h"
+#include "platform/machine/schema.h"
+#include "platform/registry/names.h"
 
 #include <sqlite3.h>
 
@@ -9,6 +11,11 @@ namespace {
 // Long enough for another program's transaction to finish, short enough that a stuck lock is
 // reported instead of hanging the caller.
 constexpr int kBusyTimeoutMs = 5000;
+
+int collateNames(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    return registry::compareNames({static_cast<const char*>(a), static_cast<std::size_t>(sizeA)},
+                                  {static_cast<const char*>(b), static_cast<std::size_t>(sizeB)});
+}
 
 } // namespace
 
@@ -27,6 +34,9 @@ ErrorOr<std::unique_ptr<Database>> Database::open(const std::filesystem::path& f
         return Error(db->describeFailure(rc));
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 0);
+    rc = sqlite3_create_collation(raw, schema::kNameCollation, SQLITE_UTF8, nullptr, collateNames);
+    if (rc != SQLITE_OK)
+        return Error(db->describeFailure(rc));
     // The first statement that reads the file is where a damaged or foreign file shows; it
     // changes nothing, so a file that turns out not to be a machine is left as it was.
     TRY(db->execute("SELECT count(*) FROM sqlite_master"));

@@ -140,8 +140,13 @@ ErrorOr<void> addStandardKeys(Database& db, const OsVersion& os) {
     std::int64_t cv =
         TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
     TRY(addStringValue(db, cv, "ProgramFilesDir", "C:\\Program Files"));
-    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes"));
     TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet"));
+    // Keys every Windows has, where installers and the system add entries and take them away.
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Classes\\CLSID"));
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"));
+    TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet\\Control\\DeviceClasses"));
+    if (os.platformId == 2)
+        TRY(addKeyPath(db, schema::kLocalMachineId, "SYSTEM\\CurrentControlSet\\Control\\Session Manager"));
     TRY(addKeyPath(db, schema::kCurrentUserId, "Software"));
     return addSystemSettings(db, os);
 }
@@ -242,7 +247,7 @@ ErrorOr<std::vector<std::pair<std::int64_t, std::string>>> staleNames(Database& 
     return stale;
 }
 
-// Refolds the lookup names of a machine made when only ASCII letters were folded, once, in one
+// Refolds the lookup names of a machine made under an earlier folding, once, in one
 // transaction. Names that were two then and are one now both stay, under their old lookup names
 // for all but the first: each still lists, and a tree delete above them removes them.
 ErrorOr<void> refoldNames(Database& db) {

@@ -10,9 +10,13 @@ constexpr const char* kMarkerValue = "arcus12-machine";
 constexpr const char* kFormatName = "format";
 constexpr const char* kFormatValue = "1";
 // How the lookup names of registry rows are folded (platform/registry/names.h). Machines made
-// before it was set folded ASCII letters only, and are refolded when opened.
+// before it was set folded ASCII letters only, or ("utf8-upper") folded every letter that has an
+// upper case, and are refolded when opened.
 constexpr const char* kNamesName = "names";
-constexpr const char* kNamesValue = "utf8-upper";
+constexpr const char* kNamesValue = "windows-upper";
+// The collation that orders registry names as the hive does (compareNames in names.h); every
+// connection of the platform has it.
+constexpr const char* kNameCollation = "regname";
 
 // Registry keys form a tree by parent id; `lname` is the folded name (foldName in
 // platform/registry/names.h) used for lookups beside the name as created. Ids grow, so ordering by id is

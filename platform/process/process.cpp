@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,14 @@ public:
     std::uint32_t exitCode() {
         std::lock_guard lock(m_mutex);
         return m_ended ? m_exitCode : STILL_ACTIVE;
+    }
+
+    pid_t pid() const { return m_pid; }
+
+    // Only while the program has not been collected, so that the number is still its own.
+    bool kill() {
+        std::lock_guard lock(m_mutex);
+        return !m_ended && ::kill(m_pid, SIGKILL) == 0;
     }
 
 private:
@@ -214,6 +223,28 @@ bool getExitCodeProcess(Handle handle, std::uint32_t* exitCode) {
     }
     process->ended();
     *exitCode = process->exitCode();
+    return true;
+}
+
+std::uint32_t getProcessId(Handle handle) {
+    auto process = lookupHandleAs<ProcessObject>(handle);
+    if (!process) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return static_cast<std::uint32_t>(process->pid());
+}
+
+bool terminateProcess(Handle handle, std::uint32_t /*exitCode*/) {
+    auto process = lookupHandleAs<ProcessObject>(handle);
+    if (!process) {
+        setLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (!process->kill() && !process->ended()) {
+        setLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return true;
 }
 

@@ -28,5 +28,11 @@ Handle createProcess(const std::string& commandLine);
 std::uint32_t waitForProcess(Handle process, std::uint32_t milliseconds);
 // STILL_ACTIVE while it runs; afterwards its exit status (128 + the signal for one that was killed).
 bool getExitCodeProcess(Handle process, std::uint32_t* exitCode);
+// The program's process number, as processidentity.h names processes; 0 for a handle that is not
+// a process.
+std::uint32_t getProcessId(Handle process);
+// Ends the program at once, as a kill does; its exit status is then 128 + SIGKILL, whatever
+// `exitCode` says (the system cannot pass one on). False for a handle that is not a process.
+bool terminateProcess(Handle process, std::uint32_t exitCode);
 
 } // namespace platform

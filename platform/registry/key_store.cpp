@@ -72,6 +72,11 @@ Status databaseFailure(Database& db, int sqliteCode) {
 }
 
 Status walk(Database& db, std::int64_t start, const std::string& subPath, bool create, std::int64_t* id) {
+    // A path below a key is relative; one that starts at the top is no path here.
+    if (!subPath.empty() && subPath.front() == '\\') {
+        setLastError("a subkey path may not begin with a backslash: " + subPath);
+        return kBadPathname;
+    }
     std::int64_t current = start;
     std::size_t depth = 0; // of `current`, known once a key is to be created
     bool creating = false;

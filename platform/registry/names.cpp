@@ -34,6 +34,41 @@ template <typename Each> void forEachCharacter(std::string_view text, Each each)
     }
 }
 
+// Windows' upper-case table maps a character only where the mapping goes back again (so "ı",
+// "ς", "ǅ" and "ſ" stay as they are) and only within the 16-bit range it is indexed by.
+UChar32 windowsUpper(UChar32 c) {
+    if (c < 0 || c > 0xFFFF)
+        return c;
+    UChar32 upper = u_toupper(c);
+    if (upper == c || upper > 0xFFFF || u_tolower(upper) != c)
+        return c;
+    return upper;
+}
+
+void appendUtf8(std::string& out, UChar32 c) {
+    std::uint8_t bytes[U8_MAX_LENGTH];
+    std::int32_t n = 0;
+    U8_APPEND_UNSAFE(bytes, n, c);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+}
+
+// The UTF-16 units of the upper-cased name, which is what the hive orders subkeys by; a sequence
+// that is no UTF-8 counts as the replacement character.
+std::u16string orderKey(std::string_view name) {
+    std::u16string key;
+    key.reserve(name.size());
+    forEachCharacter(name, [&](UChar32 c, std::string_view) {
+        UChar32 upper = c < 0 ? 0xFFFD : windowsUpper(c);
+        if (upper > 0xFFFF) {
+            key += static_cast<char16_t>(U16_LEAD(upper));
+            key += static_cast<char16_t>(U16_TRAIL(upper));
+        } else {
+            key += static_cast<char16_t>(upper);
+        }
+    });
+    return key;
+}
+
 } // namespace
 
 std::size_t nameLength(std::string_view name) {
@@ -45,8 +80,8 @@ std::size_t nameLength(std::string_view name) {
 }
 
 // Upper case, as Windows compares, except that the ASCII letters end in lower case: so names of
-// ASCII alone fold as they always have, and machines made before other letters were folded keep
-// their lookup names. No character upper-cases to a lower-case ASCII letter, so nothing merges.
+// ASCII alone fold as they always have. No other character upper-cases to an ASCII letter in
+// Windows' table, so nothing merges.
 std::string foldName(std::string_view name) {
     std::string folded;
     folded.reserve(name.size());
@@ -56,25 +91,32 @@ std::string foldName(std::string_view name) {
         return folded;
     }
     forEachCharacter(name, [&](UChar32 c, std::string_view bytes) {
-        if (c < 0) {
+        if (c < 0)
             folded.append(bytes);
-            return;
-        }
-        UChar32 upper = u_toupper(c);
-        if (upper < 0x80) {
-            folded += asciiLower(static_cast<char>(upper));
-            return;
-        }
-        std::uint8_t out[U8_MAX_LENGTH];
-        std::int32_t n = 0;
-        U8_APPEND_UNSAFE(out, n, upper);
-        folded.append(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
+        else if (c < 0x80)
+            folded += asciiLower(static_cast<char>(c));
+        else
+            appendUtf8(folded, windowsUpper(c));
     });
     return folded;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
     return foldName(a) == foldName(b);
+}
+
+int compareNames(std::string_view a, std::string_view b) {
+    if (isAscii(a) && isAscii(b)) {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+            char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+    int order = orderKey(a).compare(orderKey(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 } // namespace platform::registry

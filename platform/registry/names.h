@@ -8,8 +8,10 @@
 // count it. Limits are in characters; sizes in the Win32-shaped calls are in bytes (the chars of
 // the caller's buffer), so a name may need up to four bytes per character.
 //
-// Two names are one name when they are equal after each character is upper-cased on its own, as
-// Windows compares them: "Ä" and "ä" are one name, "ß" and "SS" are two.
+// Two names are one name when they are equal after each character is upper-cased on its own by
+// Windows' table, which holds only the mappings that go back again: "Ä" and "ä" are one name;
+// "ß" and "SS", "ı" and "I", "ς" and "σ", "ǅ" and "ǆ" are two. Subkeys are listed in the order of
+// their upper-cased UTF-16 names, as the hive keeps them.
 //
 // Threads: any thread.
 
@@ -34,5 +36,9 @@ std::size_t nameLength(std::string_view name);
 std::string foldName(std::string_view name);
 
 bool sameName(std::string_view a, std::string_view b);
+
+// The hive's order of names: negative, zero (for one name, and for byte sequences that are no
+// UTF-8 in the same places) or positive.
+int compareNames(std::string_view a, std::string_view b);
 
 } // namespace platform::registry

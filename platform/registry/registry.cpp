@@ -111,9 +111,25 @@ Status queryValue(Key key, const std::string& name, ValueType* type, void* data,
     });
 }
 
+namespace {
+
+bool isString(ValueType type) {
+    return type == ValueType::Sz || type == ValueType::ExpandSz || type == ValueType::MultiSz;
+}
+
+} // namespace
+
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size) {
     if (!data && size)
         return kInvalidParameter;
+    // A string whose size left out its terminating NUL is stored with one, as the ANSI call does.
+    std::string terminated;
+    if (isString(type) && size > 0 && static_cast<const char*>(data)[size - 1] != '\0') {
+        terminated.assign(static_cast<const char*>(data), size);
+        terminated += '\0';
+        data = terminated.data();
+        size = static_cast<std::uint32_t>(terminated.size());
+    }
     // Names are held to the limit when written; a longer one kept from before can still be read
     // and removed.
     if (nameLength(name) > kMaxValueNameLength) {
@@ -210,7 +226,8 @@ Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize
         std::int64_t id = 0;
         if (Status s = resolve(db, key, false, &id); s != kSuccess)
             return s;
-        Statement st(db, "SELECT name FROM reg_keys WHERE parent = ? ORDER BY id LIMIT 1 OFFSET ?");
+        Statement st(db, "SELECT name FROM reg_keys WHERE parent = ? ORDER BY name COLLATE regname, id "
+                         "LIMIT 1 OFFSET ?");
         st.bind(1, id).bind(2, static_cast<std::int64_t>(index));
         if (st.step())
             return answerName(st.text(0), name, nameSize);

@@ -22,6 +22,7 @@ constexpr Status kFileNotFound = 2;         // ERROR_FILE_NOT_FOUND: key or valu
 constexpr Status kAccessDenied = 5;         // ERROR_ACCESS_DENIED: e.g. deleting a key with subkeys
 constexpr Status kInvalidHandle = 6;        // ERROR_INVALID_HANDLE
 constexpr Status kInvalidParameter = 87;    // e.g. a key or value name longer than names.h allows
+constexpr Status kBadPathname = 161;        // ERROR_BAD_PATHNAME: a subkey path that begins with '\'
 constexpr Status kFileNameExcedRange = 206; // ERROR_FILENAME_EXCED_RANGE: a key deeper than allowed
 constexpr Status kMoreData = 234;           // ERROR_MORE_DATA: buffer too small, size holds the need
 constexpr Status kNoMoreItems = 259;        // ERROR_NO_MORE_ITEMS: enumeration ended
@@ -43,6 +44,8 @@ extern const Key HKEY_CLASSES_ROOT;
 extern const Key HKEY_CURRENT_USER;
 extern const Key HKEY_LOCAL_MACHINE;
 
+// Every `subPath` is relative to `parent`: one that begins with a backslash gives kBadPathname.
+// Empty names between backslashes are passed over.
 Status openKey(Key parent, const std::string& subPath, Key* result);
 // Creates the key and any missing intermediate keys; an existing key is simply opened. A key name
 // over the limit gives kInvalidParameter, a key deeper than the limit kFileNameExcedRange, and
@@ -53,7 +56,8 @@ Status closeKey(Key key);
 // `type` and `size` may be null. With `data` null only type and size are reported. When `*size` is
 // smaller than the value, nothing is copied, `*size` becomes the size needed and kMoreData returns.
 Status queryValue(Key key, const std::string& name, ValueType* type, void* data, std::uint32_t* size);
-// A name over the limit gives kInvalidParameter.
+// A name over the limit gives kInvalidParameter. A string (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ)
+// whose last byte is not a NUL is stored with one added, as the system's ANSI call stores it.
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size);
 Status deleteValue(Key key, const std::string& name);
 // Refused with kAccessDenied while the key has subkeys.
@@ -62,7 +66,8 @@ Status deleteKey(Key parent, const std::string& subPath);
 // (or HKLM\SOFTWARE\Classes, the key behind HKEY_CLASSES_ROOT) is refused whole with kAccessDenied.
 Status deleteTree(Key parent, const std::string& subPath);
 
-// Names by index, in creation order; kNoMoreItems past the end. `*nameSize` is in bytes including
+// Names by index: subkeys in the hive's order (compareNames in names.h), values in creation
+// order; kNoMoreItems past the end. `*nameSize` is in bytes including
 // the terminating NUL (kMaxKeyNameBytes and kMaxValueNameBytes always suffice); a short buffer gives
 // kMoreData and the size needed (with the NUL). On success `*nameSize` holds the length of the name without
 // the NUL, as the Win32 calls do.

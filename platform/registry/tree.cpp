@@ -16,7 +16,8 @@ struct Pending {
 class TreeReader {
 public:
     explicit TreeReader(Database& db)
-        : m_db(db), m_children(db, "SELECT id, name FROM reg_keys WHERE parent = ? ORDER BY id DESC"),
+        : m_db(db), m_children(db, "SELECT id, name FROM reg_keys WHERE parent = ? "
+                                   "ORDER BY name COLLATE regname DESC, id DESC"),
           m_values(db, "SELECT name, type, data FROM reg_values WHERE key = ? ORDER BY id") {}
 
     Status read(Pending first, std::vector<TreeKey>* keys) {
@@ -28,7 +29,7 @@ public:
             if (Status s = readValues(key.id, &entry.values); s != kSuccess)
                 return s;
             keys->push_back(std::move(entry));
-            // Newest first onto the stack, so that the oldest subkey is visited next.
+            // Last first onto the stack, so that the first subkey is visited next.
             if (Status s = pushChildren(key, &stack); s != kSuccess)
                 return s;
         }

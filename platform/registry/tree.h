@@ -30,7 +30,7 @@ struct TreeKey {
 };
 
 // The key named by `subPath` below `parent` and every key below it: each key before its subkeys,
-// and subkeys in creation order, each followed by its own subkeys before the next.
+// and subkeys in the order enumKey lists them, each followed by its own subkeys before the next.
 Status readTree(Key parent, const std::string& subPath, std::vector<TreeKey>* keys);
 
 } // namespace platform::registry

@@ -1,5 +1,6 @@
 #include "platform/base/lasterror.h"
 #include "platform/time/time.h"
+#include "platform/window/childwindow.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -97,7 +98,15 @@ LResult callWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam l
         WindowData* window = findOrFailLocked(hwnd);
         if (!window)
             return 0;
-        proc = window->windowClass->proc;
+        proc = window->proc;
+    }
+    return proc(hwnd, message, wParam, lParam);
+}
+
+LResult callWindowProc(WndProc proc, Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
+    if (!proc) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
     return proc(hwnd, message, wParam, lParam);
 }
@@ -127,10 +136,45 @@ LResult dispatchMessage(const Msg& msg) {
     return callWindowProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
+namespace {
+
+LResult copyText(Hwnd hwnd, WParam size, LParam buffer) {
+    if (!buffer || size == 0)
+        return 0;
+    return copyStoredText(hwnd, reinterpret_cast<char*>(buffer), static_cast<int>(size));
+}
+
+bool setRedraw(Hwnd hwnd, bool redraw) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    if (!window)
+        return false;
+    window->redraw = redraw;
+    return true;
+}
+
+} // namespace
+
 LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_NCCREATE:
         return 1;
+    case WM_SETTEXT:
+        return storeWindowText(hwnd, reinterpret_cast<const char*>(lParam)) ? 1 : 0;
+    case WM_GETTEXT:
+        return copyText(hwnd, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return storedTextLength(hwnd);
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_SETREDRAW:
+        setRedraw(hwnd, wParam != 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            sendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
     case WM_CLOSE:
         destroyWindow(hwnd);
         return 0;

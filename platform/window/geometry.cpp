@@ -1,4 +1,5 @@
 #include "platform/base/lasterror.h"
+#include "platform/window/childwindow.h"
 #include "platform/window/display.h"
 #include "platform/window/paint.h"
 #include "platform/window/state.h"
@@ -13,10 +14,28 @@ using namespace windowing;
 namespace {
 
 Rect clientSizeLocked(const WindowData& window) {
-    Rect frame = frameOf(window.style);
+    Rect frame = frameOf(window.style, window.exStyle);
     std::int32_t width = std::max(window.rect.width() - frame.left - frame.right, 0);
     std::int32_t height = std::max(window.rect.height() - frame.top - frame.bottom, 0);
     return Rect{0, 0, width, height};
+}
+
+// Moves a child among its siblings: to the top, the bottom, or just below `insertAfter`.
+void restackLocked(WindowData& window, Hwnd insertAfter) {
+    WindowData* parent = window.isChild() ? findLocked(window.parent) : nullptr;
+    if (!parent || insertAfter == window.hwnd)
+        return;
+    std::vector<Hwnd>& siblings = parent->children;
+    auto after = std::find(siblings.begin(), siblings.end(), insertAfter);
+    if (insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM && after == siblings.end())
+        return;
+    std::erase(siblings, window.hwnd);
+    if (insertAfter == HWND_TOP)
+        siblings.insert(siblings.begin(), window.hwnd);
+    else if (insertAfter == HWND_BOTTOM)
+        siblings.push_back(window.hwnd);
+    else
+        siblings.insert(std::find(siblings.begin(), siblings.end(), insertAfter) + 1, window.hwnd);
 }
 
 } // namespace
@@ -28,7 +47,7 @@ bool getWindowRect(Hwnd hwnd, Rect* rect) {
     if (!window || !rect)
         return false;
     Point clientOrigin = clientOriginLocked(*window);
-    Rect frame = frameOf(window->style);
+    Rect frame = frameOf(window->style, window->exStyle);
     Point origin{clientOrigin.x - frame.left, clientOrigin.y - frame.top};
     *rect = Rect{origin.x, origin.y, origin.x + window->rect.width(), origin.y + window->rect.height()};
     return true;
@@ -54,16 +73,23 @@ void adjustWindowRect(Rect* rect, std::uint32_t style) {
     rect->bottom += frame.bottom;
 }
 
-bool setWindowPos(Hwnd hwnd, Hwnd /*insertAfter*/, std::int32_t x, std::int32_t y, std::int32_t width,
+bool setWindowPos(Hwnd hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t width,
                   std::int32_t height, std::uint32_t flags) {
     bool resized = false;
+    bool moved = false;
+    Hwnd parent = 0;
+    Rect before;
+    Rect after;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
         WindowData* window = findOrFailLocked(hwnd);
         if (!window)
             return false;
+        if (!(flags & SWP_NOZORDER))
+            restackLocked(*window, insertAfter);
         Rect& r = window->rect;
+        before = r;
         if (!(flags & SWP_NOMOVE))
             r = Rect{x, y, x + r.width(), y + r.height()};
         if (!(flags & SWP_NOSIZE)) {
@@ -78,10 +104,18 @@ bool setWindowPos(Hwnd hwnd, Hwnd /*insertAfter*/, std::int32_t x, std::int32_t 
             if (window->update.isEmpty())
                 window->update = Rect{};
         }
+        after = r;
+        moved = !(before == after);
+        parent = window->isChild() && window->visible ? window->parent : 0;
     }
     displayWindowChanged(hwnd);
     if (resized && !(flags & SWP_NOREDRAW))
         invalidateRect(hwnd, nullptr, true);
+    // A child that moves uncovers part of its parent and shows itself at its new place.
+    if (moved && parent && !(flags & SWP_NOREDRAW)) {
+        invalidateRect(parent, &before, true);
+        invalidateRect(parent, &after, true);
+    }
     if (flags & SWP_SHOWWINDOW)
         showWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (flags & SWP_HIDEWINDOW)

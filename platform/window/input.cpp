@@ -64,6 +64,9 @@ std::uint32_t buttonDownMessage(MouseButton button) {
 // Mouse input at client point (x, y) of `hwnd`; `buttonVk` 0 for a move.
 bool injectMouse(Hwnd hwnd, std::uint32_t message, std::int32_t x, std::int32_t y, std::uint32_t buttonVk,
                  bool buttonDown) {
+    // Outside a capture the input goes to the child under the pointer.
+    Point inHit{x, y};
+    Hwnd hit = windowAtClientPoint(hwnd, &inHit);
     Hwnd target = 0;
     WParam flags = 0;
     Point client;
@@ -83,7 +86,8 @@ bool injectMouse(Hwnd hwnd, std::uint32_t message, std::int32_t x, std::int32_t 
         if (!receiver) {
             if (!window->enabled)
                 return false;
-            receiver = window;
+            WindowData* child = findLocked(hit);
+            receiver = child ? child : window;
         }
         Point receiverOrigin = clientOriginLocked(*receiver);
         client = Point{screen.x - receiverOrigin.x, screen.y - receiverOrigin.y};

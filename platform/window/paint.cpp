@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace platform {
 
@@ -66,6 +67,28 @@ void restoreErase(Hwnd hwnd) {
         window->eraseUpdate = true;
 }
 
+// Adds `area` (client coordinates) to the window's update region and to that of each visible child
+// it covers, as a parent drawing there covers its children.
+void invalidateLocked(WindowData& window, const Rect& area, bool erase,
+                      std::vector<std::shared_ptr<ThreadQueue>>& queues) {
+    Rect inside = intersection(area, clientRectLocked(window));
+    if (inside.isEmpty())
+        return;
+    window.update = unite(window.update, inside);
+    window.eraseUpdate = window.eraseUpdate || erase;
+    queues.push_back(window.queue);
+    for (Hwnd hwnd : window.children) {
+        WindowData* child = findLocked(hwnd);
+        if (!child || !child->visible)
+            continue;
+        Rect frame = frameOf(child->style, child->exStyle);
+        std::int32_t dx = child->rect.left + frame.left;
+        std::int32_t dy = child->rect.top + frame.top;
+        Rect local{inside.left - dx, inside.top - dy, inside.right - dx, inside.bottom - dy};
+        invalidateLocked(*child, local, erase, queues);
+    }
+}
+
 } // namespace
 
 PaintTarget* setPaintTarget(PaintTarget* target) {
@@ -73,7 +96,7 @@ PaintTarget* setPaintTarget(PaintTarget* target) {
 }
 
 bool invalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
-    std::shared_ptr<ThreadQueue> queue;
+    std::vector<std::shared_ptr<ThreadQueue>> queues;
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
@@ -81,15 +104,13 @@ bool invalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
         if (!window)
             return false;
         Rect client = clientRectLocked(*window);
-        Rect area = rect ? intersection(*rect, client) : client;
-        if (area.isEmpty())
-            return true;
-        window->update = unite(window->update, area);
-        window->eraseUpdate = window->eraseUpdate || erase;
-        queue = window->queue;
+        invalidateLocked(*window, rect ? *rect : client, erase, queues);
     }
     // A thread asleep in getMessage must notice that it has painting to do.
-    queue->signal();
+    std::sort(queues.begin(), queues.end());
+    queues.erase(std::unique(queues.begin(), queues.end()), queues.end());
+    for (auto& queue : queues)
+        queue->signal();
     return true;
 }
 
@@ -130,6 +151,23 @@ bool getUpdateRect(Hwnd hwnd, Rect* rect, bool erase) {
         releaseContext(hwnd, dc);
     }
     return nonEmpty;
+}
+
+bool updateWindow(Hwnd hwnd) {
+    bool dirty = false;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        WindowData* window = findOrFailLocked(hwnd);
+        if (!window)
+            return false;
+        if (window->queue != currentQueue())
+            return false;
+        dirty = !window->update.isEmpty() && effectivelyVisibleLocked(*window) && mayPaintLocked(*window);
+    }
+    if (dirty)
+        sendMessage(hwnd, WM_PAINT, 0, 0);
+    return true;
 }
 
 PaintInfo beginPaint(Hwnd hwnd) {

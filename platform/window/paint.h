@@ -39,6 +39,8 @@ bool validateRect(Hwnd, const Rect* rect);
 // Whether the update region is non-empty; its bounding box goes to rect (if given). With `erase` a
 // pending background erase is done now (WM_ERASEBKGND).
 bool getUpdateRect(Hwnd, Rect* rect, bool erase);
+// Sends WM_PAINT at once when the window has something to paint; the window's own thread only.
+bool updateWindow(Hwnd);
 // Sends WM_ERASEBKGND (wParam = the device context) when an erase is pending, then validates.
 PaintInfo beginPaint(Hwnd);
 void endPaint(Hwnd, const PaintInfo&);

@@ -199,7 +199,8 @@ Hwnd windowNeedingPaint(const ThreadQueue& queue, Hwnd filterHwnd) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     for (auto& [hwnd, window] : s.windows) {
-        if (window->queue.get() != &queue || window->update.isEmpty() || !effectivelyVisibleLocked(*window))
+        if (window->queue.get() != &queue || window->update.isEmpty() || !effectivelyVisibleLocked(*window) ||
+            !mayPaintLocked(*window))
             continue;
         if (filterHwnd == 0 || hwnd == filterHwnd || isDescendantLocked(filterHwnd, hwnd))
             return hwnd;

@@ -1,6 +1,7 @@
 #include "platform/window/state.h"
 
 #include "platform/base/lasterror.h"
+#include "platform/window/childwindow.h"
 #include "platform/window/constants.h"
 #include "platform/window/display.h"
 
@@ -124,7 +125,7 @@ bool isDescendantLocked(Hwnd ancestor, Hwnd hwnd) {
     return false;
 }
 
-Rect frameOf(std::uint32_t style) {
+Rect frameOf(std::uint32_t style, std::uint32_t exStyle) {
     // Fixed metrics of our own: a sizing frame, a dialog frame, a thin border, and a caption bar.
     constexpr std::int32_t kSizingFrame = 4;
     constexpr std::int32_t kDialogFrame = 3;
@@ -137,12 +138,21 @@ Rect frameOf(std::uint32_t style) {
         edge = kDialogFrame;
     else if (style & WS_BORDER)
         edge = kBorder;
+    // The sunken edges of controls: two pixels for a client edge, one for a static edge.
+    if (exStyle & WS_EX_CLIENTEDGE)
+        edge += 2;
+    else if (exStyle & WS_EX_STATICEDGE)
+        edge += 1;
     std::int32_t top = edge + ((style & WS_CAPTION) == WS_CAPTION ? kCaption : 0);
-    return Rect{edge, top, edge, edge};
+    // Scroll bars take the right and the bottom edge of the window.
+    constexpr std::int32_t kScrollBar = 16;
+    std::int32_t right = edge + ((style & WS_VSCROLL) ? kScrollBar : 0);
+    std::int32_t bottom = edge + ((style & WS_HSCROLL) ? kScrollBar : 0);
+    return Rect{edge, top, right, bottom};
 }
 
 Point clientOriginLocked(const WindowData& window) {
-    Rect frame = frameOf(window.style);
+    Rect frame = frameOf(window.style, window.exStyle);
     Point origin{window.rect.left + frame.left, window.rect.top + frame.top};
     if (WindowData* parent = window.isChild() ? findLocked(window.parent) : nullptr) {
         Point parentOrigin = clientOriginLocked(*parent);
@@ -150,6 +160,16 @@ Point clientOriginLocked(const WindowData& window) {
         origin.y += parentOrigin.y;
     }
     return origin;
+}
+
+bool mayPaintLocked(const WindowData& window) {
+    Hwnd lock = state().updateLock;
+    for (const WindowData* current = &window; current;
+         current = current->isChild() ? findLocked(current->parent) : nullptr) {
+        if (!current->redraw || current->hwnd == lock)
+            return false;
+    }
+    return true;
 }
 
 bool effectivelyVisibleLocked(const WindowData& window) {

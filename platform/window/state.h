@@ -100,6 +100,7 @@ struct ClassData {
     WndProc proc = nullptr;
     std::uint32_t style = 0;
     Hcursor cursor = 0;
+    int windowExtra = 0; // bytes of window memory each window of the class gets
     std::uint16_t atom = 0;
     int windowCount = 0;
 };
@@ -107,6 +108,7 @@ struct ClassData {
 struct WindowData {
     Hwnd hwnd = 0;
     std::shared_ptr<ClassData> windowClass;
+    WndProc proc = nullptr; // the class's, until a subclass replaces it (GWLP_WNDPROC)
     std::shared_ptr<ThreadQueue> queue;
     std::string text;
     std::uint32_t style = 0;
@@ -121,6 +123,12 @@ struct WindowData {
     std::intptr_t userData = 0;
     Rect update; // bounding box of the invalid part, client coordinates
     bool eraseUpdate = false;
+    // The control id of a child window (GWLP_ID).
+    std::uintptr_t id = 0;
+    // Window memory: the class's windowExtra bytes.
+    std::vector<std::uint8_t> extra;
+    // WM_SETREDRAW.
+    bool redraw = true;
 
     bool isChild() const { return parent != 0; }
 };
@@ -144,6 +152,8 @@ struct State {
     KeyStates keys{}; // as the input happens
     Point cursorPos;
     Hcursor cursor = IDC_ARROW;
+    // lockWindowUpdate: this window and its children do not paint.
+    Hwnd updateLock = 0;
 };
 
 State& state();
@@ -161,7 +171,7 @@ WindowData* findOwnLocked(Hwnd, const ThreadQueue& queue, std::uint32_t otherThr
 Hwnd topLevelOfLocked(Hwnd);
 bool isDescendantLocked(Hwnd ancestor, Hwnd window);
 // Frame sizes of a window style: the distance of the client area from each window edge.
-Rect frameOf(std::uint32_t style);
+Rect frameOf(std::uint32_t style, std::uint32_t exStyle = 0);
 // Screen position of the window's client origin.
 Point clientOriginLocked(const WindowData&);
 bool effectivelyVisibleLocked(const WindowData&);
@@ -199,6 +209,13 @@ void forgetWindowInQueue(ThreadQueue&, Hwnd);
 // After `hwnd` stops being able to stay active (hidden, destroyed): activates its owner when that is
 // visible and enabled, else nothing. Calling thread only.
 void handOffActivation(Hwnd);
+// The text the window holds (defWindowProc's WM_GETTEXT and WM_GETTEXTLENGTH).
+int copyStoredText(Hwnd, char* buffer, int size);
+int storedTextLength(Hwnd);
+// Stores the window text (defWindowProc's WM_SETTEXT).
+bool storeWindowText(Hwnd, const char* text);
+// Whether the window may paint now: not under an update lock, redraw on, for it and its ancestors.
+bool mayPaintLocked(const WindowData&);
 // Paint: the window of this thread that should get WM_PAINT next, or 0.
 Hwnd windowNeedingPaint(const ThreadQueue&, Hwnd filter);
 

@@ -2,6 +2,8 @@
 
 // Value types shared by the window and message functions.
 
+#include "platform/base/callconv.h"
+
 #include <cstdint>
 
 namespace platform {
@@ -14,9 +16,11 @@ using LResult = std::intptr_t;
 // A cursor handle: the IDC_* number of the cursor kind; 0 means "no cursor".
 using Hcursor = std::uintptr_t;
 
-using WndProc = LResult (*)(Hwnd, std::uint32_t message, WParam, LParam);
+// Both are called back by the system: PLATFORM_CALLBACK (platform/base/callconv.h).
+using WndProc = LResult(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, WParam, LParam);
 // Called by dispatchMessage for WM_TIMER of a timer that was given a callback.
-using TimerProc = void (*)(Hwnd, std::uint32_t message, std::uintptr_t timerId, std::uint32_t time);
+using TimerProc = void(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, std::uintptr_t timerId,
+                                           std::uint32_t time);
 
 struct Point {
     std::int32_t x = 0;

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/base/lasterror.h"
+#include "platform/window/childwindow.h"
 #include "platform/window/display.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
@@ -53,6 +54,28 @@ void removeWindow(Hwnd hwnd) {
     displayWindowChanged(hwnd);
 }
 
+// Window memory holds pointer-sized values at any byte offset that leaves room for one.
+bool memoryIndexFits(const WindowData& window, int index) {
+    if (static_cast<std::size_t>(index) + sizeof(std::intptr_t) <= window.extra.size())
+        return true;
+    setLastError(ERROR_INVALID_INDEX);
+    return false;
+}
+
+std::intptr_t readWindowMemory(const WindowData& window, int index) {
+    std::intptr_t value = 0;
+    if (memoryIndexFits(window, index))
+        std::memcpy(&value, window.extra.data() + index, sizeof value);
+    return value;
+}
+
+std::intptr_t writeWindowMemory(WindowData& window, int index, std::intptr_t value) {
+    std::intptr_t previous = readWindowMemory(window, index);
+    if (memoryIndexFits(window, index))
+        std::memcpy(window.extra.data() + index, &value, sizeof value);
+    return previous;
+}
+
 std::vector<Hwnd> ownedWindows(Hwnd hwnd) {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -75,6 +98,12 @@ std::vector<Hwnd> childrenOf(Hwnd hwnd) {
 Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
                     std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, Hwnd parent, void* createParams) {
+    return createWindowEx(exStyle, className, title, style, x, y, width, height, parent, 0, createParams);
+}
+
+Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, std::uintptr_t menu, void* createParams) {
     auto queue = currentQueue();
     State& s = state();
     Hwnd hwnd = 0;
@@ -98,12 +127,15 @@ Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const s
         s.nextHwnd += 4;
         window->hwnd = hwnd;
         window->windowClass = windowClass;
+        window->proc = windowClass->proc;
+        window->extra.assign(static_cast<std::size_t>(windowClass->windowExtra), 0);
         window->queue = queue;
         window->text = title;
         window->style = style & ~WS_VISIBLE;
         window->exStyle = exStyle;
         if (style & WS_CHILD) {
             window->parent = parent;
+            window->id = menu;
             parentWindow->children.push_back(hwnd);
         } else if (parent) {
             window->owner = topLevelOfLocked(parent);
@@ -119,6 +151,7 @@ Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const s
     }
     create.title = title.c_str();
     create.className = className.c_str();
+    create.menu = menu;
     auto createLParam = reinterpret_cast<LParam>(&create);
     if (callWindowProc(hwnd, WM_NCCREATE, 0, createLParam) == 0 ||
         callWindowProc(hwnd, WM_CREATE, 0, createLParam) == -1) {
@@ -168,19 +201,33 @@ bool isWindow(Hwnd hwnd) {
 }
 
 bool setWindowText(Hwnd hwnd, const std::string& text) {
+    if (!isWindow(hwnd)) {
+        setLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return sendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str())) != 0;
+}
+
+namespace windowing {
+
+bool storeWindowText(Hwnd hwnd, const char* text) {
     {
         State& s = state();
         std::lock_guard lock(s.mutex);
         WindowData* window = findOrFailLocked(hwnd);
         if (!window)
             return false;
-        window->text = text;
+        window->text = text ? text : "";
     }
     displayWindowChanged(hwnd);
     return true;
 }
 
-int getWindowText(Hwnd hwnd, char* buffer, int size) {
+} // namespace windowing
+
+namespace windowing {
+
+int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     if (!buffer || size <= 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -197,11 +244,44 @@ int getWindowText(Hwnd hwnd, char* buffer, int size) {
     return static_cast<int>(count);
 }
 
-int getWindowTextLength(Hwnd hwnd) {
+int storedTextLength(Hwnd hwnd) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     WindowData* window = findOrFailLocked(hwnd);
     return window ? static_cast<int>(window->text.size()) : 0;
+}
+
+} // namespace windowing
+
+namespace {
+
+// A window of the calling thread is asked for its text (a control may keep it its own way);
+// another thread's window answers with the text it holds.
+bool askWindow(Hwnd hwnd) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    return window && window->queue == currentQueue();
+}
+
+} // namespace
+
+int getWindowText(Hwnd hwnd, char* buffer, int size) {
+    if (!buffer || size <= 0) {
+        setLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = '\0';
+    if (!askWindow(hwnd))
+        return copyStoredText(hwnd, buffer, size);
+    return static_cast<int>(
+        sendMessage(hwnd, WM_GETTEXT, static_cast<WParam>(size), reinterpret_cast<LParam>(buffer)));
+}
+
+int getWindowTextLength(Hwnd hwnd) {
+    if (!askWindow(hwnd))
+        return storedTextLength(hwnd);
+    return static_cast<int>(sendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 std::intptr_t getWindowLong(Hwnd hwnd, int index) {
@@ -210,9 +290,19 @@ std::intptr_t getWindowLong(Hwnd hwnd, int index) {
     WindowData* window = findOrFailLocked(hwnd);
     if (!window)
         return 0;
+    if (index >= 0)
+        return readWindowMemory(*window, index);
     switch (index) {
     case GWL_USERDATA:
         return window->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<std::intptr_t>(window->proc);
+    case GWLP_ID:
+        return static_cast<std::intptr_t>(window->id);
+    case GWLP_HWNDPARENT:
+        return static_cast<std::intptr_t>(window->isChild() ? window->parent : window->owner);
+    case GWLP_HINSTANCE:
+        return 0;
     case GWL_STYLE:
         return static_cast<std::intptr_t>(window->style | (window->visible ? WS_VISIBLE : 0) |
                                           (window->enabled ? 0 : WS_DISABLED));
@@ -230,10 +320,24 @@ std::intptr_t setWindowLong(Hwnd hwnd, int index, std::intptr_t value) {
     if (!window)
         return 0;
     std::intptr_t previous = 0;
+    if (index >= 0)
+        return writeWindowMemory(*window, index, value);
     switch (index) {
     case GWL_USERDATA:
         previous = window->userData;
         window->userData = value;
+        return previous;
+    case GWLP_WNDPROC:
+        if (!value) {
+            setLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        previous = reinterpret_cast<std::intptr_t>(window->proc);
+        window->proc = reinterpret_cast<WndProc>(value);
+        return previous;
+    case GWLP_ID:
+        previous = static_cast<std::intptr_t>(window->id);
+        window->id = static_cast<std::uintptr_t>(value);
         return previous;
     case GWL_STYLE:
         // Visibility and enablement change only through showWindow and enableWindow.

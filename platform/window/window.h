@@ -20,6 +20,7 @@ struct WindowClass {
     WndProc proc = nullptr;
     std::uint32_t style = 0; // CS_* kept as data
     Hcursor cursor = 0;
+    int windowExtra = 0; // bytes of window memory (getWindowLong from index 0), zeroed at creation
 };
 
 // The lParam of WM_NCCREATE and WM_CREATE points to this while the window procedure runs.
@@ -31,6 +32,7 @@ struct CreateStruct {
     std::uint32_t exStyle = 0;
     const char* title = "";
     const char* className = "";
+    std::uintptr_t menu = 0; // the control id of a child window
 };
 
 // A class number (non-zero), or 0 with lastError() = ERROR_CLASS_ALREADY_EXISTS when the name is
@@ -47,18 +49,26 @@ bool unregisterClass(const std::string& name);
 Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
                     std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, Hwnd parent, void* createParams = nullptr);
+// As above; `menu` is the control id of a child window (GWLP_ID, childwindow.h).
+Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const std::string& title,
+                    std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, Hwnd parent, std::uintptr_t menu, void* createParams);
 // Destroys the window, the windows it owns and its children: WM_DESTROY goes to a window before its
 // children, WM_NCDESTROY after them. Only the creating thread may destroy a window.
 bool destroyWindow(Hwnd);
 bool isWindow(Hwnd);
 
+// Sends WM_SETTEXT; defWindowProc stores the text.
 bool setWindowText(Hwnd, const std::string& text);
-// Copies at most size - 1 characters and a NUL; returns the number copied (0 for a bad window).
+// Copies at most size - 1 characters and a NUL; returns the number copied (0 for a bad window). A
+// window of the calling thread is asked (WM_GETTEXT, WM_GETTEXTLENGTH), so that a control that
+// keeps its text its own way answers; another thread's window gives the text it holds.
 int getWindowText(Hwnd, char* buffer, int size);
 int getWindowTextLength(Hwnd);
 
-// GWL_USERDATA, GWL_STYLE, GWL_EXSTYLE. setWindowLong returns the previous value. A bad window or
-// index returns 0 with the error set.
+// GWL_USERDATA, GWL_STYLE, GWL_EXSTYLE, the GWLP_* indices of childwindow.h and window memory
+// offsets from 0. setWindowLong returns the previous value. A bad window or index returns 0 with the
+// error set.
 std::intptr_t getWindowLong(Hwnd, int index);
 std::intptr_t setWindowLong(Hwnd, int index, std::intptr_t value);
 
@@ -67,7 +77,8 @@ bool getWindowRect(Hwnd, Rect*);
 bool getClientRect(Hwnd, Rect*);
 // Grows a client rectangle to the window rectangle a window of that style would need.
 void adjustWindowRect(Rect*, std::uint32_t style);
-// insertAfter is accepted for its shape; the stacking order is not kept.
+// insertAfter orders a child among its siblings (HWND_TOP, HWND_BOTTOM or the sibling it goes
+// below) unless SWP_NOZORDER; top-level windows keep no stacking order.
 bool setWindowPos(Hwnd, Hwnd insertAfter, std::int32_t x, std::int32_t y, std::int32_t width,
                   std::int32_t height, std::uint32_t flags);
 bool moveWindow(Hwnd, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool repaint);

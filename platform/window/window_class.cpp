@@ -30,7 +30,7 @@ std::shared_ptr<ClassData> findClassLocked(const std::string& name) {
 } // namespace windowing
 
 std::uint16_t registerClass(const WindowClass& windowClass) {
-    if (windowClass.name.empty() || !windowClass.proc) {
+    if (windowClass.name.empty() || !windowClass.proc || windowClass.windowExtra < 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -46,6 +46,7 @@ std::uint16_t registerClass(const WindowClass& windowClass) {
     slot->proc = windowClass.proc;
     slot->style = windowClass.style;
     slot->cursor = windowClass.cursor;
+    slot->windowExtra = windowClass.windowExtra;
     slot->atom = s.nextAtom++;
     return slot->atom;
 }

@@ -174,8 +174,10 @@ bool offers(const AudioFormat& f, uint32_t rate) {
 } // namespace
 
 const std::vector<Product>& productCatalogue() {
-    static const std::vector<Product> catalogue = buildCatalogue();
-    return catalogue;
+    // Never destroyed: plugged devices refer to their products, and the world's watcher serves
+    // them until it is joined, after the exit handlers have begun.
+    static const auto* catalogue = new std::vector<Product>(buildCatalogue());
+    return *catalogue;
 }
 
 const Product* findProduct(std::string_view shortName) {

@@ -25,6 +25,7 @@ class FlashDevice {
 public:
     using Flash = std::array<uint8_t, flash::kFlashSize>;
     using Eeprom = std::array<uint16_t, flash::kEepromWords>;
+    using Staging = std::array<uint8_t, flash::kStagingSize>;
 
     // Shipped state: boot loader, a firmware image with the given version, default EEPROM.
     static FlashDevice withFirmware(const FirmwareVersion& version);
@@ -41,12 +42,15 @@ public:
     const Flash& flashBytes() const { return m_flash; }
     const Eeprom& eeprom() const { return m_eeprom; }
     void restore(const Flash& flashBytes, const Eeprom& eeprom);
+    // The staging buffer is the device's RAM: whatever loaded it, a program command takes it.
+    const Staging& staging() const { return m_staging; }
+    void restoreStaging(const Staging& staging) { m_staging = staging; }
 
 private:
     bool program(uint16_t address, std::span<const uint8_t> command);
 
     Flash m_flash{};
-    std::array<uint8_t, flash::kStagingSize> m_staging{};
+    Staging m_staging{};
     Eeprom m_eeprom{};
 };
 

@@ -15,7 +15,7 @@ using platform::ErrorOr;
 namespace {
 
 constexpr uint8_t kMagic[4] = {'A', 'S', 'D', 'S'};
-constexpr uint32_t kFormatVersion = 3;
+constexpr uint32_t kFormatVersion = 4;
 constexpr uint32_t kOldestFormat = 2; // without layouts, Tarvo modes and the log
 constexpr size_t kHeaderSize = 12;
 constexpr size_t kMaxProductName = 64;
@@ -46,6 +46,10 @@ public:
         u32(uint32_t(t.size()));
         raw(t.data(), t.size());
     }
+    void u64(uint64_t v) {
+        u32(uint32_t(v));
+        u32(uint32_t(v >> 32));
+    }
     std::vector<uint8_t> bytes;
 };
 
@@ -67,6 +71,13 @@ public:
         return true;
     }
     template <typename T> bool array(T& a) { return raw(&a, sizeof a); }
+    bool u64(uint64_t& v) {
+        uint32_t low = 0, high = 0;
+        if (!u32(low) || !u32(high))
+            return false;
+        v = low | uint64_t(high) << 32;
+        return true;
+    }
     bool text(std::string& t, size_t maximum) {
         uint32_t n = 0;
         if (!u32(n) || n > maximum)
@@ -120,6 +131,10 @@ std::vector<uint8_t> payloadOf(const DeviceState& s) {
         w.text(std::string(r.data.begin(), r.data.end()));
         w.text(r.changes);
     }
+    w.array(s.staging);
+    w.u32(s.flashHolder.process);
+    w.u64(s.flashHolder.started);
+    w.u64(s.flashHolder.lastMs);
     return std::move(w.bytes);
 }
 
@@ -153,6 +168,12 @@ bool readLayoutAndLog(Reader& r, DeviceState& s) {
     return true;
 }
 
+// What format 4 added.
+bool readStaging(Reader& r, DeviceState& s) {
+    return r.array(s.staging) && r.u32(s.flashHolder.process) && r.u64(s.flashHolder.started) &&
+           r.u64(s.flashHolder.lastMs);
+}
+
 bool readPayload(Reader& r, DeviceState& s, uint32_t version) {
     uint32_t nameLength = 0, mode = 0, selector = 0;
     if (!r.u32(nameLength) || nameLength > kMaxProductName)
@@ -164,7 +185,8 @@ bool readPayload(Reader& r, DeviceState& s, uint32_t version) {
               r.u32(s.properties.panelPresent) && r.u32(s.properties.settingsSync) && r.array(s.mixer) &&
               r.u32(selector) && r.array(s.quillen.mutes) && r.array(s.quillen.volumes) &&
               r.array(s.tarvoRegisters) && r.array(s.tarvoBitRegisters) && r.u32(s.driverVersion) &&
-              r.u32(s.latencyFrames) && r.u32(s.inputSignal) && (version < 3 || readLayoutAndLog(r, s));
+              r.u32(s.latencyFrames) && r.u32(s.inputSignal) && (version < 3 || readLayoutAndLog(r, s)) &&
+              (version < 4 || readStaging(r, s));
     s.mode = int32_t(mode);
     s.quillen.selector = uint8_t(selector);
     return ok && r.atEnd() && selector <= 0xFF;

@@ -1,16 +1,19 @@
 #pragma once
 
-// What a device keeps across plugs and program runs: its mode, flash and EEPROM, the property
-// values, its mixer state, its hardware-block layout, the test hooks set on it (`machine device N
+// What a device keeps across plugs and program runs: its mode, flash, staging buffer and EEPROM
+// with the program holding the flash (flash_holder.h), the property values, its mixer state, its
+// hardware-block layout, the test hooks set on it (`machine device N
 // --set`) and the log of the requests its hardware received. A snapshot is a byte blob:
 //   "ASDS", u32 format version, u32 payload length, payload, u32 FNV-1a checksum of the payload
 // all little-endian. A blob that fails any check is refused whole; nothing of it is loaded.
-// Snapshots of format 2 (before layouts, Tarvo modes and the log) still load.
+// Snapshots of format 2 (before layouts, Tarvo modes and the log) and 3 (before the staging
+// buffer and the flash's holder) still load.
 
 #include "platform/base/error.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "sim/arcus/property_store.h"
 #include "sim/hardware/flash_device.h"
+#include "sim/hardware/flash_holder.h"
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/request_log.h"
@@ -40,6 +43,8 @@ struct DeviceState {
     uint32_t blockReadFailures = 0; // hardware-block reads still to fail
     std::vector<RequestRecord> requestLog;
     uint32_t requestLogNext = 1;
+    FlashDevice::Staging staging{}; // what the last loads left in the staging buffer
+    FlashHolder flashHolder;        // the program updating the flash
 };
 
 // Two seconds at the highest rate: a longer delay line is no device's.

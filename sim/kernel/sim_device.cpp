@@ -73,12 +73,25 @@ std::optional<std::vector<uint8_t>> SimDevice::usbStringDescriptor(uint8_t index
     return d;
 }
 
+namespace {
+
+// The transfers that make up an update: staging loads and program commands.
+bool updatesFlash(uint8_t request, uint16_t value) {
+    return value == flash::kFlashGuardWord &&
+           (request == flash::kLoadRequest || request == flash::kProgramRequest);
+}
+
+} // namespace
+
 bool SimDevice::usbVendorOut(uint8_t request, uint16_t value, uint16_t index, std::span<const uint8_t> data) {
     auto serve = [&]() -> uint32_t {
         std::lock_guard lock(m_mutex);
-        bool done =
-            m_present && m_personality.isFirmwareUpdate() && m_flash.vendorOut(request, value, index, data);
-        return done ? 0 : 1;
+        if (!m_present || !m_personality.isFirmwareUpdate())
+            return 1;
+        if (updatesFlash(request, value) &&
+            !takeFlash(m_flashHolder, platform::currentProcess(), flashClockMs()))
+            return 1;
+        return m_flash.vendorOut(request, value, index, data) ? 0 : 1;
     };
     return (m_link ? m_link->serve(*this, true, serve) : serve()) == 0;
 }
@@ -266,13 +279,15 @@ void SimDevice::reportGlitches() {
         m_link->reportGlitches(m_engine.glitches());
 }
 
-DeviceState SimDevice::saveState() const {
+DeviceState SimDevice::saveState(DeviceState kept) const {
     std::lock_guard lock(m_mutex);
-    DeviceState s;
+    DeviceState s = std::move(kept);
     s.product = m_product.shortName;
     s.mode = m_personality.mode;
     s.flash = m_flash.flashBytes();
     s.eeprom = m_flash.eeprom();
+    s.staging = m_flash.staging();
+    s.flashHolder = m_flashHolder;
     if (m_properties)
         s.properties = m_properties->values();
     if (m_mixer) {
@@ -317,6 +332,8 @@ void SimDevice::loadBlock(const DeviceState& s) {
 void SimDevice::loadState(const DeviceState& s) {
     std::lock_guard lock(m_mutex);
     m_flash.restore(s.flash, s.eeprom);
+    m_flash.restoreStaging(s.staging);
+    m_flashHolder = s.flashHolder;
     if (m_properties)
         m_properties->restore(s.properties);
     loadBlock(s);

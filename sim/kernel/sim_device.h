@@ -16,6 +16,7 @@
 #include "sim/arcus/property_store.h"
 #include "sim/catalog/products.h"
 #include "sim/hardware/flash_device.h"
+#include "sim/hardware/flash_holder.h"
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
 #include "sim/kernel/device_state.h"
@@ -109,7 +110,10 @@ public:
     FlashDevice& flash() { return m_flash; } // callers serialise with requests themselves
 
     // Device state that outlives a plug (device_state.h). Loading keeps the device's own mode.
-    DeviceState saveState() const;
+    DeviceState saveState() const { return saveState(DeviceState{}); }
+    // The same laid over `kept`: what this device does not hold in its mode (the property values
+    // and the mixer of the audio modes, while in the update mode) stays as `kept` has it.
+    DeviceState saveState(DeviceState kept) const;
     void loadState(const DeviceState& state);
     // Requests that touch lasting state go through the link. Set before the device is plugged,
     // never changed afterwards; the device shares ownership.
@@ -161,6 +165,7 @@ private:
     std::unique_ptr<TarvoHardware> m_tarvo;
     std::unique_ptr<QuillenHardware> m_quillen;
     FlashDevice m_flash;
+    FlashHolder m_flashHolder;
     StreamEngine m_engine;
     StreamPacer m_pacer;
     bool m_streaming = false;

@@ -21,7 +21,9 @@ class SimDevice;
 class StateLink {
 public:
     virtual ~StateLink() = default;
-    // Runs `request` (which takes the device lock itself) and returns its result.
+    // Runs `request` (which takes the device lock itself) and returns its result; when the device
+    // has left the world the link keeps it in (unplugged, or back in another mode), runs nothing
+    // and returns ERROR_DEVICE_NOT_CONNECTED.
     virtual uint32_t serve(SimDevice& device, bool mayChange, const std::function<uint32_t()>& request) = 0;
     // False while another program streams the device. The counts are the device's own so far;
     // what the link reports afterwards counts from the program's first claim.

@@ -1,5 +1,6 @@
 #include "sim/world/machine_link.h"
 
+#include "platform/base/winerror.h"
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
 #include "sim/kernel/sim_device.h"
@@ -9,33 +10,54 @@ namespace sim::world {
 
 using namespace platform;
 
+namespace {
+
+// Whether the row still names this device: a row another program moved to another mode is the
+// same hardware under another identity, which this device left when it re-enumerated.
+bool describes(const AttachedDevice& row, const SimDevice& device) {
+    return row.product == device.product().shortName && row.mode == device.personality().mode;
+}
+
+} // namespace
+
 uint32_t MachineLink::serve(SimDevice& device, bool mayChange, const std::function<uint32_t()>& request) {
     std::lock_guard guard(m_mutex);
     Machine* machine = Machine::current();
     if (!machine)
         return request();
-    if (!mayChange) {
-        refresh(device);
-        return request();
-    }
-    uint32_t result = 0;
-    bool ran = false;
+    if (!mayChange)
+        return refresh(device) ? request() : ERROR_DEVICE_NOT_CONNECTED;
+    uint32_t result = ERROR_DEVICE_NOT_CONNECTED;
+    bool found = false;
     auto row = updateAttachedDevice(*machine, m_instance, [&](AttachedDevice& row) {
-        loadIfNewer(device, row);
+        found = true;
+        if (!describes(row, device))
+            return false;
+        auto held = stateFromBytes(row.state);
+        loadIfNewer(device, row, held);
         result = request();
-        ran = true;
+        // What this device does not hold in its mode stays as the machine has it.
+        bool ours = !held.isError() && held.value().product == device.product().shortName;
+        std::string state = stateBytes(ours ? device.saveState(held.releaseValue()) : device.saveState());
         // A refused request may still change the device (its request log, a read set to fail).
-        std::string state = stateBytes(device.saveState());
         if (state == row.state)
             return false;
         row.state = std::move(state);
         return true;
     });
-    // A device another program has just detached still answers until the watcher pulls it.
-    if (row.isError())
-        return ran ? result : request();
-    m_loaded = std::max(m_loaded, row.value().revision);
+    if (!row.isError()) {
+        m_loaded = std::max(m_loaded, row.value().revision);
+        return result;
+    }
+    // The machine could not be asked: the device serves this program rather than none.
+    if (!found && !detached(*machine))
+        return request();
     return result;
+}
+
+bool MachineLink::detached(Machine& machine) const {
+    auto row = findAttachedDevice(machine, m_instance, false);
+    return !row.isError() && !row.value();
 }
 
 bool MachineLink::claimStreaming(const StreamGlitches& counted) {
@@ -77,24 +99,30 @@ StreamGlitches MachineLink::sinceClaim(const StreamGlitches& counted) const {
 
 void MachineLink::follow(SimDevice& device, const AttachedDevice& row) {
     std::lock_guard guard(m_mutex);
-    loadIfNewer(device, row);
+    if (row.revision > m_loaded)
+        loadIfNewer(device, row, stateFromBytes(row.state));
 }
 
-void MachineLink::refresh(SimDevice& device) {
+bool MachineLink::refresh(SimDevice& device) {
     Machine& machine = *Machine::current();
     auto row = findAttachedDevice(machine, m_instance, false);
-    if (row.isError() || !row.value() || row.value()->revision <= m_loaded)
-        return;
+    if (row.isError())
+        return true; // served from what the device holds
+    if (!row.value() || !describes(*row.value(), device))
+        return false;
+    if (row.value()->revision <= m_loaded)
+        return true;
     auto full = findAttachedDevice(machine, m_instance, true);
     if (!full.isError() && full.value())
-        loadIfNewer(device, *full.value());
+        loadIfNewer(device, *full.value(), stateFromBytes(full.value()->state));
+    return true;
 }
 
-void MachineLink::loadIfNewer(SimDevice& device, const AttachedDevice& row) {
+void MachineLink::loadIfNewer(SimDevice& device, const AttachedDevice& row,
+                              const ErrorOr<DeviceState>& state) {
     if (row.revision <= m_loaded)
         return;
     m_loaded = row.revision; // a damaged row is reported once, not at every request
-    auto state = stateFromBytes(row.state);
     if (state.isError()) {
         outputDebugString("arcus12 sim: device " + std::to_string(m_instance) +
                           " keeps its state: " + state.error().message());

@@ -1,12 +1,19 @@
 #pragma once
 
-// Keeps one plugged device's lasting state in step with its row in the current machine.
+// Keeps one plugged device's lasting state in step with its row in the current machine. Each
+// request that may change lasting state is one read-modify-write of the row: the row's state is
+// loaded when it is newer than the device's, the request runs, and the device's state is written
+// back over the row's (what the device does not hold in its mode stays as the row has it). A row
+// that is gone, or that names the device in another mode, is no longer this device's: requests
+// that touch lasting state then fail with ERROR_DEVICE_NOT_CONNECTED and nothing is written,
+// until the watcher pulls the device.
 //
 // Threads: request threads (serve, the streaming claim) and the world's watcher (follow, glitch
 // reports); one lock serialises them. Lock order: this link, then the machine's database, then
 // the device.
 
 #include "platform/machine/attached_devices.h"
+#include "sim/kernel/device_state.h"
 #include "sim/kernel/state_link.h"
 
 #include <cstdint>
@@ -27,9 +34,14 @@ public:
     void follow(SimDevice& device, const platform::AttachedDevice& row);
 
 private:
-    void refresh(SimDevice& device);
+    // Brings the device up to date for a request that reads; false when the row is no longer
+    // this device's.
+    bool refresh(SimDevice& device);
+    // True when the machine holds no row of this number any more.
+    bool detached(platform::Machine& machine) const;
     platform::StreamGlitches sinceClaim(const platform::StreamGlitches& counted) const;
-    void loadIfNewer(SimDevice& device, const platform::AttachedDevice& row);
+    void loadIfNewer(SimDevice& device, const platform::AttachedDevice& row,
+                     const platform::ErrorOr<DeviceState>& state);
 
     std::mutex m_mutex;
     const uint32_t m_instance;

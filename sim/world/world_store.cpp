@@ -92,11 +92,18 @@ ErrorOr<void> applyMode(AttachedDevice& row, DeviceState& state, const std::stri
         return Error(row.product + " has no mode " + value);
     row.mode = int32_t(mode);
     state.mode = int32_t(mode);
+    // The device starts afresh in the new mode: its RAM holds nothing staged, and no update goes on.
+    state.staging = {};
+    state.flashHolder = {};
     return {};
 }
 
 ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& name,
                       const std::string& value) {
+    return setHooks(machine, instance, {{name, value}});
+}
+
+ErrorOr<void> setHooks(Machine& machine, uint32_t instance, const std::vector<HookSetting>& settings) {
     std::optional<Error> failure;
     auto row = updateAttachedDevice(machine, instance, [&](AttachedDevice& row) {
         auto state = stateFromBytes(row.state);
@@ -104,11 +111,13 @@ ErrorOr<void> setHook(Machine& machine, uint32_t instance, const std::string& na
             failure = Error("device " + std::to_string(instance) + " is damaged: " + state.error().message());
             return false;
         }
-        auto applied =
-            name == "mode" ? applyMode(row, state.value(), value) : applyHook(state.value(), name, value);
-        if (applied.isError()) {
-            failure = applied.releaseError();
-            return false;
+        for (const auto& [name, value] : settings) {
+            auto applied =
+                name == "mode" ? applyMode(row, state.value(), value) : applyHook(state.value(), name, value);
+            if (applied.isError()) {
+                failure = applied.releaseError();
+                return false;
+            }
         }
         row.state = stateBytes(state.value());
         return true;

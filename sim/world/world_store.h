@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,6 +39,10 @@ platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std
 // hardware block's (block_hooks.h). A device whose state is damaged is left alone.
 platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
                                 const std::string& value);
+// Several hooks as one change of the device, in order: all of them, or none when one is refused.
+using HookSetting = std::pair<std::string, std::string>; // name, value
+platform::ErrorOr<void> setHooks(platform::Machine&, uint32_t instance,
+                                 const std::vector<HookSetting>& settings);
 inline constexpr const char* kHookNames = "version=N, latency=FRAMES, signal=loopback|test, mode=N";
 
 // One attached device as a program would see it.

@@ -163,9 +163,8 @@ TEST_F(SettingsPanel, ChoicesAreAppliedWhenThePanelClosesWithOneReset) {
     EXPECT_EQ(info.configurationIndex, 1u);
     EXPECT_EQ(info.sampleRate, 96000u);
     EXPECT_EQ(info.outputChannels, 2u);
-    // The passes switched the input off while 48 kHz offered none, and this device's boxes are
-    // locked: the format goes without inputs.
-    EXPECT_EQ(info.inputChannels, 0u);
+    // The passes stepped through rates without inputs; 96 kHz has them again.
+    EXPECT_EQ(info.inputChannels, 2u);
     EXPECT_EQ(info.outputBitDepth, 24u);
     KzRegistryKey settings(kSettingsKeyPath);
     uint32_t value = 0;
@@ -265,6 +264,24 @@ TEST_F(SettingsPanel, FewerChannelsInAnotherConfigurationTakeTheHighestOffered) 
     EXPECT_STREQ(outputs->itemText(1), "1...4");
     EXPECT_EQ(outputs->selection(), 1);
     EXPECT_TRUE(outputs->isEnabled());
+}
+
+// From the second configuration (48 kHz, 24 bits) to the third, which offers both directions only
+// at 96 kHz and 16 bits: the passes step through formats with neither on the way, and both
+// directions are on where they arrive.
+TEST_F(SettingsPanel, ADirectionThePassesSwitchedOffIsOnAgainWhereTheFormatOffersIt) {
+    plug("threeconf", 0);
+    play(std::string(kUsbTab) + configuration(1) + configuration(2) + kClose);
+    const KzFormatChoice& choice = panel().usbPage()->formatChoice();
+    EXPECT_EQ(choice.configuration, 2);
+    EXPECT_EQ(choice.rate, 96000);
+    EXPECT_EQ(choice.bitDepth, 16);
+    EXPECT_EQ(choice.outputChannels(), 2);
+    EXPECT_EQ(choice.inputChannels(), 2);
+    EXPECT_TRUE(checkedAt(kOutputBox, KzTypeCheckBox));
+    EXPECT_TRUE(checkedAt(kInputBox, KzTypeCheckBox));
+    EXPECT_TRUE(checkedAt(rateRadio(4)));
+    EXPECT_TRUE(checkedAt(bitsRadio(0)));
 }
 
 TEST_F(SettingsPanel, ADeviceOfferingNoFormatLeavesEveryRadioDisabled) {

@@ -109,7 +109,8 @@ TEST_F(InstallerTest, ASecondInstallationReplacesEachFileWithABackup) {
         ASSERT_TRUE(again.Initialise());
         again.DoInstall();
         ASSERT_TRUE(again.finished());
-        EXPECT_EQ(temporaryFiles(), 4u) << "the INF, the driver file, the DLL and the program";
+        EXPECT_EQ(temporaryFiles(), 5u)
+            << "the INF, the driver file, the DLL and the program, and the journal";
         EXPECT_EQ(readFile("C:\\WINDOWS\\Kelvarinwerk\\ARCUS12U.dll"), readFile("C:\\Package\\ARCUS12U.dll"));
     }
     EXPECT_EQ(temporaryFiles(), 0u) << "the backups go with the dialog";

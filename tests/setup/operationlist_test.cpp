@@ -106,14 +106,17 @@ TEST_F(OperationList, CopiesAndDeletionsAreUndoneAndTheirBackupsGoWithTheList) {
     EXPECT_EQ(readFile("C:\\WINDOWS\\old.txt"), readFile("C:\\Package\\ARCUS12U.sys"));
     EXPECT_FALSE(exists("C:\\WINDOWS\\doomed.txt"));
     EXPECT_FALSE(exists("C:\\Package\\ARCUS12U.dll")) << "a full path names exactly that file";
-    EXPECT_EQ(temporaryFiles().size(), 4u)
+    EXPECT_EQ(temporaryFiles().size(), 5u)
         << "the machine's INF and old.txt, replaced, and the two deleted files "
-           "wait in the temporary folder";
+           "wait in the temporary folder, with the journal that names them";
     EXPECT_EQ(sink.statuses, (std::vector<std::string>{
                                  "Copy file ARCUS12U.inf", "Copy file ARCUS12U.sys", "Delete file doomed.txt",
                                  "Delete file never-there.txt", "Delete file C:\\Package\\ARCUS12U.dll"}));
     context->Rollback();
-    EXPECT_EQ(driveListing(), before);
+    std::string rolledBack = driveListing();
+    auto journalLine = rolledBack.find("WINDOWS/TEMP/~kj");
+    ASSERT_NE(journalLine, std::string::npos) << "the journal lives with the list";
+    EXPECT_EQ(rolledBack.erase(journalLine, rolledBack.find('\n', journalLine) + 1 - journalLine), before);
     context.reset();
     EXPECT_EQ(driveListing(), before) << "nothing was left to remove";
 }
@@ -226,14 +229,30 @@ TEST_F(OperationList, FoldersAreCreatedAndRemovedOnlyByWhoeverMadeThem) {
     }
 }
 
-TEST_F(OperationList, RegistrationRunsTheSystemsProgramAndIsUndoneByTheOpposite) {
+TEST_F(OperationList, RegistrationRunsTheSystemsProgramAndItsUndoPutsTheRegistryBack) {
     const std::string asioKey = "SOFTWARE\\ASIO\\Arcus 12 USB ASIO";
+    std::string registry = registryExport();
     context->Add(std::make_unique<RegisterServerOperation>(FolderSource, "ARCUS12U.dll", false));
     ASSERT_TRUE(context->Run()) << testing::PrintToString(shownTexts());
     EXPECT_EQ(registryString(asioKey, "Description"), "Arcus 12 USB ASIO");
     context->Rollback();
     EXPECT_EQ(registryString(asioKey, "Description"), "");
+    EXPECT_EQ(registryExport(), registry) << "the keys it made above the entries go too";
     EXPECT_EQ(sink.statuses, std::vector<std::string>{"Register DLL"});
+
+    // Registering again deletes the driver's settings, and unregistering deletes everything: the
+    // undo of either gives back the registration and the settings there were.
+    ASSERT_TRUE(context->Run());
+    useTheDriver();
+    registry = registryExport();
+    for (bool unregister : {false, true}) {
+        InstallContext again(sink, FolderWindows, "Kelvarinwerk", module);
+        again.Add(std::make_unique<RegisterServerOperation>(FolderSource, "ARCUS12U.dll", unregister));
+        ASSERT_TRUE(again.Run());
+        EXPECT_EQ(registryString(kDriverSettings, "Resolution"), "") << unregister;
+        again.Rollback();
+        EXPECT_EQ(registryExport(), registry) << unregister;
+    }
 
     InstallContext unregistering(sink, FolderWindows, "Kelvarinwerk", module);
     unregistering.Add(std::make_unique<RegisterServerOperation>(FolderSource, "ARCUS12U.dll", true));

@@ -1,6 +1,6 @@
 // The setup program as a user runs it in a bare machine: Setup.exe from the unpacked package, then
 // a restart, the interface streaming through the installed drivers, and the uninstall entry run
-// as the system runs it.
+// as the system runs it; after the next restart the machine is as it was before.
 
 #include "platform/files/files.h"
 #include "platform/files/pendingmoves.h"
@@ -48,6 +48,7 @@ TEST_F(Program, InstallsIntoABareMachineAndTheUninstallEntryRemovesEverything) {
     EXPECT_NE(devices.out.find("driver (none)"), std::string::npos) << devices.out;
 
     std::string setup = layPackage();
+    std::string drive = driveListing(), registry = registryExport();
     auto installed = machineProgram({"run", setup, "--script", script("key Enter")});
     ASSERT_EQ(installed.status, 0) << testing::PrintToString(shownTexts());
     EXPECT_EQ(shownTexts(), std::vector<std::string>{setup::kMsgSetupSuccessful});
@@ -91,6 +92,9 @@ TEST_F(Program, InstallsIntoABareMachineAndTheUninstallEntryRemovesEverything) {
     EXPECT_FALSE(exists("C:\\WINDOWS\\Kelvarinwerk"));
     devices = machineProgram({"devices"});
     EXPECT_NE(devices.out.find("driver (none)"), std::string::npos) << devices.out;
+    EXPECT_EQ(driveListing(), drive);
+    EXPECT_EQ(registryExport(), registry) << "the installation, the host's settings and the device's "
+                                             "interfaces leave nothing behind";
 }
 
 TEST_F(Program, UninstallRequestsThatAreNotCompleteEndWithoutAWindow) {
@@ -98,7 +102,7 @@ TEST_F(Program, UninstallRequestsThatAreNotCompleteEndWithoutAWindow) {
     for (const char* arguments : {" /u", " /u /iARCUS12", " /U/IARCUS12/RKey/X"}) {
         SCOPED_TRACE(arguments);
         auto outcome = machineProgram({"run", setup + arguments});
-        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
         EXPECT_TRUE(shownTexts().empty()) << "not even the question";
     }
 }

@@ -1,5 +1,6 @@
-// A failure at each operation of the installation and of the uninstallation: afterwards drive C:
-// and the registry are exactly as before, and the message is the operation's own.
+// A failure at each operation of the installation and of the uninstallation: afterwards the whole
+// machine is exactly as before, every file of drive C: with its content and attributes and the
+// whole registry, and the message is the operation's own.
 
 #include "platform/com/module.h"
 #include "platform/files/copyfault.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 using namespace setup;
@@ -95,20 +97,22 @@ const std::string kRegsvr = "C:\\WINDOWS\\system32\\Regsvr32.exe";
 const std::string kNoRegsvr = "The Register-Server application " + kRegsvr +
                               " was not found.\n\nThis Application is a part of Windows.";
 
-void printRow(const char* list, const Failure& f, bool identical) {
-    std::printf("| %s | %s | %s | %s | %s |\n", list, f.operation.c_str(), f.how.c_str(),
+void printRow(const char* start, const char* list, const Failure& f, bool identical) {
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", start, list, f.operation.c_str(), f.how.c_str(),
                 identical ? "yes" : "NO", f.message.c_str());
 }
 
-// A machine where an ASIO driver was installed before, so that its shared keys are there already:
-// the ASIO driver's own registration adds HKLM\SOFTWARE\ASIO and HKCR\CLSID when they are missing
-// and its unregistration leaves them.
-void addSharedKeys() {
-    for (const char* path : {"SOFTWARE\\ASIO", "SOFTWARE\\Classes\\CLSID"}) {
-        platform::registry::Key key = nullptr;
-        ASSERT_EQ(platform::registry::createKey(platform::registry::HKEY_LOCAL_MACHINE, path, &key), 0);
-        platform::registry::closeKey(key);
-    }
+// The machines an installation starts from: a bare one, and one where the package is installed
+// already and hosts have used the driver, so that its settings are there.
+struct Start {
+    const char* name;
+    bool installed;
+};
+const Start kStarts[] = {{"bare", false}, {"installed and used", true}};
+
+void installAndUse() {
+    installThePackage();
+    useTheDriver();
 }
 
 TEST(Reliability, AFailureAtAnyInstallOperationLeavesTheMachineAsItWas) {
@@ -125,36 +129,50 @@ TEST(Reliability, AFailureAtAnyInstallOperationLeavesTheMachineAsItWas) {
         failures.push_back(f);
     for (auto& f : copyFailures("ARCUS12U.dll", kInstall + "ARCUS12U.dll"))
         failures.push_back(f);
+    const std::string registerFailed =
+        "Registering Server\n" + kRegsvr + " /s " + kInstall + "ARCUS12U.dll\nfailed.";
     failures.push_back({"register ARCUS12U.dll", "no registration program",
                         [] { platform::deleteFile(kRegsvr); }, kNoRegsvr});
     failures.push_back({"register ARCUS12U.dll", "registration failing",
-                        [] { writeFile("C:\\Package\\ARCUS12U.dll", "a damaged library"); },
-                        "Registering Server\n" + kRegsvr + " /s " + kInstall + "ARCUS12U.dll\nfailed."});
+                        [] { writeFile("C:\\Package\\ARCUS12U.dll", "a damaged library"); }, registerFailed});
+    failures.push_back({"register ARCUS12U.dll", "failure reported after registering",
+                        [] {
+                            std::filesystem::copy_file(ARCUS_HALF_SERVER,
+                                                       hostPath("C:\\Package\\ARCUS12U.dll"),
+                                                       std::filesystem::copy_options::overwrite_existing);
+                        },
+                        registerFailed});
     for (auto& f : copyFailures("Setup.exe", kInstall + "Setup.exe"))
         failures.push_back(f);
 
-    for (const auto& f : failures) {
-        SCOPED_TRACE(f.operation + ": " + f.how);
-        arcus_test::TempMachine machine({}, true);
-        addSharedKeys();
-        RecordingSink sink;
-        std::string drive, registry;
-        {
-            Installer installer(sink, layPackage());
-            ASSERT_TRUE(installer.Initialise());
-            f.prepare();
-            drive = driveListing();
-            registry = registryExport();
-            installer.DoInstall();
-            release();
-            EXPECT_FALSE(installer.finished());
-        } // the dialog is discarded, and with it the backups
-        EXPECT_EQ(shownTexts(), (std::vector<std::string>{f.message, kMsgSetupError}));
-        EXPECT_EQ(sink.results, std::vector<int>{-1});
-        std::string driveAfter = driveListing(), registryAfter = registryExport();
-        EXPECT_EQ(driveAfter, drive);
-        EXPECT_EQ(registryAfter, registry);
-        printRow("install", f, driveAfter == drive && registryAfter == registry);
+    for (const Start& start : kStarts) {
+        for (const auto& f : failures) {
+            if (start.installed && f.operation == "create the folder")
+                continue; // the folder is there
+            SCOPED_TRACE(std::string(start.name) + ": " + f.operation + ": " + f.how);
+            arcus_test::TempMachine machine({}, true);
+            if (start.installed)
+                installAndUse();
+            platform::clearMessageBoxes();
+            RecordingSink sink;
+            std::string drive, registry;
+            {
+                Installer installer(sink, layPackage());
+                ASSERT_TRUE(installer.Initialise());
+                f.prepare();
+                drive = driveListing();
+                registry = registryExport();
+                installer.DoInstall();
+                release();
+                EXPECT_FALSE(installer.finished());
+            } // the dialog is discarded, and with it the backups
+            EXPECT_EQ(shownTexts(), (std::vector<std::string>{f.message, kMsgSetupError}));
+            EXPECT_EQ(sink.results, std::vector<int>{-1});
+            std::string driveAfter = driveListing(), registryAfter = registryExport();
+            EXPECT_EQ(driveAfter, drive);
+            EXPECT_EQ(registryAfter, registry);
+            printRow(start.name, "install", f, driveAfter == drive && registryAfter == registry);
+        }
     }
 }
 
@@ -198,14 +216,7 @@ TEST(Reliability, AFailureAtAnyUninstallOperationLeavesTheMachineAsItWas) {
     for (const auto& f : failures) {
         SCOPED_TRACE(f.operation + ": " + f.how);
         arcus_test::TempMachine machine({}, true);
-        addSharedKeys();
-        {
-            RecordingSink installing;
-            Installer installer(installing, layPackage());
-            ASSERT_TRUE(installer.Initialise());
-            installer.DoInstall();
-            ASSERT_TRUE(installer.finished());
-        }
+        installAndUse();
         platform::createDirectory("C:\\WINDOWS\\inf\\Other");
         f.prepare();
         platform::clearMessageBoxes();
@@ -221,7 +232,7 @@ TEST(Reliability, AFailureAtAnyUninstallOperationLeavesTheMachineAsItWas) {
         std::string driveAfter = driveListing(), registryAfter = registryExport();
         EXPECT_EQ(driveAfter, drive);
         EXPECT_EQ(registryAfter, registry);
-        printRow("uninstall", f, driveAfter == drive && registryAfter == registry);
+        printRow("installed and used", "uninstall", f, driveAfter == drive && registryAfter == registry);
     }
 }
 

@@ -4,8 +4,11 @@
 #include "platform/machine/machine.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/registry/registry.h"
+#include "setup/installer.h"
 #include "setup/messages.h"
 #include "tests/support/program.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
@@ -48,6 +51,23 @@ std::string layPackage(const std::string& folder, const std::string& programName
     return folder + "\\" + programName;
 }
 
+namespace {
+
+// FNV-1a over the file's bytes, read a block at a time.
+std::uint64_t contentHash(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::uint64_t hash = 1469598103934665603ull;
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        auto n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
 std::string driveListing() {
     fs::path drive = platform::Machine::current()->driveC();
     std::vector<std::string> lines;
@@ -57,13 +77,8 @@ std::string driveListing() {
         std::replace(windows.begin(), windows.end(), '/', '\\');
         std::ostringstream line;
         line << relative << " attributes " << platform::getFileAttributes(windows);
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::uint64_t hash = 1469598103934665603ull; // FNV-1a
-            for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
-                hash = (hash ^ static_cast<unsigned char>(*it)) * 1099511628211ull;
-            line << " size " << entry.file_size() << " hash " << std::hex << hash;
-        }
+        if (entry.is_regular_file())
+            line << " size " << entry.file_size() << " hash " << std::hex << contentHash(entry.path());
         lines.push_back(line.str());
     }
     std::sort(lines.begin(), lines.end());
@@ -98,6 +113,28 @@ std::string registryString(const std::string& key, const std::string& name) {
     Status status = queryValue(open, name, &type, buffer, &size);
     closeKey(open);
     return status == kSuccess ? std::string(buffer) : std::string();
+}
+
+void installThePackage() {
+    RecordingSink sink;
+    setup::Installer installer(sink, layPackage());
+    ASSERT_TRUE(installer.Initialise());
+    installer.DoInstall();
+    ASSERT_TRUE(installer.finished()) << testing::PrintToString(shownTexts());
+}
+
+void useTheDriver() {
+    using namespace platform::registry;
+    Key settings = nullptr, mixer = nullptr;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, kDriverSettings, &settings), kSuccess);
+    for (const auto& [name, value] :
+         {std::pair{"Resolution", 24u}, {"PerformanceMode", 2u}, {"UseDithering", 1u}, {"SwapLSBMSB", 0u}})
+        setValue(settings, name, ValueType::Dword, &value, sizeof value);
+    ASSERT_EQ(createKey(settings, "TarvoSettings", &mixer), kSuccess);
+    const char block[] = "\x01\x02\x00\x7f";
+    setValue(mixer, "Block", ValueType::Binary, block, sizeof block - 1);
+    closeKey(mixer);
+    closeKey(settings);
 }
 
 } // namespace setup_test

@@ -44,4 +44,11 @@ std::vector<std::string> shownTexts();
 // The value of a registry value of HKLM as text; empty when absent.
 std::string registryString(const std::string& key, const std::string& name);
 
+inline constexpr const char* kDriverSettings = "SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings";
+// Lays the package out and installs it as the setup dialog would, without a device.
+void installThePackage();
+// Writes what the installed driver keeps once hosts have used it: its settings, and a family
+// mixer's block below them.
+void useTheDriver();
+
 } // namespace setup_test

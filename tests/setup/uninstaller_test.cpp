@@ -3,6 +3,7 @@
 #include "platform/files/pendingmoves.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/tree.h"
 #include "setup/devicefinder.h"
 #include "setup/installer.h"
 #include "setup/messages.h"
@@ -49,11 +50,9 @@ class UninstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::devices::startKernel();
-        RecordingSink installing;
-        Installer installer(installing, layPackage());
-        ASSERT_TRUE(installer.Initialise());
-        installer.DoInstall();
-        ASSERT_TRUE(installer.finished());
+        installThePackage();
+        if (HasFatalFailure())
+            return;
         auto attached = sim::world::attach(machine.machine(), "arcus12", 5);
         ASSERT_FALSE(attached.isError());
         device = attached.value().instance;
@@ -92,11 +91,17 @@ TEST_F(UninstallerTest, TheOnlyPackageTakesEverythingAndLeavesItsProgramForTheRe
                                   "C:\\WINDOWS\\System32\\Drivers\\ARCUS12U.sys", kInstall + "ARCUS12U.dll"})
         EXPECT_FALSE(exists(path)) << path;
     EXPECT_EQ(registryString("SOFTWARE\\ASIO\\Arcus 12 USB ASIO", "Description"), "") << "unregistered";
+    EXPECT_FALSE(keyExists("SOFTWARE\\ASIO")) << "the installation made it, and nothing else is in it";
     EXPECT_FALSE(keyExists(kEntry));
     EXPECT_FALSE(platform::devices::nodeExists(device));
     EXPECT_FALSE(platform::devices::nodeExists(adapter))
         << "the family's MME adapter goes with the last package";
     EXPECT_FALSE(keyExists(kDeviceClasses + classKeyName(kAudioDriverInterfaceClass)));
+    std::vector<platform::registry::TreeKey> classes;
+    ASSERT_EQ(platform::registry::readTree(platform::registry::HKEY_LOCAL_MACHINE,
+                                           kDeviceClasses.substr(0, kDeviceClasses.size() - 1), &classes),
+              0);
+    EXPECT_EQ(classes.size(), 1u) << "the removed devices' interfaces of other classes go with them";
     EXPECT_TRUE(rebootNeeded);
     EXPECT_EQ(scheduled(), (std::vector<std::string>{kInstall + "Setup.exe", "C:\\WINDOWS\\Kelvarinwerk"}));
     EXPECT_TRUE(exists(kInstall + "Setup.exe")) << "until the restart";
@@ -163,15 +168,19 @@ TEST_F(UninstallerTest, OemCopiesThatNameThePackagesInfGoWithTheirPrecompiledFor
 
 TEST_F(UninstallerTest, ASecondUninstallFindsNothingToDo) {
     ASSERT_TRUE(uninstall());
-    platform::forgetPendingMoves().value();
     sink.statuses.clear();
-    std::string drive = driveListing();
+    std::string drive = driveListing(), registry = registryExport();
     ASSERT_TRUE(uninstall());
     EXPECT_TRUE(shownTexts().empty());
     EXPECT_EQ(driveListing(), drive) << "every deletion found its file gone";
     // No package left in the folder: the program and the folder are asked for again, so a restart
-    // is needed all the same (message 29, not 30).
+    // is needed all the same (message 29, not 30); they are on the list once, not twice.
     EXPECT_TRUE(rebootNeeded);
+    EXPECT_EQ(scheduled(), (std::vector<std::string>{kInstall + "Setup.exe", "C:\\WINDOWS\\Kelvarinwerk"}));
+    EXPECT_EQ(registryExport(), registry);
+    // After the restart has done them, they are asked for anew.
+    platform::forgetPendingMoves().value();
+    ASSERT_TRUE(uninstall());
     EXPECT_EQ(scheduled().size(), 2u);
 }
 

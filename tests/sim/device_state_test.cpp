@@ -20,7 +20,10 @@ DeviceState changedArcusState() {
     uint8_t word[2] = {0x03, 0x04};
     EXPECT_TRUE(d->flash().vendorOut(flash::kProgramRequest, flash::kEepromGuardWord, 1, word));
     d->flash().restore(makeFirmwareImage({0x0200, u"NEXT"}, 9), d->flash().eeprom());
+    uint8_t staged[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_TRUE(d->flash().vendorOut(flash::kLoadRequest, flash::kFlashGuardWord, 0x108, staged));
     DeviceState s = d->saveState();
+    s.flashHolder = {4242, 77, 123456789012ull};
     s.properties.outputVolume[3] = 17;
     s.properties.monitorRouting = {2, 2};
     s.mixer.output.units[2].channel[1].value = -12;
@@ -40,6 +43,9 @@ TEST(DeviceState, RoundTripRestoresEveryPart) {
     EXPECT_EQ(loaded.product, "arcus12");
     EXPECT_EQ(loaded.mode, 4);
     EXPECT_EQ(loaded.flash, s.flash);
+    EXPECT_EQ(loaded.staging[0x10F], 8);
+    EXPECT_EQ(loaded.staging, s.staging);
+    EXPECT_EQ(loaded.flashHolder, s.flashHolder);
     EXPECT_EQ(loaded.eeprom[1], 0x0403);
     EXPECT_EQ(loaded.properties, s.properties);
     EXPECT_EQ(std::memcmp(&loaded.mixer, &s.mixer, sizeof s.mixer), 0);

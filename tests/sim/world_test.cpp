@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <sys/wait.h>
 #include <vector>
@@ -239,4 +240,88 @@ TEST_F(World, TheMachineProgramSetsTheHardwareBlockAndShowsTheRequestLog) {
     std::string fields = run(ARCUS_MACHINE_PROGRAM, {"device", "1", "--block"}).out;
     EXPECT_NE(fields.find("layout columns6\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("mute.in.1=1\n"), std::string::npos) << fields;
+}
+
+// Another program moves the device to another mode, or pulls it out, before this program's
+// watcher has heard: a request of the old device here changes nothing in the machine and fails,
+// as the hardware has left that identity. The row and its state still agree, and every program
+// plugs the device in its new mode.
+TEST_F(World, ARequestOfADeviceAnotherProgramMovedOrPulledFailsAndWritesNothing) {
+    using namespace sim::flash;
+    const struct {
+        const char* what;
+        bool detach;
+    } cases[] = {{"moved to its ASIO mode", false}, {"unplugged", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint32_t instance = attach("arcus12", 6);
+        auto device = sim::pluggedDevice(instance);
+        ASSERT_NE(device, nullptr);
+        if (c.detach)
+            ASSERT_TRUE(detachDevice(m_machine.machine(), instance).value());
+        else
+            ASSERT_FALSE(sim::world::setHook(m_machine.machine(), instance, "mode", "5").isError());
+        uint8_t word[2] = {0x34, 0x12};
+        EXPECT_FALSE(device->usbVendorOut(kProgramRequest, kEepromGuardWord, kDefaultsWord, word));
+        EXPECT_FALSE(device->usbVendorIn(kReadRequest, kEepromGuardWord, kDefaultsWord, word));
+        device.reset();
+        sim::world::syncNow();
+        auto views = sim::world::viewDevices(m_machine.machine());
+        ASSERT_FALSE(views.isError());
+        if (c.detach) {
+            EXPECT_TRUE(views.value().empty());
+            continue;
+        }
+        ASSERT_EQ(views.value().size(), 1u);
+        const auto& view = views.value()[0];
+        ASSERT_TRUE(view.state) << view.problem;
+        EXPECT_EQ(view.row.mode, 5);
+        EXPECT_EQ(view.state->mode, 5);
+        EXPECT_EQ(view.state->eeprom[kDefaultsWord], 0x0200);
+        EXPECT_TRUE(isPresent(instance));
+        ASSERT_TRUE(detachDevice(m_machine.machine(), instance).value());
+        sim::world::syncNow();
+    }
+    EXPECT_EQ(readDebugLog().find("is not plugged"), std::string::npos) << readDebugLog();
+}
+
+// The update mode holds neither the property values nor the mixer of the audio modes: a request
+// there keeps them as the machine has them, for the way back.
+TEST_F(World, RequestsInTheUpdateModeKeepTheValuesOfTheAudioModes) {
+    using namespace sim::flash;
+    uint32_t instance = attach("arcus12", 5);
+    Handle h = openControl(instance);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    uint32_t value = 17;
+    ASSERT_TRUE(property(h, IOCTL_CPL_OUTPUT_VOLUME, 2, true, value));
+    closeHandle(h);
+    auto before = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(before.isError());
+    ASSERT_TRUE(before.value().at(0).state);
+
+    ASSERT_FALSE(sim::world::setHook(m_machine.machine(), instance, "mode", "6").isError());
+    sim::world::syncNow();
+    auto device = sim::pluggedDevice(instance);
+    ASSERT_NE(device, nullptr);
+    uint8_t word[2] = {0x01, 0x04};
+    ASSERT_TRUE(device->usbVendorOut(kProgramRequest, kEepromGuardWord, kDefaultsWord, word));
+    device.reset();
+    auto during = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(during.isError());
+    ASSERT_TRUE(during.value().at(0).state);
+    EXPECT_EQ(during.value()[0].state->eeprom[kDefaultsWord], 0x0401);
+    EXPECT_EQ(during.value()[0].state->properties.outputVolume,
+              before.value()[0].state->properties.outputVolume);
+    EXPECT_EQ(
+        std::memcmp(&during.value()[0].state->mixer, &before.value()[0].state->mixer, sizeof(HardwareBlock)),
+        0);
+
+    ASSERT_FALSE(sim::world::setHook(m_machine.machine(), instance, "mode", "5").isError());
+    sim::world::syncNow();
+    h = openControl(instance);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    value = 0;
+    EXPECT_TRUE(property(h, IOCTL_CPL_OUTPUT_VOLUME, 2, false, value));
+    EXPECT_EQ(value, 17u);
+    closeHandle(h);
 }

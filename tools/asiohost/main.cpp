@@ -1,6 +1,7 @@
 // asiohost: a small ASIO host. It finds drivers the way hosts do, creates one, asks it what hosts
 // ask at start, and streams with it for a while.
 
+#include "platform/com/apartment.h"
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
 #include "tools/asiohost/commands.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsageText, args.empty() ? stderr : stdout);
         return args.empty() ? kUsage : kDone;
     }
+    // Hosts create drivers, and drivers their windows, on a thread of a single-threaded apartment.
+    platform::coInitialize();
     Args rest(args.begin() + 1, args.end());
     int (*run)(const Args&) = args[0] == "list"      ? runList
                               : args[0] == "info"    ? runInfo
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
                               : args[0] == "panel"   ? runPanel
                                                      : nullptr;
     int status = run ? run(rest) : fail(kUsage, "unknown command \"" + args[0] + "\"; see asiohost --help");
+    platform::coUninitialize();
     platform::Machine::setCurrent(nullptr);
     return status;
 }

@@ -16,8 +16,8 @@ constexpr uint32_t kIdleMs = 2;
 
 platform::Hwnd g_window = 0;
 
-platform::LResult hostWindowProc(platform::Hwnd window, uint32_t message, platform::WParam wParam,
-                                 platform::LParam lParam) {
+platform::LResult PLATFORM_CALLBACK hostWindowProc(platform::Hwnd window, uint32_t message,
+                                                   platform::WParam wParam, platform::LParam lParam) {
     return platform::defWindowProc(window, message, wParam, lParam);
 }
 

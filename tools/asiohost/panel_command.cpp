@@ -3,7 +3,7 @@
 // it. Afterwards the ASIOError of controlPanel, and with --json the state the panel left behind.
 
 #include "platform/devices/deviceio.h"
-#include "platform/devices/devicetree.h"
+#include "platform/devices/setupapi.h"
 #include "platform/kernel/handle.h"
 #include "platform/kernel/processpriority.h"
 #include "platform/kzaudio/kzaudio.h"
@@ -26,6 +26,8 @@ namespace {
 constexpr const char* kPanelUsage = "usage: asiohost panel [--driver NAME] [--script FILE] [--json]";
 constexpr const char* kSettingsKey = "SOFTWARE\\ASIO\\Arcus 12 USB ASIO\\Settings";
 constexpr int32_t kMaxHostChannels = 64;
+// Paths of the kernel driver's devices are short; a larger figure is not a path.
+constexpr uint32_t kMaxDetailSize = 4096;
 constexpr const char* kPriorityNames[] = {"Idle", "BelowNormal", "Normal", "AboveNormal", "High", "Realtime"};
 
 struct PanelOptions {
@@ -48,38 +50,64 @@ Json storedSetting(const char* name) {
     return read ? Json(value) : Json(nullptr);
 }
 
+struct KernelInterface {
+    uint32_t instance = 0;
+    std::string path;
+};
+
+// The present interfaces of the kernel audio driver, found as a host finds them on Windows.
+std::vector<KernelInterface> kernelAudioInterfaces() {
+    std::vector<KernelInterface> found;
+    platform::HDEVINFO set = platform::setupDiGetClassDevs(
+        &kzaudio::GUID_DEVINTERFACE_KZAUDIO, platform::DIGCF_PRESENT | platform::DIGCF_DEVICEINTERFACE);
+    if (set == platform::INVALID_HANDLE_VALUE)
+        return found;
+    platform::SpDeviceInterfaceData data{};
+    data.cbSize = sizeof data;
+    for (uint32_t index = 0;
+         platform::setupDiEnumDeviceInterfaces(set, &kzaudio::GUID_DEVINTERFACE_KZAUDIO, index, &data);
+         ++index) {
+        uint32_t required = 0;
+        platform::setupDiGetDeviceInterfaceDetail(set, &data, nullptr, 0, &required, nullptr);
+        if (required < sizeof(platform::SpDeviceInterfaceDetailData) || required > kMaxDetailSize)
+            continue;
+        std::vector<char> storage(required + 1, '\0');
+        auto* detail = reinterpret_cast<platform::SpDeviceInterfaceDetailData*>(storage.data());
+        detail->cbSize = sizeof(platform::SpDeviceInterfaceDetailData);
+        platform::SpDevinfoData device{};
+        device.cbSize = sizeof device;
+        if (platform::setupDiGetDeviceInterfaceDetail(set, &data, detail, required, nullptr, &device))
+            found.push_back({device.devInst, detail->devicePath});
+    }
+    platform::setupDiDestroyDeviceInfoList(set);
+    return found;
+}
+
 // Every present device of the kernel audio driver with the format it runs now and its hardware
 // block's values.
 Json deviceFormats() {
     Json formats = Json::array();
-    for (const auto& record : platform::devices::listDevices()) {
-        const auto& interfaces = record.description.interfaces;
-        for (std::size_t i = 0; record.present && i < interfaces.size() && i < record.interfacePaths.size();
-             ++i) {
-            if (interfaces[i].classGuid != kzaudio::GUID_DEVINTERFACE_KZAUDIO)
-                continue;
-            platform::Handle file =
-                platform::createFile(record.interfacePaths[i], platform::GENERIC_READ,
-                                     platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
-                                     platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL);
-            if (file == platform::INVALID_HANDLE_VALUE)
-                continue;
-            kzaudio::DeviceInfo info{};
-            uint32_t returned = 0;
-            bool read = platform::deviceIoControl(file, kzaudio::IOCTL_KZ_GET_INFO, nullptr, 0, &info,
-                                                  sizeof info, &returned, nullptr) &&
-                        returned == sizeof info;
-            platform::closeHandle(file);
-            if (read)
-                formats.push_back({{"instance", record.devInst},
-                                   {"sampleRate", info.sampleRate},
-                                   {"inputs", info.inputChannels},
-                                   {"inputBits", info.inputBitDepth},
-                                   {"outputs", info.outputChannels},
-                                   {"outputBits", info.outputBitDepth},
-                                   {"configuration", info.configurationIndex},
-                                   {"hardwareBlock", hardwareBlockJson(record.interfacePaths[i])}});
-        }
+    for (const KernelInterface& interface : kernelAudioInterfaces()) {
+        platform::Handle file = platform::createFile(
+            interface.path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+            platform::OPEN_EXISTING, platform::FILE_ATTRIBUTE_NORMAL);
+        if (file == platform::INVALID_HANDLE_VALUE)
+            continue;
+        kzaudio::DeviceInfo info{};
+        uint32_t returned = 0;
+        bool read = platform::deviceIoControl(file, kzaudio::IOCTL_KZ_GET_INFO, nullptr, 0, &info,
+                                              sizeof info, &returned, nullptr) &&
+                    returned == sizeof info;
+        platform::closeHandle(file);
+        if (read)
+            formats.push_back({{"instance", interface.instance},
+                               {"sampleRate", info.sampleRate},
+                               {"inputs", info.inputChannels},
+                               {"inputBits", info.inputBitDepth},
+                               {"outputs", info.outputChannels},
+                               {"outputBits", info.outputBitDepth},
+                               {"configuration", info.configurationIndex},
+                               {"hardwareBlock", hardwareBlockJson(interface.path)}});
     }
     return formats;
 }

@@ -58,4 +58,7 @@ int runReboot(const Args& args);
 // Shows or sets the user's locale.
 int runLocale(const Args& args);
 
+// Lists the notification area's icons, or clicks one.
+int runTray(const Args& args);
+
 } // namespace machine_tool

@@ -220,6 +220,7 @@ int runDevice(const Args& args) {
         return fail("device takes a device number, not \"" + args[0] + "\"");
     Machine& machine = *Machine::current();
     std::optional<bool> show; // true: the log, false: the block
+    std::vector<sim::world::HookSetting> settings;
     for (std::size_t i = 1; i < args.size(); i += 2) {
         if (i + 1 == args.size() && (args[i] == "--log" || args[i] == "--block")) {
             show = args[i] == "--log";
@@ -229,7 +230,9 @@ int runDevice(const Args& args) {
         if (args[i] != "--set" || equals == std::string::npos)
             return fail(std::string(kUsage) + "; the hooks are " + sim::world::kHookNames + ", " +
                         sim::world::kBlockHookNames + "; the block fields are " + sim::kBlockFieldSyntax);
-        const std::string& setting = args[i + 1];
+        settings.emplace_back(args[i + 1].substr(0, equals), args[i + 1].substr(equals + 1));
+    }
+    if (!settings.empty()) {
         auto found = platform::findAttachedDevice(machine, *instance, false);
         if (found.isError())
             return fail(found.error().message());
@@ -237,9 +240,8 @@ int runDevice(const Args& args) {
             std::fprintf(stderr, "machine: no device %u is plugged in\n", *instance);
             return kAbsent;
         }
-        auto set =
-            sim::world::setHook(machine, *instance, setting.substr(0, equals), setting.substr(equals + 1));
-        if (set.isError())
+        // Every setting of the command line is one change of the device.
+        if (auto set = sim::world::setHooks(machine, *instance, settings); set.isError())
             return fail(set.error().message());
     }
     std::string problem;

@@ -63,7 +63,8 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              out.U.C=-1200, mute.in.U=1, gang.out.U=off, select.in=U, sync=I,
                              monitor=on, asio=on), blockrestart=clock|always|never (when a block
                              write asks for a restart), blockfail=N (the next N block reads fail),
-                             log=clear; --log prints the requests the device received, in
+                             log=clear (all of them as one change, or none when one is
+                             refused); --log prints the requests the device received, in
                              order, --block the block's values
   ioctl PATH CODE [--in HEX] [--out N]
                              open PATH (a device path, or \\.\KBX3Update) and send one
@@ -77,6 +78,9 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
 
   locale [NAME|LCID]         show the user's locale, or set it by name (en-US, de-DE, de-CH,
                              fr-FR, it-IT, es-ES, nl-NL, pt-PT, ...) or by hexadecimal id
+  tray [click left|right [N]]
+                             list the icons programs keep in the notification area, or click
+                             one (the newest, or number N of the list) as the taskbar would
 
 arcus12 has modes 1 to 4 (audio), 5 (ASIO) and 6 (firmware update); the other products have one.
 
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
                               : command == "reboot"   ? runReboot
                               : command == "locale"   ? runLocale
                               : command == "filter"   ? runFilter
+                              : command == "tray"     ? runTray
                                                       : nullptr;
     if (!run)
         return fail("unknown command \"" + command + "\"; see machine --help");

@@ -93,8 +93,15 @@ void WindowScriptPlayer::step() {
         schedule(kStepMs);
         return;
     }
+    const ScriptStep& current = m_steps[m_next];
+    if (!playExtra(current, window)) {
+        // The step waits for something to open or to be enabled; it is tried again.
+        schedule(kStepMs);
+        return;
+    }
+    ++m_next;
     // The last step waits too, so that done() comes after what it injected was handled.
-    schedule(play(m_steps[m_next++], window));
+    schedule(play(current, window));
 }
 
 std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd window) {
@@ -126,5 +133,6 @@ std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd wi
     } else if (c == "close") {
         platform::postMessage(window, platform::WM_CLOSE, 0, 0);
     }
+    // The dialog and notification-area commands played in playExtra.
     return kStepMs;
 }

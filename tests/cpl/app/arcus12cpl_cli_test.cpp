@@ -3,9 +3,13 @@
 // program as closing the window does.
 
 #include "cpl/devicelink.h"
+#include "cpl/panelsettings.h"
+#include "cpl/settingsstore.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/nls/locale.h"
+#include "platform/registry/registry.h"
 #include "platform/services/services.h"
+#include "platform/time/time.h"
 #include "sim/hardware/flash_device.h"
 #include "sim/world/world_store.h"
 #include "tests/support/program.h"
@@ -94,6 +98,40 @@ TEST_F(Arcus12CplProgram, TheIconsMenuSpeaksTheUsersLanguageAndItsExitEndsThePro
         EXPECT_TRUE(has(outcome, "hidden"));
         EXPECT_TRUE(has(outcome, c.hiddenMenu));
         EXPECT_EQ(outcome.lines.back(), "result 1");
+    }
+}
+
+// "Exit" from the icon's menu while the colour settings are open, or the name dialog of their Save
+// over them: the program ends at once, and what the dialogs held is not applied. The Enter keys
+// after the Exit would have confirmed them.
+TEST_F(Arcus12CplProgram, ExitFromTheIconsMenuEndsOpenDialogsAsCancelled) {
+    const struct {
+        const char* what;
+        const char* opening;
+    } cases[] = {
+        {"the colour settings", "click 80 307\n"},
+        {"the name dialog over them", "click 80 307\nclick 60 71\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arcus_test::TempMachine machine;
+        // The Misc tab, then the dialogs.
+        Outcome outcome =
+            run(std::string("click 290 19\n") + c.opening +
+                    "tray right\nmenu Exit\nwait 300\nkey Enter\nwait 300\nkey Enter\nwait 300\n",
+                machine);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(has(outcome, "hidden"));
+        EXPECT_EQ(outcome.lines.back(), "result 1");
+        cpl::SettingsStore settings;
+        settings.Open(platform::registry::HKEY_CURRENT_USER, cpl::kSettingsPath);
+        EXPECT_FALSE(settings.Read("ColBgrd")) << "the colours were applied";
+        platform::registry::Key sets = nullptr;
+        EXPECT_NE(platform::registry::openKey(platform::registry::HKEY_CURRENT_USER,
+                                              "Software\\Veltrona Electronic GmbH\\Vozi Rodido\\User sets",
+                                              &sets),
+                  platform::registry::kSuccess)
+            << "a colour set was saved";
     }
 }
 
@@ -194,4 +232,42 @@ TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDe
     const sim::DeviceState& held = *views.value()[0].state;
     EXPECT_TRUE(std::equal(file.begin() + 0x800, file.end(), held.flash.begin() + 0x800));
     EXPECT_EQ(held.eeprom[1], 0x0400) << "ASIO, the input kept";
+}
+
+// The stereo links come back from the settings after a device arrives, dropping a link made since
+// the start: the Output page's link box shows them at once, so that what it shows is what a slider
+// acts on and what is saved at exit.
+TEST_F(Arcus12CplProgram, StereoLinksReloadedAfterAnArrivalAreWhatThePageShowsAndSaves) {
+    cpl::SettingsStore store;
+    store.Open(platform::registry::HKEY_CURRENT_USER, cpl::kSettingsPath);
+    ASSERT_TRUE(store.Write("Stereogang Out 0", 0));
+    auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
+    ASSERT_FALSE(attached.isError());
+    // "Stereo Link" of outputs 1/2 switched on; the device leaves and comes back in mode 4 (its
+    // removal disables the link box, its arrival enables it again); two poll ticks later the
+    // links are reloaded; then below slider 1's thumb, one page down.
+    auto linked = m_machine.folder() / "linked.png";
+    auto script = m_machine.folder() / "script.txt";
+    std::ofstream(script) << "click 85 311\nscreenshot " << linked.string()
+                          << "\nwait 1500\nwaitfor 1033 20000\nwait 2500\nclick 50 150\nclose\n";
+    arcus_test::RunningProgram running(
+        ARCUS_CPL_PROGRAM, {"--machine", m_machine.folder().string(), "--script", script.string()});
+    while (!std::filesystem::exists(linked) && !running.finished())
+        platform::sleepMs(20);
+    ASSERT_FALSE(sim::world::setHook(m_machine.machine(), attached.value().instance, "mode", "4").isError());
+    auto outcome = running.wait();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    auto removed = outcome.out.find("caption \"No Device\"");
+    ASSERT_NE(removed, std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("pages output=1 monitor=1 phono=1 update=0", removed), std::string::npos);
+    EXPECT_NE(outcome.out.find("result 1"), std::string::npos);
+
+    auto views = sim::world::viewDevices(m_machine.machine());
+    ASSERT_FALSE(views.isError());
+    ASSERT_EQ(views.value().size(), 1u);
+    ASSERT_TRUE(views.value()[0].state);
+    EXPECT_EQ(views.value()[0].state->properties.outputVolume,
+              (std::array<std::uint32_t, 6>{10, 0, 0, 0, 0, 0}))
+        << "the box showed the pair unlinked";
+    EXPECT_FALSE(cpl::readStereoLink(store, 0));
 }

@@ -13,6 +13,7 @@ using namespace platform;
 namespace {
 
 constexpr char kSentinel = '\x5A';
+constexpr std::size_t kMaxField = 4097;
 
 class SetupInfTest : public ::testing::Test {
 protected:
@@ -22,14 +23,15 @@ protected:
         return setupOpenInfFile("C:\\TEST.INF", INF_STYLE_WIN4, errorLine);
     }
     std::string field(const InfContext& context, std::uint32_t index) {
-        char buffer[512];
+        char buffer[kMaxField];
         std::uint32_t required = 0;
         if (!setupGetStringField(&context, index, buffer, sizeof buffer, &required))
             return "<none>";
         EXPECT_EQ(required, std::string(buffer).size() + 1);
         return buffer;
     }
-    // Every line of the section as "key=field|field|...".
+    // Every line of the section as "key=field|field|...", with "[n]" after the key when the line
+    // has other than one field.
     std::vector<std::string> lines(HINF inf, const char* section) {
         std::vector<std::string> out;
         InfContext context;
@@ -37,6 +39,8 @@ protected:
             return out;
         do {
             std::string line = field(context, 0) + "=";
+            if (setupGetFieldCount(&context) != 1)
+                line += "[" + std::to_string(setupGetFieldCount(&context)) + "]";
             for (std::uint32_t i = 1; i <= setupGetFieldCount(&context); ++i)
                 line += (i > 1 ? "|" : "") + field(context, i);
             out.push_back(line);
@@ -73,12 +77,12 @@ TEST_F(SetupInfTest, LinesFieldsQuotesContinuationsCommentsAndStrings) {
                                    "desc = \"ARCUS 12 USB; quoted\"\n");
     ASSERT_NE(inf, INVALID_HANDLE_VALUE);
     EXPECT_EQ(lines(inf, "Models"), (std::vector<std::string>{
-                                        "ARCUS 12 USB; quoted=Install.Section|USB\\VID_1D2A&PID_0014",
-                                        "quoted = key=a, b|say \"hi\"||last",
-                                        "continued=one|two",
-                                        "<none>=NoKey|Only",
+                                        "ARCUS 12 USB; quoted=[2]Install.Section|USB\\VID_1D2A&PID_0014",
+                                        "quoted = key=[4]a, b|say \"hi\"||last",
+                                        "continued=[2]one|two",
+                                        "<none>=[2]NoKey|Only",
                                         "empty=",
-                                        "pct=%|%unknown%|%Desc%",
+                                        "pct=[3]%|%unknown%|ARCUS 12 USB; quoted",
                                         "merged=yes",
                                     }));
     EXPECT_EQ(setupGetLineCount(inf, "MODELS"), 7);
@@ -91,7 +95,7 @@ TEST_F(SetupInfTest, LinesFieldsQuotesContinuationsCommentsAndStrings) {
     EXPECT_FALSE(setupFindFirstLine(inf, "models", "nothing", &context));
     EXPECT_EQ(lastError(), ERROR_LINE_NOT_FOUND);
     EXPECT_FALSE(setupFindFirstLine(inf, "nothing", nullptr, &context));
-    EXPECT_EQ(lastError(), ERROR_SECTION_NOT_FOUND);
+    EXPECT_EQ(lastError(), ERROR_LINE_NOT_FOUND) << "a missing section has no line either";
     setupCloseInfFile(inf);
 }
 
@@ -134,12 +138,10 @@ TEST_F(SetupInfTest, FilesThatAreNoInfOfTheStyleDoNotOpen) {
         {"an unclosed section name", kVersion + "\n[Models\n", ERROR_BAD_SECTION_NAME_LINE, 6},
         {"a section name too long", kVersion + "[" + std::string(256, 's') + "]\n",
          ERROR_SECTION_NAME_TOO_LONG, 5},
-        {"a line too long", kVersion + "[s]\n" + std::string(5000, 'x') + "\n", ERROR_GENERAL_SYNTAX, 6},
-        {"strings that grow too long",
-         kVersion + "[s]\nk=" + repeated("%a%", 100) + "\n[Strings]\na=" + repeated("y", 100),
-         ERROR_GENERAL_SYNTAX, 6},
         {"binary junk", std::string("\x7F\x45\x4C\x46\x02\x01\x01\x00\x00\x00\x00\x00", 12) + "\xFF\xFE[",
-         ERROR_EXPECTED_SECTION_NAME, 1},
+         ERROR_BAD_SECTION_NAME_LINE, 1},
+        {"too many fields", kVersion + "[s]\n" + repeated(std::string(999, ',') + "\n", 1001),
+         ERROR_NOT_ENOUGH_MEMORY, 5 + 1000}, // the fields of [Version] count too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +154,26 @@ TEST_F(SetupInfTest, FilesThatAreNoInfOfTheStyleDoNotOpen) {
     EXPECT_EQ(lastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(setupOpenInfFile("C:\\missing\\x.inf", INF_STYLE_WIN4, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(lastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(SetupInfTest, LongFieldsAreCutAndOnlyAFileBeyondAllMeasureFails) {
+    std::string y100 = repeated("y", 100);
+    HINF inf = openText(kVersion + "[s]\n" + std::string(5000, 'x') + "\nk=" + repeated("%a%", 100) +
+                        "\nq=\"" + std::string(600, 'q') + "\"\n[Strings]\na=" + y100 + "\n");
+    ASSERT_NE(inf, INVALID_HANDLE_VALUE);
+    std::vector<std::string> expected{std::string(511, 'x') + "=" + std::string(511, 'x'),
+                                      "k=" + repeated(y100, 40) + std::string(96, 'y'),
+                                      "q=" + std::string(511, 'q')};
+    EXPECT_EQ(lines(inf, "s"), expected);
+    setupCloseInfFile(inf);
+
+    // Substituted, these fields would hold some 34 million characters.
+    std::string huge = kVersion + "[s]\n" + repeated(repeated("%a%,", 999) + "%a%\n", 66) +
+                       "[Strings]\na=" + std::string(511, 'z') + "\n";
+    std::uint32_t line = 0;
+    EXPECT_EQ(openText(huge, &line), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(lastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_GT(line, 5u);
 }
 
 TEST_F(SetupInfTest, UnicodeFilesReadAsText) {

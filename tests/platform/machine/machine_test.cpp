@@ -174,10 +174,35 @@ TEST(Machine, RegistryNamedBeforeCaseFoldedBeyondAsciiStillFindsEveryName) {
     for (std::uint32_t i = 0, n = sizeof name; enumKey(HKEY_CURRENT_USER, i, name, &n) == kSuccess;
          ++i, n = sizeof name)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Software", "Control Panel", "ärger", "Öl", "öl"}))
+    EXPECT_EQ(names, (std::vector<std::string>{"Control Panel", "Software", "ärger", "Öl", "öl"}))
         << "no twin is lost";
     ASSERT_EQ(openKey(HKEY_CURRENT_USER, "öL", &key), kSuccess);
     closeKey(key);
+    Machine::setCurrent(nullptr);
+}
+
+TEST(Machine, RegistryFoldedByEveryUpperCaseIsRefoldedByWindowsTable) {
+    TempFolder temp;
+    fs::path folder = temp.path() / "m";
+    ASSERT_FALSE(Machine::create(folder, OsVersion{}, false).isError());
+    {
+        // "ı" was folded with "I" then; in Windows' table it has no upper case of its own.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "registry.db").c_str(), &db), SQLITE_OK);
+        const char* old = R"(
+            UPDATE machine SET value = 'utf8-upper' WHERE name = 'names';
+            INSERT INTO reg_keys(id, parent, name, lname) VALUES (50, 2, 'ı', 'i');)";
+        EXPECT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto opened = Machine::open(folder);
+    ASSERT_FALSE(opened.isError()) << opened.error().message();
+    Machine::setCurrent(opened.releaseValue());
+    using namespace platform::registry;
+    Key key = nullptr;
+    ASSERT_EQ(openKey(HKEY_CURRENT_USER, "ı", &key), kSuccess);
+    closeKey(key);
+    EXPECT_EQ(openKey(HKEY_CURRENT_USER, "I", &key), kFileNotFound);
     Machine::setCurrent(nullptr);
 }
 

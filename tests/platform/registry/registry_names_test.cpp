@@ -89,18 +89,39 @@ TEST_F(RegistryNames, KeysLieAtMost512LevelsBelowTheirRoot) {
     EXPECT_EQ(createKey(HKEY_CLASSES_ROOT, chain(511), &refused), kFileNameExcedRange);
 }
 
-TEST_F(RegistryNames, CaseIsIgnoredBeyondAsciiAsByUpperCase) {
+TEST_F(RegistryNames, CaseIsIgnoredBeyondAsciiAsByWindowsUpperCaseTable) {
     struct Case {
         const char* created;
         const char* asked;
         bool same;
     };
     const Case cases[] = {
-        {"Ärger", "äRGER", true}, {"ÉTÉ", "été", true},     {"ÿ", "Ÿ", true},   {"Łódź", "łÓDŹ", true},
-        {"Șir", "șIR", true},     {"ΣΟΦΙΑ", "σοφια", true}, {"ς", "Σ", true},   {"Жук", "жУК", true},
-        {"Ёлка", "ёЛКА", true},   {"Їжак", "їЖАК", true},   {"ß", "SS", false}, {"ß", "ss", false},
+        {"Ärger", "äRGER", true},
+        {"ÉTÉ", "été", true},
+        {"ÿ", "Ÿ", true},
+        {"Łódź", "łÓDŹ", true},
+        {"Șir", "șIR", true},
+        {"ΣΟΦΙΑ", "σοφια", true},
+        {"Жук", "жУК", true},
+        {"Ёлка", "ёЛКА", true},
+        {"Їжак", "їЖАК", true},
+        {"ß", "SS", false},
+        {"ß", "ss", false},
         {"\u212A", "k", false}, // the Kelvin sign is upper case already; 'k' upper-cases to 'K'
-        {"\u0130", "i", false},   {"a\xff", "A\xff", true}, // bytes that are no UTF-8 stay as they are
+        {"\u0130", "i", false},
+        {"a\xff", "A\xff", true}, // bytes that are no UTF-8 stay as they are
+        {"ǆ", "Ǆ", true},
+        // Upper-casing these does not lead back to them, so Windows' table leaves them alone.
+        {"ı", "I", false},
+        {"ı", "i", false},
+        {"ς", "Σ", false},
+        {"ς", "σ", false},
+        {"ǅ", "ǆ", false},
+        {"ǅ", "Ǆ", false},
+        {"ſ", "S", false},
+        {"µ", "μ", false},
+        // Nor does it reach beyond 16 bits.
+        {"\U00010428", "\U00010400", false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

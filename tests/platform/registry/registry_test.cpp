@@ -119,6 +119,55 @@ TEST_F(Registry, ValuesComeBackWithTheirOwnTypeAndSize) {
     }
 }
 
+TEST_F(Registry, AStringSetWithoutItsNulIsStoredWithOne) {
+    struct Case {
+        ValueType type;
+        std::string given;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {ValueType::Sz, "abc", std::string("abc\0", 4)},
+        {ValueType::ExpandSz, "%x%", std::string("%x%\0", 4)},
+        {ValueType::MultiSz, std::string("a\0b", 3), std::string("a\0b\0", 4)},
+        {ValueType::Sz, std::string("abc\0", 4), std::string("abc\0", 4)},
+        {ValueType::MultiSz, std::string("a\0", 2), std::string("a\0", 2)},
+        {ValueType::Sz, "", ""},
+        {ValueType::Binary, "abc", "abc"},
+    };
+    Key key = create(HKEY_CURRENT_USER, "Software\\Strings");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        ASSERT_EQ(setValue(key, "v", c.type, c.given.data(), static_cast<std::uint32_t>(c.given.size())),
+                  kSuccess);
+        char buffer[8] = {};
+        std::uint32_t size = static_cast<std::uint32_t>(c.given.size());
+        if (c.stored.size() > c.given.size()) {
+            EXPECT_EQ(queryValue(key, "v", nullptr, buffer, &size), kMoreData)
+                << "a buffer of the size given";
+            EXPECT_EQ(size, c.stored.size());
+        }
+        size = sizeof buffer;
+        ASSERT_EQ(queryValue(key, "v", nullptr, buffer, &size), kSuccess);
+        EXPECT_EQ(std::string(buffer, size), c.stored);
+    }
+}
+
+TEST_F(Registry, APathBelowAKeyMayNotBeginWithABackslash) {
+    Key top = create(HKEY_CURRENT_USER, "Software\\Top");
+    create(top, "Sub");
+    Key key = nullptr;
+    EXPECT_EQ(openKey(top, "\\Sub", &key), kBadPathname);
+    EXPECT_EQ(createKey(top, "\\New", &key), kBadPathname);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(exists(top, "New"));
+    EXPECT_EQ(deleteKey(top, "\\Sub"), kBadPathname);
+    EXPECT_EQ(deleteTree(top, "\\Sub"), kBadPathname);
+    EXPECT_TRUE(exists(top, "Sub"));
+    // Inside and at the end of a path, backslashes are only separators.
+    EXPECT_TRUE(exists(top, "Sub\\"));
+    EXPECT_TRUE(exists(HKEY_CURRENT_USER, "Software\\\\Top\\Sub"));
+}
+
 TEST_F(Registry, KeyWithSubkeysIsNotDeleted) {
     Key top = create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Top\\Child");
     setDword(top, "Kept", 7);
@@ -148,23 +197,27 @@ TEST_F(Registry, RootsCannotBeDeleted) {
     EXPECT_EQ(openKey(nullptr, "x", &key), kInvalidHandle);
 }
 
-TEST_F(Registry, EnumerationFollowsCreationOrderAndEndsWithNoMoreItems) {
+TEST_F(Registry, SubkeysListInTheHivesOrderValuesInCreationOrder) {
     Key parent = create(HKEY_CURRENT_USER, "Software\\Order");
     const std::vector<std::string> names{"Zeta", "alpha", "Mid"};
     for (const auto& n : names) {
         create(parent, n);
         setDword(parent, n + "Value", 1);
     }
-    EXPECT_EQ(subkeys(parent), names);
+    // Upper-cased, '_' (0x5F) comes after the letters and digits before them.
+    for (const char* more : {"_low", "10", "9", "Alpha2"})
+        create(parent, more);
+    EXPECT_EQ(subkeys(parent),
+              (std::vector<std::string>{"10", "9", "alpha", "Alpha2", "Mid", "Zeta", "_low"}));
 
     char name[16];
     std::memset(name, 'x', sizeof name);
     std::uint32_t size = 3;
-    EXPECT_EQ(enumKey(parent, 1, name, &size), kMoreData);
+    EXPECT_EQ(enumKey(parent, 2, name, &size), kMoreData);
     EXPECT_EQ(size, 6u) << "\"alpha\" with its NUL";
     EXPECT_EQ(name[0], 'x');
     size = sizeof name;
-    EXPECT_EQ(enumKey(parent, 3, name, &size), kNoMoreItems);
+    EXPECT_EQ(enumKey(parent, 7, name, &size), kNoMoreItems);
 
     for (std::uint32_t i = 0; i < names.size(); ++i) {
         size = sizeof name;

@@ -13,7 +13,7 @@ namespace {
 
 using RegistryTree = arcus_test::RegistryTest;
 
-TEST_F(RegistryTree, ReadsKeysParentsFirstInCreationOrderWithTheirValues) {
+TEST_F(RegistryTree, ReadsKeysParentsFirstInTheHivesOrderWithTheirValues) {
     Key top = create(HKEY_CURRENT_USER, "Software\\Top");
     setDword(top, "", 1);
     setDword(create(top, "Zeta\\Inner"), "Deep", 2);
@@ -30,9 +30,9 @@ TEST_F(RegistryTree, ReadsKeysParentsFirstInCreationOrderWithTheirValues) {
     };
     const Expected expected[] = {
         {"Top", 0, {"", "Later"}},
+        {"alpha", 1, {}},
         {"Zeta", 1, {"Second"}},
         {"Inner", 2, {"Deep"}},
-        {"alpha", 1, {}},
     };
     ASSERT_EQ(tree.size(), std::size(expected));
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -44,8 +44,8 @@ TEST_F(RegistryTree, ReadsKeysParentsFirstInCreationOrderWithTheirValues) {
             names.push_back(v.name);
         EXPECT_EQ(names, expected[i].values);
     }
-    EXPECT_EQ(tree[2].values[0].type, ValueType::Dword);
-    EXPECT_EQ(tree[2].values[0].bytes, std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(tree[3].values[0].type, ValueType::Dword);
+    EXPECT_EQ(tree[3].values[0].bytes, std::string("\x02\0\0\0", 4));
 
     ASSERT_EQ(deleteTree(HKEY_CURRENT_USER, "Software\\Top"), kSuccess);
     EXPECT_EQ(readTree(top, "", &tree), kKeyDeleted);

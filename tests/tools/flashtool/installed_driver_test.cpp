@@ -5,6 +5,7 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/devices/deviceio.h"
 #include "platform/devices/devicetree.h"
+#include "platform/kbx3/kbx3.h"
 #include "platform/registry/registry.h"
 #include "platform/services/services.h"
 #include "platform/time/testclock.h"
@@ -159,4 +160,25 @@ TEST_F(InstalledDriver, UnpluggingMidUpdateFailsItAndASecondUpdateSucceeds) {
     EXPECT_TRUE(client.value().verify(image).value().empty());
     EXPECT_EQ(sim::pluggedDevice(back)->flash().firmwareVersion(),
               (sim::FirmwareVersion{0x010A, u"ARCUS12"}));
+}
+
+// Pulled out while a program holds the driver's device open: the program's requests still reach
+// the driver, which refuses them as a removed device's (STATUS_DELETE_PENDING, error 5), and the
+// stack goes once the file is closed.
+TEST_F(InstalledDriver, RequestsOnAFileOfAPulledDeviceReachTheDriver) {
+    uint32_t devInst = plug();
+    Handle file = createFile("\\\\.\\KBX3Update", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(sim::unplugDevice(devInst));
+    m_plugged.clear();
+    wdm::pnpWaitIdle();
+    uint8_t descriptor[18] = {};
+    uint32_t returned = 0;
+    EXPECT_FALSE(deviceIoControl(file, kbx3::IOCTL_KBX3_GET_DEVICE_DESCRIPTOR, nullptr, 0, descriptor,
+                                 sizeof descriptor, &returned, nullptr));
+    EXPECT_EQ(lastError(), 5u);
+    EXPECT_EQ(returned, 0u);
+    EXPECT_TRUE(closeHandle(file));
+    wdm::pnpWaitIdle();
+    EXPECT_EQ(wdm::poolBlocksOutstanding(kDriverTag), 0u);
 }

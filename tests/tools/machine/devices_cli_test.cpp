@@ -125,6 +125,8 @@ TEST_F(DevicesCommand, BadInputIsRefusedWithAClearErrorAndChangesNothing) {
         {{"device", "1", "--set", "version=-1"}, 2, "version takes a number"},
         {{"device", "1", "--set", "signal=noise"}, 2, "signal is loopback or test"},
         {{"device", "1", "--set"}, 2, "usage: machine device INSTANCE"},
+        // One command line is one change: a setting refused leaves the others unmade too.
+        {{"device", "1", "--set", "latency=480", "--set", "mode=9"}, 2, "arcus12 has no mode 9"},
         {{"devices", "--xml"}, 2, "usage: machine devices [--json]"},
     };
     for (const auto& c : cases) {
