@@ -203,11 +203,15 @@ void StreamEngine::notePlayed(uint32_t taken, uint32_t due, bool librarySent) {
         m_underruns.fetch_add(1, relaxed);
         m_outputGapHeard = true;
     }
-    if (taken > 0)
-        m_sounded = true, m_outputGap = false;
+    if (taken > 0) {
+        m_sounded = true;
+        m_outputGap = false;
+    }
     // A short step opens the next gap; before any sound the output has not begun.
-    if (taken < due && m_sounded && !m_outputGap)
-        m_outputGap = true, m_outputGapHeard = false;
+    if (taken < due && m_sounded && !m_outputGap) {
+        m_outputGap = true;
+        m_outputGapHeard = false;
+    }
 }
 
 void StreamEngine::noteRecorded(bool fitted) {
