@@ -15,7 +15,7 @@ using platform::ErrorOr;
 
 namespace {
 
-const FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+const FirmwareVersion kShippedFirmware{flash::kShippedVersion, flash::kShippedName};
 
 ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
     auto parsed = parseDescriptors(raw);

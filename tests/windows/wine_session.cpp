@@ -1,5 +1,6 @@
 #include "tests/windows/wine_session.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -76,7 +77,7 @@ std::string unixLineEnds(const std::string& text) {
 } // namespace
 
 WineOutcome runWithLimit(const std::vector<std::string>& command, std::chrono::seconds limit) {
-    static int serial = 0;
+    static std::atomic<int> serial{0};
     fs::path base =
         fs::temp_directory_path() / ("wine-run-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     fs::path outFile = base.string() + ".out", errFile = base.string() + ".err";
@@ -118,7 +119,7 @@ std::string windowsPath(const fs::path& path) {
     return text;
 }
 
-WineSession::WineSession(std::string arch, fs::path folder)
+WineSession::WineSession(std::string arch, fs::path folder, std::vector<std::string> prefixOptions)
     : m_arch(std::move(arch)), m_folder(std::move(folder)), m_prefix(m_folder / "prefix") {
     fs::create_directories(m_folder);
     m_display = startXvfb(&m_xvfb);
@@ -131,6 +132,7 @@ WineSession::WineSession(std::string arch, fs::path folder)
     std::vector<std::string> make = {kScript.string(), "prefix", m_prefix.string()};
     if (m_arch == "x64")
         make.push_back("--win64");
+    make.insert(make.end(), prefixOptions.begin(), prefixOptions.end());
     WineOutcome made = runWithLimit(make, std::chrono::seconds(180));
     if (made.status != 0)
         m_error = "no Wine prefix: " + made.out + made.err;

@@ -6,7 +6,8 @@
 // scripts/windows run (which checks that it really started) with a time limit, and at the end the
 // prefix's Wine processes and the Xvfb shut down. Programs run with quiet WINEDEBUG.
 //
-// Threads: the test's main thread. One session per process.
+// Threads: the test's main thread, and run() from one more at a time (a program in the background).
+// One session per process.
 
 #include <chrono>
 #include <filesystem>
@@ -24,8 +25,9 @@ struct WineOutcome {
 
 class WineSession {
 public:
-    // `arch` "i686" or "x64"; `folder` holds the prefix and what the tests write.
-    WineSession(std::string arch, std::filesystem::path folder);
+    // `arch` "i686" or "x64"; `folder` holds the prefix and what the tests write. `prefixOptions`
+    // go to scripts/windows prefix after the architecture's own ("--devices").
+    WineSession(std::string arch, std::filesystem::path folder, std::vector<std::string> prefixOptions = {});
     ~WineSession();
     WineSession(const WineSession&) = delete;
     WineSession& operator=(const WineSession&) = delete;
