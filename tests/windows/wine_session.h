@@ -41,6 +41,10 @@ public:
     WineOutcome run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::seconds limit = std::chrono::seconds(90));
 
+    // Restarts the prefix as Windows restarts: its Wine session ends, and wineboot starts the next,
+    // carrying out the moves and deletions recorded for the restart. False when wineboot failed.
+    bool restart();
+
     const std::string& arch() const { return m_arch; }
     std::filesystem::path binFile(const std::string& name) const;
     const std::filesystem::path& folder() const { return m_folder; }
