@@ -1,5 +1,6 @@
 #include "platform/kzaudio/kzaudio.h"
 #include "sim/catalog/products.h"
+#include "sim/kernel/default_format.h"
 #include "sim/kernel/descriptor_block.h"
 #include "sim/usb/descriptor_parser.h"
 
@@ -180,4 +181,22 @@ TEST(DescriptorBlock, DamagedDescriptorsLeaveTheBlockZeroed) {
         EXPECT_EQ(block->configurationCount, 0);
         EXPECT_EQ(reinterpret_cast<const uint8_t*>(block.get())[sizeof(DescriptorBlock) - 1], 0);
     }
+}
+
+// The native stand-in starts a device from its block in the format the catalogue gives it.
+TEST(DescriptorBlock, TheDefaultFormatReadFromTheBlockIsTheCataloguesForEveryDevice) {
+    auto block = std::make_unique<DescriptorBlock>();
+    for (const Product& product : productCatalogue())
+        for (const Personality& personality : product.personalities) {
+            SCOPED_TRACE(product.shortName + " mode " + std::to_string(personality.mode));
+            ASSERT_TRUE(encode(descriptorsOf(product, personality), *block));
+            DefaultFormat expected = defaultFormatOf(personality);
+            DeviceFormat f = defaultFormat(*block);
+            EXPECT_EQ(f.sampleRate, expected.rate);
+            EXPECT_EQ(f.inputChannels, expected.inputChannels);
+            EXPECT_EQ(f.inputBitDepth, expected.inputBits);
+            EXPECT_EQ(f.outputChannels, expected.outputChannels);
+            EXPECT_EQ(f.outputBitDepth, expected.outputBits);
+            EXPECT_EQ(f.configurationIndex, expected.configuration);
+        }
 }
