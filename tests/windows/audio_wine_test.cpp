@@ -75,7 +75,9 @@ protected:
     WineOutcome run(const std::string& program, const std::vector<std::string>& args) {
         return s_session->run(program, args);
     }
-    WineOutcome simbus(const std::vector<std::string>& args) { return run("C:\\arcus\\drivers\\simbus.exe", args); }
+    WineOutcome simbus(const std::vector<std::string>& args) {
+        return run("C:\\arcus\\drivers\\simbus.exe", args);
+    }
     WineOutcome probe(const std::vector<std::string>& args) { return run("kzprobe.exe", args); }
 
     // The Linux build's host on a fresh machine with the interface in that mode.
@@ -112,10 +114,12 @@ fs::path WineAudio::s_machine;
 // mode arriving later (a mode switch) never starts. So one mode is plugged per prefix.
 TEST_F(WineAudio, TheInterfaceInItsAsioModeIsFoundAndAnswersAsTheLinuxBuildsDevice) {
     WineOutcome plugged = simbus({"plug", "--mode", "5"});
-    ASSERT_EQ(plugged.out, "simbus: the interface is plugged in, in mode 5, and started\n") << describe(plugged);
+    ASSERT_EQ(plugged.out, "simbus: the interface is plugged in, in mode 5, and started\n")
+        << describe(plugged);
     WineOutcome listed = probe({"list"});
-    EXPECT_NE(listed.out.find("driver \\\\?\\usb#vid_1d2a&pid_0014#1#{3f1d7a52-8c4b-4e29-9a6d-51c2b07e4a18}\n"),
-              std::string::npos)
+    EXPECT_NE(
+        listed.out.find("driver \\\\?\\usb#vid_1d2a&pid_0014#1#{3f1d7a52-8c4b-4e29-9a6d-51c2b07e4a18}\n"),
+        std::string::npos)
         << describe(listed);
     EXPECT_NE(listed.out.find("audio \\\\?\\usb#vid_1d2a&pid_0014#1#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\t"
                               "ARCUS 12 USB (ASIO)\n"),
@@ -153,7 +157,7 @@ TEST_F(WineAudio, ThePropertyRequestsReachTheStore) {
     // A routing button writes slot 1, which the device follows in slot 0.
     EXPECT_EQ(probe({"set", routing, "1", "2"}).out, "value 2\n");
     EXPECT_EQ(probe({"get", routing, "0"}).out, "value 2\n");
-    EXPECT_EQ(probe({"set", volume, "6", "1"}).out, "failed set 87\n"); // six outputs
+    EXPECT_EQ(probe({"set", volume, "6", "1"}).out, "failed set 87\n");  // six outputs
     EXPECT_EQ(probe({"set", volume, "0", "64"}).out, "failed set 87\n"); // 0 to 63 dB
 }
 
