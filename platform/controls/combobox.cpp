@@ -200,8 +200,9 @@ void ComboBox::paint() {
     Rect client = clientRectOf(m_hwnd);
     Rect r = client;
     drawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    GdiHandle brush =
-        controlColors(m_hwnd, dc, WM_CTLCOLORLISTBOX, enabled(m_hwnd) ? COLOR_WINDOW : COLOR_BTNFACE);
+    // A disabled field is drawn as a static's, on the button face.
+    GdiHandle brush = enabled(m_hwnd) ? controlColors(m_hwnd, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW)
+                                      : controlColors(m_hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
     fillRect(dc, r, brush);
     Rect button{r.right - kButtonWidth, r.top, r.right, r.bottom};
     std::uint32_t state = DFCS_SCROLLCOMBOBOX | (m_pressed ? DFCS_PUSHED | DFCS_FLAT : 0) |

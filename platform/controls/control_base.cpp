@@ -52,17 +52,22 @@ GdiHandle fontOr(GdiHandle font) {
     return font ? font : getStockObject(SYSTEM_FONT);
 }
 
-PaintPass::PaintPass(Hwnd hwnd, GdiHandle font) : m_hwnd(hwnd), m_info(beginPaint(hwnd)) {
-    m_dc = reinterpret_cast<DcHandle>(m_info.dc);
+PaintPass::PaintPass(Hwnd hwnd, GdiHandle font, WParam given)
+    : m_hwnd(hwnd), m_given(given != 0), m_info(m_given ? PaintInfo{} : beginPaint(hwnd)) {
+    m_dc = m_given ? reinterpret_cast<DcHandle>(given) : reinterpret_cast<DcHandle>(m_info.dc);
+    if (m_given)
+        m_info.rect = clientRectOf(hwnd);
     if (m_dc)
         m_oldFont = selectObject(m_dc, fontOr(font));
-    paintFrame(hwnd);
+    if (!m_given)
+        paintFrame(hwnd);
 }
 
 PaintPass::~PaintPass() {
     if (m_dc && m_oldFont)
         selectObject(m_dc, m_oldFont);
-    endPaint(m_hwnd, m_info);
+    if (!m_given)
+        endPaint(m_hwnd, m_info);
 }
 
 namespace {
@@ -89,13 +94,18 @@ int lineHeight(GdiHandle font) {
 }
 
 GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int background) {
-    setTextColor(dc, sysColor(enabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    setTextColor(dc, sysColor(COLOR_WINDOWTEXT));
     setBkColor(dc, sysColor(background));
     Hwnd parent = getParent(hwnd);
     LResult answer =
         parent ? sendMessage(parent, message, reinterpret_cast<WParam>(dc), static_cast<LParam>(hwnd)) : 0;
+    // A disabled control's text is grey whatever its parent chose, as the system draws it.
+    if (!enabled(hwnd))
+        setTextColor(dc, sysColor(COLOR_GRAYTEXT));
     if (answer)
         return reinterpret_cast<GdiHandle>(answer);
+    // A parent that answers no brush leaves the control its own colours.
+    setBkColor(dc, sysColor(background));
     return sysColorBrush(background);
 }
 

@@ -47,10 +47,13 @@ Rect clientRectOf(Hwnd);
 bool hasFocus(Hwnd);
 bool enabled(Hwnd);
 
-// A paint pass of a control: beginPaint, the control's font selected, endPaint at the end.
+// A paint pass of a control: beginPaint, the control's font selected, endPaint at the end. With
+// `given`, the DC a WM_PAINT brought in its wParam, the control paints its client area into that DC
+// instead (what a skinned control does to have the system's drawing in a bitmap of its own), and
+// the window is neither validated nor framed.
 class PaintPass {
 public:
-    PaintPass(Hwnd hwnd, GdiHandle font);
+    PaintPass(Hwnd hwnd, GdiHandle font, WParam given = 0);
     ~PaintPass();
     PaintPass(const PaintPass&) = delete;
     PaintPass& operator=(const PaintPass&) = delete;
@@ -59,6 +62,7 @@ public:
 
 private:
     Hwnd m_hwnd;
+    bool m_given;
     PaintInfo m_info;
     DcHandle m_dc;
     GdiHandle m_oldFont = nullptr;

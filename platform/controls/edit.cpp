@@ -40,7 +40,7 @@ private:
     void scrollTo(int firstLine);
     void scrollRequest(std::uint32_t request);
     void ensureCaretVisible();
-    void paint();
+    void paint(WParam given);
     void paintLine(DcHandle dc, const std::string& text, const Line& line, int y, int x0);
     int lineX(const std::string& text, const Line& line) const;
     void updateScrollBar();
@@ -361,8 +361,8 @@ void Edit::paintLine(DcHandle dc, const std::string& current, const Line& line, 
     segment(selTo, end, false);
 }
 
-void Edit::paint() {
-    PaintPass pass(m_hwnd, m_font);
+void Edit::paint(WParam given) {
+    PaintPass pass(m_hwnd, m_font, given);
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -406,7 +406,7 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_GETDLGCODE:
         return dialogCode(lParam);
     case WM_PAINT:
-        paint();
+        paint(wParam);
         return 0;
     case WM_ERASEBKGND:
         return 1;

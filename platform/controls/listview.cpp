@@ -44,7 +44,7 @@ private:
     bool getItem(LVITEMA* item) const;
     void keyDown(std::uint32_t vk);
     void click(Point p, bool ctrl, bool doubleClick);
-    void paint();
+    void paint(WParam given);
     void notifyCode(std::uint32_t code) {
         NMHDR header;
         header.code = code;
@@ -55,7 +55,17 @@ private:
     std::vector<Item> m_items;
     int m_firstColumn = 0;
     GdiHandle m_font = nullptr;
+    ColorRef m_background = sysColor(COLOR_WINDOW);
+    ColorRef m_textColor = sysColor(COLOR_WINDOWTEXT);
+    ColorRef m_textBackground = sysColor(COLOR_WINDOW);
 };
+
+// Sets `slot` and answers as the system does: true.
+LResult setColor(ColorRef& slot, LParam value, Hwnd hwnd) {
+    slot = static_cast<ColorRef>(value);
+    redraw(hwnd);
+    return 1;
+}
 
 int ListView::columnWidth() const {
     int widest = 0;
@@ -238,13 +248,17 @@ void ListView::click(Point p, bool ctrl, bool doubleClick) {
     notifyCode(doubleClick ? NM_DBLCLK : NM_CLICK);
 }
 
-void ListView::paint() {
-    PaintPass pass(m_hwnd, m_font);
+void ListView::paint(WParam given) {
+    PaintPass pass(m_hwnd, m_font, given);
     DcHandle dc = pass.dc();
     if (!dc)
         return;
     Rect client = clientRectOf(m_hwnd);
-    fillRect(dc, client, sysColorBrush(COLOR_WINDOW));
+    if (m_background != CLR_NONE) {
+        GdiHandle brush = createSolidBrush(m_background);
+        fillRect(dc, client, brush);
+        deleteObject(brush);
+    }
     setBkMode(dc, TRANSPARENT);
     bool focused = hasFocus(m_hwnd);
     bool always = styleOf(m_hwnd) & LVS_SHOWSELALWAYS;
@@ -259,7 +273,12 @@ void ListView::paint() {
             fillRect(dc, label, sysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
             setTextColor(dc, sysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         } else {
-            setTextColor(dc, sysColor(COLOR_WINDOWTEXT));
+            if (m_textBackground != CLR_NONE && m_textBackground != m_background) {
+                GdiHandle brush = createSolidBrush(m_textBackground);
+                fillRect(dc, label, brush);
+                deleteObject(brush);
+            }
+            setTextColor(dc, m_textColor);
         }
         Rect text{label.left + 2, label.top, label.right, label.bottom};
         drawText(dc, item.text, text, DT_SINGLELINE | DT_VCENTER);
@@ -274,7 +293,7 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT:
-        paint();
+        paint(wParam);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -293,6 +312,18 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_KEYDOWN:
         keyDown(static_cast<std::uint32_t>(wParam));
         return 0;
+    case LVM_GETBKCOLOR:
+        return static_cast<LResult>(m_background);
+    case LVM_SETBKCOLOR:
+        return setColor(m_background, lParam, m_hwnd);
+    case LVM_GETTEXTCOLOR:
+        return static_cast<LResult>(m_textColor);
+    case LVM_SETTEXTCOLOR:
+        return setColor(m_textColor, lParam, m_hwnd);
+    case LVM_GETTEXTBKCOLOR:
+        return static_cast<LResult>(m_textBackground);
+    case LVM_SETTEXTBKCOLOR:
+        return setColor(m_textBackground, lParam, m_hwnd);
     case WM_SETFONT:
         m_font = reinterpret_cast<GdiHandle>(wParam);
         if (lParam)

@@ -2,7 +2,8 @@
 
 // The "SysListView32" class in its list kind (LVS_LIST): texts in columns running top to bottom,
 // with a single or a multiple selection that can stay visible while the control has no focus
-// (LVS_SHOWSELALWAYS), and the LVN_* notifications of selection changes.
+// (LVS_SHOWSELALWAYS), the LVN_* notifications of selection changes, and its background, text and
+// text background colours (the system's window colours until set).
 
 #include "platform/window/childwindow.h"
 
@@ -21,6 +22,8 @@ constexpr std::uint32_t LVS_SINGLESEL = 0x0004;
 constexpr std::uint32_t LVS_SHOWSELALWAYS = 0x0008;
 constexpr std::uint32_t LVS_SORTASCENDING = 0x0010;
 
+constexpr std::uint32_t LVM_GETBKCOLOR = 0x1000;
+constexpr std::uint32_t LVM_SETBKCOLOR = 0x1001;
 constexpr std::uint32_t LVM_GETITEMCOUNT = 0x1004;
 constexpr std::uint32_t LVM_GETITEMA = 0x1005;
 constexpr std::uint32_t LVM_SETITEMA = 0x1006;
@@ -38,6 +41,13 @@ constexpr std::uint32_t LVM_GETITEMSTATE = 0x102C;
 constexpr std::uint32_t LVM_GETITEMTEXTA = 0x102D;
 constexpr std::uint32_t LVM_SETITEMTEXTA = 0x102E;
 constexpr std::uint32_t LVM_GETSELECTEDCOUNT = 0x1032;
+constexpr std::uint32_t LVM_GETTEXTCOLOR = 0x1023;
+constexpr std::uint32_t LVM_SETTEXTCOLOR = 0x1024;
+constexpr std::uint32_t LVM_GETTEXTBKCOLOR = 0x1025;
+constexpr std::uint32_t LVM_SETTEXTBKCOLOR = 0x1026;
+
+// No background: the colour LVM_SETBKCOLOR and LVM_SETTEXTBKCOLOR take to paint none.
+constexpr std::uint32_t CLR_NONE = 0xFFFFFFFF;
 
 constexpr std::uint32_t LVIF_TEXT = 0x0001;
 constexpr std::uint32_t LVIF_IMAGE = 0x0002;

@@ -13,6 +13,7 @@ void registerProgress();
 void registerTabControl();
 void registerListView();
 void registerRichEdit();
+void registerStatusBar();
 
 namespace {
 
@@ -27,6 +28,7 @@ const bool registered = [] {
     registerTabControl();
     registerListView();
     registerRichEdit();
+    registerStatusBar();
     return true;
 }();
 

@@ -7,41 +7,92 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+bool isMonochrome(const gdi::DeviceContext& dc) {
+    return dc.bitmap && dc.bitmap->monochrome;
+}
+
+// How a source pixel reaches the destination's kind of bitmap.
+struct Conversion {
+    enum Kind { None, ToMono, FromMono } kind = None;
+    std::uint32_t background = 0; // ToMono: the source's background; FromMono: white's colour
+    std::uint32_t foreground = 0; // FromMono: black's colour
+};
+
+Conversion conversionOf(const gdi::DeviceContext& dst, const gdi::DeviceContext& src) {
+    bool fromMono = isMonochrome(src), toMono = isMonochrome(dst);
+    if (toMono && !fromMono)
+        return {Conversion::ToMono, pixelFromColor(src.bkColor), 0};
+    if (fromMono && !toMono)
+        return {Conversion::FromMono, pixelFromColor(dst.bkColor), pixelFromColor(dst.textColor)};
+    return {};
+}
+
+std::uint32_t convert(const Conversion& c, std::uint32_t pixel) {
+    switch (c.kind) {
+    case Conversion::ToMono:
+        return (pixel | kBlack) == c.background ? kWhite : kBlack;
+    case Conversion::FromMono:
+        return (pixel & 0xFFFFFF) ? c.background : c.foreground;
+    case Conversion::None:
+        break;
+    }
+    return pixel;
+}
+
+std::uint32_t combine(std::uint32_t rop, std::uint32_t destination, std::uint32_t source) {
+    switch (rop) {
+    case SRCPAINT:
+        return destination | source;
+    case SRCAND:
+        return (destination & source) | kBlack;
+    case SRCINVERT:
+        return (destination ^ source) | kBlack;
+    }
+    return source;
+}
+
+} // namespace
+
 bool bitBlt(DcHandle dstHandle, int x, int y, int width, int height, DcHandle srcHandle, int xSrc, int ySrc,
             std::uint32_t rop) {
     auto dst = gdi::lookupDc(dstHandle);
     auto src = gdi::lookupDc(srcHandle);
-    if (!dst || !src || rop != SRCCOPY)
+    if (!dst || !src || (rop != SRCCOPY && rop != SRCPAINT && rop != SRCAND && rop != SRCINVERT))
         return false;
     if (width <= 0 || height <= 0)
         return true;
-    Rect from =
+    // The part of the source that exists, then what of it lands inside the destination's clip.
+    const Rect from =
         intersectRect(offsetRect({xSrc, ySrc, xSrc + width, ySrc + height}, src->origin.x, src->origin.y),
                       src->deviceClip());
-    Rect to = dst->deviceClip();
+    const int dx = x + dst->origin.x - (xSrc + src->origin.x),
+              dy = y + dst->origin.y - (ySrc + src->origin.y);
+    const Rect to = intersectRect(offsetRect(from, dx, dy), dst->deviceClip());
+    if (to.isEmpty())
+        return true;
+    const Conversion conversion = conversionOf(*dst, *src);
     // Source and destination may be one surface: read the rows before writing any.
-    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
-    std::vector<bool> present(pixels.size(), false);
+    const int w = to.width();
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(to.height()));
     src->surface->beginPixelAccess();
-    for (int row = from.top; row < from.bottom; ++row)
-        for (int col = from.left; col < from.right; ++col) {
-            std::size_t at = std::size_t(row - src->origin.y - ySrc) * width + (col - src->origin.x - xSrc);
-            pixels[at] = src->surface->row(row)[col];
-            present[at] = true;
-        }
+    for (int row = to.top; row < to.bottom; ++row) {
+        const std::uint32_t* line = src->surface->row(row - dy) + (to.left - dx);
+        std::uint32_t* out = pixels.data() + std::size_t(row - to.top) * std::size_t(w);
+        for (int i = 0; i < w; ++i)
+            out[i] = convert(conversion, line[i]);
+    }
     src->surface->endPixelAccess();
     dst->surface->beginPixelAccess();
-    for (int j = 0; j < height; ++j) {
-        int row = y + j + dst->origin.y;
-        if (row < to.top || row >= to.bottom)
-            continue;
-        std::uint32_t* line = dst->surface->row(row);
-        for (int i = 0; i < width; ++i) {
-            int col = x + i + dst->origin.x;
-            std::size_t at = std::size_t(j) * width + i;
-            if (col >= to.left && col < to.right && present[at])
-                line[col] = pixels[at];
-        }
+    for (int row = to.top; row < to.bottom; ++row) {
+        std::uint32_t* line = dst->surface->row(row) + to.left;
+        const std::uint32_t* in = pixels.data() + std::size_t(row - to.top) * std::size_t(w);
+        for (int i = 0; i < w; ++i)
+            line[i] = combine(rop, line[i], in[i]);
     }
     dst->surface->endPixelAccess();
     return true;

@@ -21,6 +21,7 @@ struct GdiObject {
     ColorRef color = 0;  // pens and brushes
     FontSpec font;
     std::shared_ptr<Surface> surface; // bitmaps
+    bool monochrome = false;          // a one-bit bitmap: its pixels are black or white
     int selections = 0;               // DCs this object is selected into
 
     // Fonts are realised on first use; the realised font is immutable afterwards.

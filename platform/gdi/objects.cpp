@@ -122,11 +122,18 @@ GdiHandle createFont(const FontSpec& spec) {
 }
 
 GdiHandle createBitmap(int width, int height) {
+    return createBitmap(width, height, 32);
+}
+
+GdiHandle createBitmap(int width, int height, int bitsPerPixel) {
+    if (bitsPerPixel != 32 && bitsPerPixel != 1)
+        return nullptr;
     auto surface = Surface::create(width, height);
     if (surface.isError())
         return nullptr;
     auto object = makeObject(GdiObjectType::Bitmap);
     object->surface = surface.releaseValue();
+    object->monochrome = bitsPerPixel == 1;
     return HandleTable::instance().add(std::move(object));
 }
 
@@ -150,7 +157,7 @@ bool getObject(GdiHandle bitmap, BitmapInfo& out) {
     auto found = HandleTable::instance().find(bitmap);
     if (!found || found->type != GdiObjectType::Bitmap)
         return false;
-    out = {found->surface->width(), found->surface->height(), 32};
+    out = {found->surface->width(), found->surface->height(), found->monochrome ? 1 : 32};
     return true;
 }
 

@@ -63,6 +63,9 @@ GdiHandle createSolidBrush(ColorRef color);
 GdiHandle createFont(const FontSpec& spec);
 // A black 32-bit bitmap; null for non-positive or oversized sides.
 GdiHandle createBitmap(int width, int height);
+// As above with 32 or 1 bits a pixel (null for others): a one-bit bitmap is a monochrome mask,
+// which copies between it and colour DCs convert (blit.h).
+GdiHandle createBitmap(int width, int height, int bitsPerPixel);
 
 GdiHandle getStockObject(int which);
 GdiObjectType objectType(GdiHandle object);

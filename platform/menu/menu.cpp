@@ -111,6 +111,18 @@ int getMenuString(Hmenu menu, std::uint32_t item, char* buffer, int size, std::u
     return static_cast<int>(count);
 }
 
+bool setMenuItemBitmaps(Hmenu menu, std::uint32_t item, std::uint32_t flags, GdiHandle unchecked,
+                        GdiHandle checked) {
+    return changeItems(menu, [&](std::vector<MenuItem>& items) {
+        int at = indexOf(items, item, flags);
+        if (at < 0)
+            return false;
+        items[static_cast<std::size_t>(at)].unchecked = unchecked;
+        items[static_cast<std::size_t>(at)].checked = checked;
+        return true;
+    });
+}
+
 std::uintptr_t getMenuItemID(Hmenu menu, int position) {
     auto items = itemsOf(menu);
     if (!items || position < 0 || position >= static_cast<int>(items->size()))

@@ -17,6 +17,8 @@ struct MenuItem {
     std::uint32_t flags = 0; // MF_* of the item's state and kind
     std::uintptr_t id = 0;
     std::string text;
+    GdiHandle unchecked = nullptr; // setMenuItemBitmaps; not owned
+    GdiHandle checked = nullptr;
 };
 
 std::optional<std::vector<MenuItem>> itemsOf(Hmenu);

@@ -5,6 +5,7 @@
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/label.h"
+#include "platform/gdi/blit.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/gdi/text.h"
 #include "platform/menu/menu.h"
@@ -102,6 +103,21 @@ void moveHot(Hwnd window, Popup& popup, int direction) {
     }
 }
 
+// An item's own check-column bitmap, centred in the column.
+void drawBitmap(DcHandle dc, GdiHandle bitmap, const Rect& box) {
+    BitmapInfo info;
+    if (!getObject(bitmap, info))
+        return;
+    DcHandle source = createCompatibleDc();
+    GdiHandle old = selectObject(source, bitmap);
+    if (old) {
+        bitBlt(dc, box.left + (box.width() - info.width) / 2, box.top + (box.height() - info.height) / 2,
+               info.width, info.height, source, 0, 0, SRCCOPY);
+        selectObject(source, old);
+    }
+    deleteDc(source);
+}
+
 void paintItem(DcHandle dc, const MenuItem& item, const Rect& r, bool hot) {
     if (item.flags & MF_SEPARATOR) {
         Rect line{r.left + 1, r.top + kSeparatorHeight / 2 - 1, r.right - 1,
@@ -122,8 +138,10 @@ void paintItem(DcHandle dc, const MenuItem& item, const Rect& r, bool hot) {
         bold = createFont(spec);
         old = selectObject(dc, bold);
     }
-    if (item.flags & MF_CHECKED) {
-        Rect box{r.left, r.top, r.left + kCheckColumn, r.bottom};
+    Rect box{r.left, r.top, r.left + kCheckColumn, r.bottom};
+    if (GdiHandle bitmap = (item.flags & MF_CHECKED) ? item.checked : item.unchecked) {
+        drawBitmap(dc, bitmap, box);
+    } else if (item.flags & MF_CHECKED) {
         ColorRef mark = getSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         GdiHandle brush = createSolidBrush(mark);
         static constexpr int tops[7] = {2, 3, 4, 3, 2, 1, 0};
@@ -275,6 +293,10 @@ std::intptr_t trackPopupMenu(Hmenu menu, std::uint32_t flags, std::int32_t x, st
     if (!items)
         return 0;
     Size size = menuSize(*items);
+    if (flags & TPM_RIGHTALIGN)
+        x -= size.cx;
+    else if (flags & TPM_CENTERALIGN)
+        x -= size.cx / 2;
     Popup popup;
     popup.menu = menu;
     Hwnd window = createWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, x, y,

@@ -32,10 +32,22 @@ struct Sheet {
     std::vector<Page> pages;
     int current = -1;
     bool modeless = false;
-    bool ended = false; // a modeless sheet that was closed
+    bool ended = false;   // a modeless sheet that was closed
+    bool visible = false; // its template asked for WS_VISIBLE
     Hwnd tab = 0;
     Rect pageArea; // where pages sit, sheet client coordinates
 };
+
+// The style of a template, its first four bytes.
+std::uint32_t readStyle(const std::vector<std::uint8_t>& bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+void writeStyle(std::vector<std::uint8_t>& bytes, std::uint32_t style) {
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(style >> (8 * i));
+}
 
 Sheet* sheetOf(Hwnd hwnd) {
     return reinterpret_cast<Sheet*>(getWindowLongPtr(hwnd, DWLP_USER));
@@ -263,7 +275,7 @@ std::vector<std::uint8_t> sheetTemplate(const PROPSHEETHEADERA& header, const Re
     int width = page.width() + 2 * kMargin + 4;
     int tabBottom = kMargin + tabHeight + page.height() + 4;
     int height = tabBottom + kMargin + kButtonHeight + kMargin;
-    std::uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
+    std::uint32_t style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
     DialogTemplate t(style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, {0, 0, width, height},
                      header.pszCaption ? header.pszCaption : "");
     t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom},
@@ -315,6 +327,13 @@ Hwnd createSheet(const PROPSHEETHEADERA& header) {
     if (state->pages.empty())
         return 0;
     std::vector<std::uint8_t> bytes = sheetTemplate(header, largestPage(state->pages));
+    PFNPROPSHEETCALLBACK callback = (header.dwFlags & PSH_USECALLBACK) ? header.pfnCallback : nullptr;
+    if (callback)
+        callback(0, PSCB_PRECREATE, reinterpret_cast<LParam>(bytes.data()));
+    // Shown only once its first page is in place.
+    std::uint32_t style = readStyle(bytes);
+    state->visible = style & WS_VISIBLE;
+    writeStyle(bytes, style & ~WS_VISIBLE);
     Hwnd sheet = createDialogIndirectParam(bytes, header.hwndParent, &sheetProc, 0);
     if (!sheet)
         return 0;
@@ -334,6 +353,10 @@ Hwnd createSheet(const PROPSHEETHEADERA& header) {
     Rect display{0, 0, tabRect.width(), tabRect.height()};
     sendMessage(kept->tab, TCM_ADJUSTRECT, 0, reinterpret_cast<LParam>(&display));
     kept->pageArea = offsetRect(display, origin.x, origin.y);
+    if (callback)
+        callback(sheet, PSCB_INITIALIZED, 0);
+    if (!isWindow(sheet))
+        return 0;
     int start = static_cast<int>(std::min<std::uint32_t>(header.nStartPage, kept->pages.size() - 1));
     selectPage(sheet, start, false);
     return sheet;
@@ -348,7 +371,8 @@ std::intptr_t propertySheet(const PROPSHEETHEADERA& header) {
     if (!sheet)
         return -1;
     if (header.dwFlags & PSH_MODELESS) {
-        showWindow(sheet, SW_SHOW);
+        if (Sheet* state = sheetOf(sheet); state && state->visible)
+            showWindow(sheet, SW_SHOW);
         return static_cast<std::intptr_t>(sheet);
     }
     return dialogs::runModal(sheet, header.hwndParent, &pageKey);

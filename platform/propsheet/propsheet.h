@@ -26,8 +26,17 @@ constexpr std::uint32_t PSH_DEFAULT = 0x0000;
 constexpr std::uint32_t PSH_PROPSHEETPAGE = 0x0008;
 constexpr std::uint32_t PSH_WIZARD = 0x0020;
 constexpr std::uint32_t PSH_NOAPPLYNOW = 0x0080;
+constexpr std::uint32_t PSH_USECALLBACK = 0x0100;
 constexpr std::uint32_t PSH_HASHELP = 0x0200;
 constexpr std::uint32_t PSH_MODELESS = 0x0400;
+
+// The sheet's callback (PSH_USECALLBACK): PSCB_PRECREATE before the sheet's window is made, with
+// lParam the sheet's dialog template, whose style the callback may change (a sheet made without
+// WS_VISIBLE is shown by its caller); PSCB_INITIALIZED once the window and its tab control exist,
+// before the first page is made.
+constexpr std::uint32_t PSCB_INITIALIZED = 1;
+constexpr std::uint32_t PSCB_PRECREATE = 2;
+using PFNPROPSHEETCALLBACK = int(PLATFORM_CALLBACK*)(Hwnd sheet, std::uint32_t message, LParam lParam);
 
 constexpr std::uint32_t PSN_SETACTIVE = static_cast<std::uint32_t>(-200);
 constexpr std::uint32_t PSN_KILLACTIVE = static_cast<std::uint32_t>(-201);
@@ -82,7 +91,7 @@ struct PROPSHEETHEADERA {
         const char* pStartPage; // not taken
     };
     const PROPSHEETPAGEA* ppsp = nullptr;
-    void* pfnCallback = nullptr; // not called
+    PFNPROPSHEETCALLBACK pfnCallback = nullptr; // with PSH_USECALLBACK
 };
 
 struct PSHNOTIFY {

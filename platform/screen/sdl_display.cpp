@@ -11,6 +11,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/gdi/window_surface.h"
 #include "platform/screen/keymap.h"
+#include "platform/window/childwindow.h"
 #include "platform/window/display.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
@@ -428,7 +429,12 @@ private:
     void deliverWindowEvent(Hwnd hwnd, const SDL_WindowEvent& window) {
         switch (window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            postMessage(hwnd, WM_CLOSE, 0, 0);
+            // The frame's close button and minimise button are system commands, as the system's
+            // caption buttons are.
+            postMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            postMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // A disabled window (the owner of a modal dialog) does not take the activation.

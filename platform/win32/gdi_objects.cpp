@@ -27,9 +27,13 @@ GdiHandle createFont(const FontSpec& spec) {
 }
 
 GdiHandle createBitmap(int width, int height) {
-    if (width <= 0 || height <= 0)
+    return createBitmap(width, height, 32);
+}
+
+GdiHandle createBitmap(int width, int height, int bitsPerPixel) {
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 32 && bitsPerPixel != 1))
         return nullptr;
-    return fromWin32(CreateBitmap(width, height, 1, 32, nullptr));
+    return fromWin32(CreateBitmap(width, height, 1, bitsPerPixel, nullptr));
 }
 
 bool getObject(GdiHandle bitmap, BitmapInfo& out) {

@@ -1,4 +1,5 @@
-// Popup menus on Win32 (user32): the system's menus and its tracking loop.
+// Popup menus on Win32 (user32): the system's menus, its tracking loop, the windows' system menus
+// and the system's bitmaps.
 
 #include "platform/menu/menu.h"
 
@@ -59,6 +60,21 @@ std::uint32_t getMenuState(Hmenu menu, std::uint32_t item, std::uint32_t flags) 
 
 int getMenuString(Hmenu menu, std::uint32_t item, char* buffer, int size, std::uint32_t flags) {
     return GetMenuStringA(native(menu), item, buffer, size, flags);
+}
+
+bool setMenuItemBitmaps(Hmenu menu, std::uint32_t item, std::uint32_t flags, GdiHandle unchecked,
+                        GdiHandle checked) {
+    return SetMenuItemBitmaps(native(menu), item, flags, reinterpret_cast<HBITMAP>(unchecked),
+                              reinterpret_cast<HBITMAP>(checked));
+}
+
+Hmenu getSystemMenu(Hwnd window, bool revert) {
+    return reinterpret_cast<Hmenu>(GetSystemMenu(toWin32(window), revert));
+}
+
+GdiHandle loadBitmap(std::uintptr_t instance, std::uintptr_t id) {
+    return reinterpret_cast<GdiHandle>(
+        LoadBitmapA(reinterpret_cast<HINSTANCE>(instance), MAKEINTRESOURCEA(id)));
 }
 
 std::uintptr_t getMenuItemID(Hmenu menu, int position) {

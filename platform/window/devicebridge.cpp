@@ -13,8 +13,6 @@ namespace platform {
 namespace {
 
 // Interface records carry the device-node number at byte 12, where device-node records carry it.
-constexpr std::uint32_t DBT_DEVTYP_DEVICEINTERFACE = 0x0005;
-
 DevBroadcastDevnode recordFor(std::uint32_t deviceType, std::uint32_t devInst) {
     DevBroadcastDevnode record{};
     record.header.size = sizeof record;

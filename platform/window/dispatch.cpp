@@ -1,11 +1,19 @@
 #include "platform/base/lasterror.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/syscolor.h"
 #include "platform/time/time.h"
 #include "platform/window/childwindow.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
 #include "platform/window/state.h"
+#include "platform/window/systemmenu_hook.h"
 #include "platform/window/window.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
 
 namespace platform {
 
@@ -61,6 +69,17 @@ std::uint32_t characterOf(std::uint32_t vk, bool shift, bool ctrl) {
     return 0;
 }
 
+constexpr std::uint32_t SC_KEYMENU = 0xF100;
+
+std::atomic<windowing::SystemMenuHandler> g_systemMenu{nullptr};
+
+Hwnd topLevelOf(Hwnd hwnd) {
+    Hwnd topLevel = hwnd;
+    while (isWindow(topLevel) && (getWindowLong(topLevel, GWL_STYLE) & WS_CHILD))
+        topLevel = getParent(topLevel);
+    return topLevel;
+}
+
 bool isDown(std::uint32_t vk) {
     return getKeyState(vk) & 0x8000;
 }
@@ -73,6 +92,14 @@ Hcursor classCursorOf(Hwnd hwnd) {
 }
 
 } // namespace
+
+namespace windowing {
+
+void setSystemMenuHandler(SystemMenuHandler handler) {
+    g_systemMenu = handler;
+}
+
+} // namespace windowing
 
 bool translateMessage(const Msg& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
@@ -154,6 +181,24 @@ bool setRedraw(Hwnd hwnd, bool redraw) {
     return true;
 }
 
+// The system's colours of a control: window text on the window colour for edits and lists, on the
+// button face for the rest; a brush of that colour, kept for the process.
+LResult defaultControlColors(std::uint32_t message, WParam dc) {
+    int background = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                     : message == WM_CTLCOLORSCROLLBAR                           ? COLOR_SCROLLBAR
+                                                                                 : COLOR_BTNFACE;
+    auto handle = reinterpret_cast<DcHandle>(dc);
+    setTextColor(handle, getSysColor(COLOR_WINDOWTEXT));
+    setBkColor(handle, getSysColor(background));
+    static std::mutex mutex;
+    static std::map<int, GdiHandle> brushes;
+    std::lock_guard lock(mutex);
+    GdiHandle& brush = brushes[background];
+    if (!brush)
+        brush = createSolidBrush(getSysColor(background));
+    return reinterpret_cast<LResult>(brush);
+}
+
 } // namespace
 
 LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -174,17 +219,20 @@ LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lP
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             sendMessage(hwnd, WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_KEYMENU && g_systemMenu.load())
+            g_systemMenu.load()(hwnd);
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+Space: the system menu of the top-level window.
+        if (wParam == ' ')
+            sendMessage(topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return 0;
     case WM_CLOSE:
         destroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (static_cast<std::uint32_t>(lParam) & KF_ALTCONTEXT)) {
-            Hwnd topLevel = hwnd;
-            while (isWindow(topLevel) && (getWindowLong(topLevel, GWL_STYLE) & WS_CHILD))
-                topLevel = getParent(topLevel);
-            sendMessage(topLevel, WM_CLOSE, 0, 0);
-        }
+        if (wParam == VK_F4 && (static_cast<std::uint32_t>(lParam) & KF_ALTCONTEXT))
+            sendMessage(topLevelOf(hwnd), WM_CLOSE, 0, 0);
         return 0;
     case WM_PAINT:
         endPaint(hwnd, beginPaint(hwnd));
@@ -193,6 +241,14 @@ LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lP
         if ((wParam & 0xFFFF) != WA_INACTIVE)
             setFocus(hwnd);
         return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return defaultControlColors(message, wParam);
     case WM_SETCURSOR:
         if ((lParam & 0xFFFF) == HTCLIENT) {
             if (Hcursor cursor = classCursorOf(hwnd)) {

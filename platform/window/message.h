@@ -50,7 +50,10 @@ LResult dispatchMessage(const Msg&);
 LResult callWindowProc(Hwnd, std::uint32_t message, WParam, LParam);
 // WM_CLOSE destroys the window, Alt+F4 (WM_SYSKEYDOWN) sends WM_CLOSE to the top-level window,
 // WM_PAINT validates, an activating WM_ACTIVATE takes the focus, WM_NCCREATE allows creation,
-// WM_SETCURSOR over the client area applies the class cursor (if any). Everything else returns 0.
+// WM_SETCURSOR over the client area applies the class cursor (if any), WM_CTLCOLOR* sets the
+// system's text and background colours of the control's kind on the DC and returns a brush of the
+// background (the window colour for edits and lists, the button face otherwise). Everything else
+// returns 0.
 LResult defWindowProc(Hwnd, std::uint32_t message, WParam, LParam);
 
 // A timer of the calling thread. Without window the id names an existing thread timer to replace, and
