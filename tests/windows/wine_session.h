@@ -41,6 +41,12 @@ public:
     WineOutcome run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::seconds limit = std::chrono::seconds(90));
 
+    // Keeps the prefix's Wine session for good (wineserver -p), started by a first program whose
+    // standard error the session's services inherit, so that winedevice.exe with the drivers writes
+    // their DbgPrint traces (and Wine's kernel fixmes) to `kernelLog`. Drivers and the simulated bus
+    // then stay loaded between the programs.
+    void keepKernel(const std::filesystem::path& kernelLog) const;
+
     const std::string& arch() const { return m_arch; }
     std::filesystem::path binFile(const std::string& name) const;
     const std::filesystem::path& folder() const { return m_folder; }
