@@ -7,17 +7,26 @@
 //
 // Plain constant data: the kernel driver reads it at any level.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace simbus {
 
+// One configuration descriptor with everything below it (wTotalLength bytes).
+struct UsbConfiguration {
+    const std::uint8_t* bytes;
+    std::uint16_t length;
+};
+
+inline constexpr std::uint8_t kMaxConfigurations = 2;
+
 struct UsbIdentity {
     std::uint32_t mode;
     const std::uint8_t* deviceDescriptor; // 18 bytes
-    const std::uint8_t* configuration;    // wTotalLength bytes
-    std::uint16_t configurationLength;
-    const char16_t* maker;   // string 1
-    const char16_t* product; // string 2
+    UsbConfiguration configurations[kMaxConfigurations];
+    std::uint8_t configurationCount; // as the device descriptor's bNumConfigurations
+    const char16_t* maker;           // string 1
+    const char16_t* product;         // string 2
     // The system's ids, each NUL-terminated in a list that ends with an empty one.
     const char16_t* deviceId;
     const char16_t* hardwareIds;

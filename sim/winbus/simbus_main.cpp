@@ -24,9 +24,11 @@ namespace {
 
 constexpr const char* kUsage = R"USAGE(usage: simbus COMMAND ...
 
-  install DIR          install the simulated bus (DIR\simbus.inf, a root device) and the
+  install DIR          install the simulated bus (DIR\simbus.inf, a root device), the
                        flash-update driver for the interface's update mode (DIR\kbx3up.inf)
-  plug [--mode N]      plug the interface in, in mode N (6, the update mode, unless given), and wait
+                       and the kernel audio driver's stand-in for its audio and ASIO modes
+                       (DIR\arcus12u.inf)
+  plug [--mode N]      plug the interface in, in mode N (1 to 6; 6, the update mode, unless given), and wait
                        until the system has started it
   unplug               pull it out, and wait until the system has removed it
   mode N               switch it to mode N, as its firmware does: it leaves and arrives again
@@ -161,14 +163,16 @@ int installFailed(const char* what, HDEVINFO set) {
 }
 
 // The bus is a root device: made with SetupAPI, registered, then given its driver from its INF,
-// as a device installer does it. The flash driver's INF joins the system's, so the interface finds
-// its driver when it arrives in the update mode.
+// as a device installer does it. The function drivers' INF files join the system's, so the
+// interface finds its driver when it arrives, in the update mode and in the audio modes.
 int install(const std::string& dir) {
-    std::string functionInf = dir + "\\kbx3up.inf";
     char installed[MAX_PATH];
-    if (!SetupCopyOEMInfA(functionInf.c_str(), dir.c_str(), SPOST_PATH, 0, installed, MAX_PATH, nullptr,
-                          nullptr))
-        return installFailed("copying kbx3up.inf", INVALID_HANDLE_VALUE);
+    for (const char* inf : {"kbx3up.inf", "arcus12u.inf"}) {
+        std::string functionInf = dir + "\\" + inf;
+        if (!SetupCopyOEMInfA(functionInf.c_str(), dir.c_str(), SPOST_PATH, 0, installed, MAX_PATH, nullptr,
+                              nullptr))
+            return installFailed((std::string("copying ") + inf).c_str(), INVALID_HANDLE_VALUE);
+    }
     HDEVINFO set = SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_SYSTEM, nullptr);
     if (set == INVALID_HANDLE_VALUE)
         return installFailed("SetupDiCreateDeviceInfoList", set);
@@ -203,7 +207,7 @@ int install(const std::string& dir) {
     if (bus == INVALID_HANDLE_VALUE)
         return fail("the bus was installed but its device did not appear within 30 s");
     CloseHandle(bus);
-    std::printf("simbus: installed the bus and the flash-update driver (%s)\n", installed);
+    std::printf("simbus: installed the bus, the flash-update driver and the kernel audio driver\n");
     return kDone;
 }
 

@@ -71,9 +71,10 @@ NTSTATUS serveDescriptor(Child* child, URB* urb) {
     if (r.DescriptorType == USB_DEVICE_DESCRIPTOR_TYPE && r.Index == 0) {
         bytes = identity->deviceDescriptor;
         size = 18;
-    } else if (r.DescriptorType == USB_CONFIGURATION_DESCRIPTOR_TYPE && r.Index == 0) {
-        bytes = identity->configuration;
-        size = identity->configurationLength;
+    } else if (r.DescriptorType == USB_CONFIGURATION_DESCRIPTOR_TYPE &&
+               r.Index < identity->configurationCount) {
+        bytes = identity->configurations[r.Index].bytes;
+        size = identity->configurations[r.Index].length;
     } else if (r.DescriptorType == USB_STRING_DESCRIPTOR_TYPE && r.Index <= 2) {
         const char16_t* text = r.Index == 0 ? u"\u0409" : r.Index == 1 ? identity->maker : identity->product;
         r.TransferBufferLength = writeString(text, out, room);
@@ -90,6 +91,23 @@ NTSTATUS serveDescriptor(Child* child, URB* urb) {
     return STATUS_SUCCESS;
 }
 
+const simbus::UsbConfiguration* configurationOf(const simbus::UsbIdentity* identity, UCHAR value) {
+    for (UCHAR i = 0; i < identity->configurationCount; ++i)
+        if (identity->configurations[i].bytes[5] == value)
+            return &identity->configurations[i];
+    return nullptr;
+}
+
+// The class of an interface's first alternate setting in a configuration, 0 when it has none.
+UCHAR interfaceClass(const simbus::UsbConfiguration& configuration, UCHAR number) {
+    const UCHAR* bytes = configuration.bytes;
+    for (ULONG at = 0; at + 2 <= configuration.length && bytes[at] >= 2; at += bytes[at])
+        if (bytes[at + 1] == USB_INTERFACE_DESCRIPTOR_TYPE && at + 9 <= configuration.length &&
+            bytes[at + 2] == number && bytes[at + 3] == 0)
+            return bytes[at + 5];
+    return 0;
+}
+
 NTSTATUS serveSelect(Child* child, URB* urb) {
     auto& r = urb->UrbSelectConfiguration;
     constexpr SIZE_T kBase = sizeof(struct _URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
@@ -102,8 +120,9 @@ NTSTATUS serveSelect(Child* child, URB* urb) {
         urb->UrbHeader.Status = USBD_STATUS_SUCCESS;
         return STATUS_SUCCESS;
     }
-    UCHAR value = child->identity->configuration[5];
-    if (r.ConfigurationDescriptor->bConfigurationValue != value) {
+    UCHAR value = r.ConfigurationDescriptor->bConfigurationValue;
+    const simbus::UsbConfiguration* chosen = configurationOf(child->identity, value);
+    if (!chosen) {
         urb->UrbHeader.Status = kBadConfiguration;
         return STATUS_INVALID_PARAMETER;
     }
@@ -116,7 +135,9 @@ NTSTATUS serveSelect(Child* child, URB* urb) {
         if (at + kEntryBase > r.Hdr.Length || info->Length < kEntryBase || at + info->Length > r.Hdr.Length)
             return badRequest(urb);
         info->InterfaceHandle = reinterpret_cast<USBD_INTERFACE_HANDLE>(ULONG_PTR(0x1000 + handle++));
-        info->Class = 0xFF; // the update mode's one interface is vendor-specific, without endpoints
+        // Alternate setting 0 of each interface: the update mode's vendor-specific one and the audio
+        // modes' AudioControl and zero-bandwidth streaming settings have no endpoints.
+        info->Class = interfaceClass(*chosen, info->InterfaceNumber);
         info->NumberOfPipes = 0;
         at += info->Length;
     }

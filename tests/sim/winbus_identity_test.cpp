@@ -1,6 +1,7 @@
 // The simulated USB bus for Windows reports the interface under the identity the Linux catalogue
 // gives it: the same descriptors, strings and product id in every mode the bus simulates, and
-// the hardware ids the flash driver's INF matches in the update mode.
+// the hardware ids the drivers' INF files match: the flash driver's in the update mode, the kernel
+// audio driver's in the audio and ASIO modes.
 
 #include "sim/catalog/products.h"
 #include "sim/kernel/sim_device.h"
@@ -51,12 +52,15 @@ TEST(WinBusIdentities, EveryModeOfTheBusIsTheCataloguesInterface) {
         sim::SimDevice device(*product, *sim::findPersonality(*product, int(mode)));
         EXPECT_EQ(identity->mode, mode);
         EXPECT_EQ(bytes(identity->deviceDescriptor, 18), device.usbDeviceDescriptor());
-        EXPECT_EQ(bytes(identity->configuration, identity->configurationLength),
-                  device.usbConfigurationDescriptor());
+        auto raw = sim::descriptorsOf(*product, *sim::findPersonality(*product, int(mode)));
+        ASSERT_EQ(identity->configurationCount, raw.configurations.size());
+        for (size_t c = 0; c < raw.configurations.size(); ++c)
+            EXPECT_EQ(bytes(identity->configurations[c].bytes, identity->configurations[c].length),
+                      raw.configurations[c]);
         EXPECT_EQ(stringDescriptor(identity->maker), device.usbStringDescriptor(1));
         EXPECT_EQ(stringDescriptor(identity->product), device.usbStringDescriptor(2));
     }
-    EXPECT_EQ(simulated, 1); // the update mode, so far
+    EXPECT_EQ(simulated, 6);
     EXPECT_EQ(simbus::identityOf(0), nullptr);
     EXPECT_EQ(simbus::identityOf(7), nullptr);
 }
@@ -70,4 +74,17 @@ TEST(WinBusIdentities, TheUpdateModesIdsAreTheOnesTheFlashDriversInfNames) {
     EXPECT_EQ(idList(update->compatibleIds),
               (std::vector<std::u16string>{u"USB\\Class_FF&SubClass_00&Prot_00", u"USB\\Class_FF&SubClass_00",
                                            u"USB\\Class_FF"}));
+}
+
+TEST(WinBusIdentities, TheAudioModesIdsAreTheOnesTheAudioDriversInfNames) {
+    for (uint32_t mode = 1; mode <= 5; ++mode) {
+        SCOPED_TRACE(mode);
+        const simbus::UsbIdentity* identity = simbus::identityOf(mode);
+        ASSERT_NE(identity, nullptr);
+        std::u16string product = u"USB\\VID_1D2A&PID_001" + std::u16string(1, char16_t(u'0' + mode - 1));
+        EXPECT_EQ(std::u16string(identity->deviceId), product);
+        EXPECT_EQ(idList(identity->hardwareIds),
+                  (std::vector<std::u16string>{product + u"&REV_0100", product}));
+        EXPECT_EQ(idList(identity->compatibleIds).front(), u"USB\\Class_01&SubClass_01&Prot_00");
+    }
 }

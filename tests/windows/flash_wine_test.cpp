@@ -131,27 +131,8 @@ protected:
             << "build the Windows programs first (scripts/windows build)";
     }
 
-    // The session for good, started by a first program whose standard error the session's services
-    // (and so winedevice.exe with the drivers) inherit, with Wine's debug output of DbgPrint on.
-    static void startKernel() {
-        ::setenv("WINEPREFIX", s_session->prefix().c_str(), 1);
-        arcus_test::runWithLimit({"wineserver", "-p"}, std::chrono::seconds(30));
-        std::string loader = s_session->arch() == "x64" ? "/usr/lib/wine/wine64" : "wine";
-        pid_t pid = fork();
-        if (pid == 0) {
-            // DbgPrint is debugstr's; RtlAssert is a stub of ntdll's that reports itself as a fixme.
-            ::setenv("WINEDEBUG", "-all,warn+debugstr,fixme+ntdll", 1);
-            int null = ::open("/dev/null", O_RDWR);
-            int log = ::open(kernelLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(log, 2);
-            execlp(loader.c_str(), loader.c_str(), "C:\\arcus\\drivers\\simbus.exe", "state", nullptr);
-            _exit(127);
-        }
-        waitpid(pid, nullptr, 0);
-        ::unsetenv("WINEPREFIX");
-    }
+    // The session for good, its drivers' traces in the kernel log (WineSession::keepKernel).
+    static void startKernel() { s_session->keepKernel(kernelLog()); }
     static fs::path kernelLog() { return s_session->folder() / "kernel.log"; }
     static std::vector<std::string> traces() { return driverTraces(slurp(kernelLog())); }
 
@@ -224,14 +205,11 @@ TEST_F(WineFlash, TheBusAndTheDriverLoadAndTheDriverConfiguresTheInterface) {
     EXPECT_EQ(info.status, 0) << describe(info); // \\.\KBX3Update opens
 }
 
-TEST_F(WineFlash, TheBusTakesModeSixAndRefusesTheModesItDoesNotSimulate) {
+TEST_F(WineFlash, TheBusKeepsModeSixAndRefusesModesTheInterfaceHasNot) {
     long plugs = state()["plugs"];
     WineOutcome same = simbus({"mode", "6"});
     EXPECT_EQ(same.out, "simbus: the interface is plugged in, in mode 6, and started\n") << describe(same);
     EXPECT_EQ(state()["plugs"], plugs); // already in mode 6: it stays
-    WineOutcome audio = simbus({"mode", "3"});
-    EXPECT_EQ(audio.status, 1);
-    EXPECT_EQ(audio.err, "simbus: mode 3 is not simulated on this bus\n") << describe(audio);
     WineOutcome none = simbus({"mode", "7"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "simbus: the interface has no mode 7 (modes 1 to 6)\n") << describe(none);

@@ -76,6 +76,26 @@ std::string unixLineEnds(const std::string& text) {
 
 } // namespace
 
+void WineSession::keepKernel(const fs::path& kernelLog) const {
+    ::setenv("WINEPREFIX", m_prefix.c_str(), 1);
+    runWithLimit({"wineserver", "-p"}, std::chrono::seconds(30));
+    std::string loader = m_arch == "x64" ? "/usr/lib/wine/wine64" : "wine";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // DbgPrint is debugstr's; RtlAssert is a stub of ntdll's that reports itself as a fixme.
+        ::setenv("WINEDEBUG", "-all,warn+debugstr,fixme+ntdll", 1);
+        int null = ::open("/dev/null", O_RDWR);
+        int log = ::open(kernelLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(log, 2);
+        execlp(loader.c_str(), loader.c_str(), "C:\\arcus\\drivers\\simbus.exe", "state", nullptr);
+        _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    ::unsetenv("WINEPREFIX");
+}
+
 WineOutcome runWithLimit(const std::vector<std::string>& command, std::chrono::seconds limit) {
     static std::atomic<int> serial{0};
     fs::path base =

@@ -45,6 +45,12 @@ public:
     // carrying out the moves and deletions recorded for the restart. False when wineboot failed.
     bool restart();
 
+    // Keeps the prefix's Wine session for good (wineserver -p), started by a first program whose
+    // standard error the session's services inherit, so that winedevice.exe with the drivers writes
+    // their DbgPrint traces (and Wine's kernel fixmes) to `kernelLog`. Drivers and the simulated bus
+    // then stay loaded between the programs.
+    void keepKernel(const std::filesystem::path& kernelLog) const;
+
     const std::string& arch() const { return m_arch; }
     std::filesystem::path binFile(const std::string& name) const;
     const std::filesystem::path& folder() const { return m_folder; }
