@@ -1,14 +1,13 @@
 #include "setup/setupdialog.h"
 
-#include "framework/application.h"
 #include "platform/controls/button.h"
 #include "platform/dialog/dialog.h"
 #include "platform/menu/menu.h"
-#include "platform/time/time.h"
 #include "platform/window/input.h"
 #include "setup/agreement.h"
 #include "setup/dialogtemplates.h"
 #include "setup/messages.h"
+#include "setup/progressanimation.h"
 #include "setup/setuppicture.h"
 
 #include <initializer_list>
@@ -30,11 +29,6 @@ void moveBy(std::initializer_list<const fw::CWindow*> windows, int dx, int dy) {
 void resizeBy(const fw::CWindow& dialog, int dx, int dy) {
     Rect r = dialog.GetWindowRect();
     dialog.SetWindowPos(0, 0, 0, r.width() + dx, r.height() + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// Makes the button the dialog's default push button, or takes the style away.
-void setDefault(const fw::CButton& button, bool isDefault) {
-    button.SendMessage(BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
 }
 
 } // namespace
@@ -164,24 +158,11 @@ void SetupDialog::install() {
     m_status.ShowWindow(SW_SHOW);
     m_install.ShowWindow(SW_HIDE);
     m_status.SetWindowText("");
-    animateWhileRunning();
+    animateWhileRunning(m_thread, m_sink, m_progress, kAnimationMs);
     m_thread.join();
     setCursor(cursor);
     m_working = false;
     showOutcome();
-}
-
-void SetupDialog::animateWhileRunning() {
-    int counter = 0;
-    while (m_thread.running()) {
-        if (!m_installer->error()) {
-            m_progress.SetPos(counter);
-            counter = counter == 99 ? 0 : counter + 1;
-        }
-        fw::PumpWaitingMessages();
-        sleepMs(kAnimationMs);
-    }
-    fw::PumpWaitingMessages(); // what the worker posted last
 }
 
 void SetupDialog::showOutcome() {
@@ -193,7 +174,7 @@ void SetupDialog::showOutcome() {
     if (!m_installer->finished())
         return; // the worker has ended the dialog
     m_install.ShowWindow(SW_HIDE);
-    setDefault(m_install, false);
+    setDefaultButton(m_install, false);
     m_final.ShowWindow(SW_SHOW);
     const fw::CButton* next = &m_exit;
     if (m_installer->rebootNeeded()) {
@@ -205,7 +186,7 @@ void SetupDialog::showOutcome() {
         m_final.SetWindowText(kMsgFinishedNoReboot);
     }
     SendMessage(DM_SETDEFID, static_cast<fw::WParam>(next->GetDlgCtrlID()));
-    setDefault(*next, true);
+    setDefaultButton(*next, true);
     next->SetFocus();
 }
 

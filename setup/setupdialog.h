@@ -52,7 +52,6 @@ private:
     void leaveOutPicture();
     void leaveOutAgreement();
     void install();
-    void animateWhileRunning();
     void showOutcome();
     void exitClicked();
     void rebootClicked();

@@ -1,12 +1,11 @@
 #include "setup/uninstalldialog.h"
 
-#include "framework/application.h"
 #include "platform/controls/button.h"
 #include "platform/dialog/dialog.h"
-#include "platform/time/time.h"
 #include "platform/window/input.h"
 #include "setup/dialogtemplates.h"
 #include "setup/messages.h"
+#include "setup/progressanimation.h"
 
 namespace setup {
 
@@ -17,10 +16,6 @@ namespace {
 constexpr std::uintptr_t kStartTimer = 1;
 constexpr std::uint32_t kStartDelayMs = 300;
 constexpr std::uint32_t kAnimationMs = 5;
-
-void setDefault(const fw::CButton& button, bool isDefault) {
-    button.SendMessage(BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
-}
 
 } // namespace
 
@@ -96,17 +91,8 @@ void UninstallDialog::run() {
     m_progress.SetRange(0, 99);
     m_progress.ShowWindow(SW_SHOW);
     m_status.ShowWindow(SW_SHOW);
-    int counter = 0;
-    while (m_thread.running()) {
-        if (!m_sink.paused.load()) {
-            m_progress.SetPos(counter);
-            counter = counter == 99 ? 0 : counter + 1;
-        }
-        fw::PumpWaitingMessages();
-        sleepMs(kAnimationMs);
-    }
+    animateWhileRunning(m_thread, m_sink, m_progress, kAnimationMs);
     m_thread.join();
-    fw::PumpWaitingMessages(); // what the worker posted last
     setCursor(cursor);
     m_working = false;
     showOutcome();
@@ -132,8 +118,8 @@ void UninstallDialog::showOutcome() {
         m_reboot.EnableWindow(false);
         m_reboot.ShowWindow(SW_HIDE);
     }
-    setDefault(m_reboot, next == &m_reboot);
-    setDefault(m_exit, next == &m_exit);
+    setDefaultButton(m_reboot, next == &m_reboot);
+    setDefaultButton(m_exit, next == &m_exit);
     SendMessage(DM_SETDEFID, static_cast<fw::WParam>(next->GetDlgCtrlID()));
     next->SetFocus();
     m_final.ShowWindow(SW_SHOW);
