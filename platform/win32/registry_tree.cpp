@@ -5,17 +5,25 @@
 #include "platform/registry/names.h"
 #include "platform/registry/tree.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform::registry {
 
 namespace {
 
+// A key still to visit: its parent's open key (shared by its siblings, closed with the last of
+// them) and its name, or the path below the tree's parent for the first.
 struct Pending {
-    std::string path; // below the parent given
+    std::shared_ptr<KeyObject> parent;
+    std::string path;
     std::string name;
     std::uint32_t depth;
 };
+
+std::shared_ptr<KeyObject> opened(Key key) {
+    return std::shared_ptr<KeyObject>(key, [](Key open) { closeKey(open); });
+}
 
 // Each value with one call, unless its data outgrows the buffer.
 Status readValues(Key key, std::vector<TreeValue>* values) {
@@ -56,18 +64,19 @@ Status subkeyNames(Key key, std::vector<std::string>* names) {
     }
 }
 
-// The key's values into `entry`, and its subkeys onto the stack, last first.
-Status visit(Key parent, const Pending& key, TreeKey* entry, std::vector<Pending>* stack) {
+// The key's values into `entry`, and its subkeys onto the stack, last first, each to be opened
+// below this key's handle rather than by its whole path.
+Status visit(const Pending& key, TreeKey* entry, std::vector<Pending>* stack) {
     Key open = nullptr;
-    if (Status s = openKey(parent, key.path, &open); s != kSuccess)
+    if (Status s = openKey(key.parent.get(), key.path, &open); s != kSuccess)
         return s;
+    std::shared_ptr<KeyObject> self = opened(open);
     std::vector<std::string> names;
     Status status = readValues(open, &entry->values);
     if (status == kSuccess)
         status = subkeyNames(open, &names);
-    closeKey(open);
     for (auto it = names.rbegin(); it != names.rend(); ++it)
-        stack->push_back({key.path.empty() ? *it : key.path + "\\" + *it, *it, key.depth + 1});
+        stack->push_back({self, *it, *it, key.depth + 1});
     return status;
 }
 
@@ -82,12 +91,14 @@ Status readTree(Key parent, const std::string& subPath, std::vector<TreeKey>* ke
     if (!keys)
         return kInvalidParameter;
     keys->clear();
-    std::vector<Pending> stack{{subPath, lastName(subPath), 0}};
+    // The root is not closed: a predefined handle, or the caller's.
+    std::shared_ptr<KeyObject> root(parent, [](Key) {});
+    std::vector<Pending> stack{{root, subPath, lastName(subPath), 0}};
     while (!stack.empty()) {
         Pending key = std::move(stack.back());
         stack.pop_back();
         TreeKey entry{key.name, key.depth, {}};
-        if (Status s = visit(parent, key, &entry, &stack); s != kSuccess) {
+        if (Status s = visit(key, &entry, &stack); s != kSuccess) {
             keys->clear();
             return s;
         }
