@@ -240,14 +240,22 @@ TEST_F(WineAudio, ThePanelsFormatAndControlsReachTheStandIn) {
 
 // A host holds the driver while the interface switches from its ASIO mode to its duplex mode: the
 // device it had goes and one with other channel counts arrives, so the driver asks the host for a
-// reset, and the host reloads it with the new device's figures.
+// reset, and the host reloads it with the new device's figures. The host makes its recording's
+// file once the driver has answered its first questions: the switch waits for that. The file is
+// the Windows host's own WAV writer's, its header valid from the start.
 TEST_F(WineAudio, AModeSwitchUnderARunningHostAsksItToReset) {
     registerDriver();
-    ASSERT_EQ(simbus({"mode", "5"}).status, 0);
+    ASSERT_EQ(simbus({"mode", "3"}).status, 0);
+    ASSERT_EQ(simbus({"mode", "5"}).status, 0); // at its own format again, 48 kHz
+    fs::path take = s_session->folder() / "take.wav";
+    fs::remove(take);
     auto host = std::async(std::launch::async, [&] {
-        return run("asiohost.exe", {"run", "--seconds", "12", "--json"});
+        return run("asiohost.exe",
+                   {"run", "--seconds", "8", "--record", arcus_test::windowsPath(take), "--json"});
     });
-    std::this_thread::sleep_for(std::chrono::seconds(5)); // the host has created and started the driver
+    for (int waited = 0; !fs::exists(take) && waited < 60000; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(fs::exists(take)) << "the host never got as far as its recording";
     EXPECT_EQ(simbus({"mode", "3"}).status, 0);
     WineOutcome ran = host.get();
     json report = json::parse(ran.out, nullptr, false);
@@ -256,6 +264,13 @@ TEST_F(WineAudio, AModeSwitchUnderARunningHostAsksItToReset) {
     EXPECT_EQ(report["resets"], 1);
     EXPECT_EQ(report["outputs"], 2);
     EXPECT_EQ(report["inputs"], 2);
+    std::ifstream in(take, std::ios::binary);
+    std::string wav((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav[22], 2); // channels
+    EXPECT_EQ(uint8_t(wav[24]) | uint8_t(wav[25]) << 8, 48000);
 }
 
 TEST_F(WineAudio, TheInterfacesGoWithTheUnplug) {
