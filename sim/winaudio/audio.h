@@ -8,6 +8,8 @@
 // by. It answers the library's requests on the control file (the interface path) and the stream
 // file (the path followed by "\IO") from the request core of sim/kernel/audio_requests.h, and the
 // control panel's property requests from the interface's property store. Streaming is not served.
+// Under Wine the stream file is served by a second device object of the driver's own
+// (stream_side.h), since Wine opens no name below a device.
 //
 // Threads and levels: dispatch routines at PASSIVE_LEVEL in the requester's context on Windows
 // (in winedevice.exe under Wine); AudioDevice::lock (a spin lock) serialises the core's requests,
@@ -25,7 +27,13 @@
 // "ArsA" as it reads in memory.
 constexpr ULONG kPoolTag = ULONG('A') | ULONG('r') << 8 | ULONG('s') << 16 | ULONG('A') << 24;
 
+// What a device object of the driver is; every extension starts with it.
+enum class DeviceKind : ULONG { function = 1, streamSide = 2 };
+
+struct StreamSide;
+
 struct AudioDevice {
+    DeviceKind kind; // function
     DEVICE_OBJECT* self;
     DEVICE_OBJECT* lower; // the PDO's stack below us
     DEVICE_OBJECT* pdo;
@@ -40,8 +48,12 @@ struct AudioDevice {
     sim::ArcusMixer* mixer;
     sim::PropertyStore* properties;
     sim::AudioCore core;
+    StreamSide* streamSide; // under Wine, made at the first start; null on Windows
 };
 
+inline DeviceKind kindOf(DEVICE_OBJECT* device) {
+    return *static_cast<DeviceKind*>(device->DeviceExtension);
+}
 inline AudioDevice* audioOf(DEVICE_OBJECT* device) {
     return static_cast<AudioDevice*>(device->DeviceExtension);
 }
@@ -52,7 +64,7 @@ NTSTATUS completeRequest(IRP* irp, NTSTATUS status, ULONG_PTR information = 0);
 NTSTATUS audioAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo);
 NTSTATUS audioPnp(AudioDevice* device, IRP* irp);
 
-// control.cpp: the requests of the two files.
-NTSTATUS audioControl(AudioDevice* device, IRP* irp);
-// Whether a file object is the stream file (opened as the path followed by "\IO").
+// control.cpp: the requests of the two files; `stream` for the stream file's.
+NTSTATUS audioControl(AudioDevice* device, IRP* irp, bool stream);
+// Whether a file object of the function device is the stream file (the path followed by "\IO").
 bool isStreamFile(const FILE_OBJECT* file);

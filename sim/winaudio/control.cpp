@@ -47,12 +47,14 @@ NTSTATUS statusOf(std::uint32_t error) {
 } // namespace
 
 bool isStreamFile(const FILE_OBJECT* file) {
+    if (!file)
+        return false;
     const UNICODE_STRING& name = file->FileName;
     return name.Length == 3 * sizeof(WCHAR) && name.Buffer[0] == L'\\' && (name.Buffer[1] | 0x20) == L'i' &&
            (name.Buffer[2] | 0x20) == L'o';
 }
 
-NTSTATUS audioControl(AudioDevice* device, IRP* irp) {
+NTSTATUS audioControl(AudioDevice* device, IRP* irp, bool stream) {
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
     ULONG inLength = stack->Parameters.DeviceIoControl.InputBufferLength;
@@ -66,7 +68,6 @@ NTSTATUS audioControl(AudioDevice* device, IRP* irp) {
         return completeRequest(irp, STATUS_INVALID_PARAMETER);
     if (carriesValuesOut(code) && inLength == 0 && !fetchCallerValues(irp, outLength))
         return completeRequest(irp, STATUS_INVALID_USER_BUFFER);
-    bool stream = isStreamFile(stack->FileObject);
     std::uint32_t returned = 0;
     KIRQL irql;
     KeAcquireSpinLock(&device->lock, &irql);

@@ -2,29 +2,50 @@
 
 #include "sim/winaudio/audio.h"
 
+#include "sim/winaudio/stream_side.h"
+
 #include "platform/base/callconv.h"
 
 namespace {
 
+// The stream side is no plug-and-play device: it takes no PnP, power or system requests.
+bool streamSide(DEVICE_OBJECT* device) {
+    return kindOf(device) == DeviceKind::streamSide;
+}
+
+NTSTATUS refused(IRP* irp) {
+    return completeRequest(irp, STATUS_INVALID_DEVICE_REQUEST);
+}
+
 NTSTATUS NTAPI dispatchPnp(DEVICE_OBJECT* device, IRP* irp) {
+    if (streamSide(device))
+        return refused(irp);
     return audioPnp(audioOf(device), irp);
 }
 
 // Power: passed down the stack; the PDO agrees to every state.
 NTSTATUS NTAPI dispatchPower(DEVICE_OBJECT* device, IRP* irp) {
+    if (streamSide(device)) {
+        PoStartNextPowerIrp(irp);
+        return refused(irp);
+    }
     PoStartNextPowerIrp(irp);
     IoSkipCurrentIrpStackLocation(irp);
     return PoCallDriver(audioOf(device)->lower, irp);
 }
 
 NTSTATUS NTAPI dispatchSystemControl(DEVICE_OBJECT* device, IRP* irp) {
+    if (streamSide(device))
+        return refused(irp);
     IoSkipCurrentIrpStackLocation(irp);
     return IoCallDriver(audioOf(device)->lower, irp);
 }
 
-// The control file is the interface path itself, the stream file the path followed by "\IO";
-// nothing else opens.
+// The control file is the interface path itself, the stream file the path followed by "\IO"
+// (or, under Wine, the stream side); nothing else opens.
 NTSTATUS NTAPI dispatchCreate(DEVICE_OBJECT* device, IRP* irp) {
+    if (streamSide(device))
+        return streamSideCreate(streamSideOf(device), irp);
     const FILE_OBJECT* file = IoGetCurrentIrpStackLocation(irp)->FileObject;
     if (!audioOf(device)->started)
         return completeRequest(irp, STATUS_DEVICE_NOT_CONNECTED);
@@ -37,11 +58,13 @@ NTSTATUS NTAPI dispatchClose(DEVICE_OBJECT*, IRP* irp) {
 }
 
 NTSTATUS NTAPI dispatchControl(DEVICE_OBJECT* object, IRP* irp) {
+    if (streamSide(object))
+        return streamSideControl(streamSideOf(object), irp);
     AudioDevice* device = audioOf(object);
     NTSTATUS status = IoAcquireRemoveLock(&device->removeLock, irp);
     if (!NT_SUCCESS(status))
         return completeRequest(irp, status);
-    status = audioControl(device, irp);
+    status = audioControl(device, irp, isStreamFile(IoGetCurrentIrpStackLocation(irp)->FileObject));
     IoReleaseRemoveLock(&device->removeLock, irp);
     return status;
 }

@@ -3,6 +3,8 @@
 
 #include "sim/winaudio/audio.h"
 
+#include "sim/winaudio/stream_side.h"
+
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/usbd/usbdrivr.h"
 #include "sim/arcus/arcus_layout.h"
@@ -161,11 +163,16 @@ NTSTATUS registerInterfaces(AudioDevice* device) {
     return status;
 }
 
+// The stream side's name comes before the interfaces are announced and goes with them.
 void enableInterfaces(AudioDevice* device, bool on) {
+    if (on)
+        linkStreamSide(device, true);
     if (device->driverInterface.Buffer)
         IoSetDeviceInterfaceState(&device->driverInterface, on);
     if (device->audioInterface.Buffer)
         IoSetDeviceInterfaceState(&device->audioInterface, on);
+    if (!on)
+        linkStreamSide(device, false);
 }
 
 NTSTATUS start(AudioDevice* device, IRP* irp) {
@@ -189,6 +196,8 @@ NTSTATUS start(AudioDevice* device, IRP* irp) {
         }
         if (NT_SUCCESS(status) && !device->driverInterface.Buffer)
             status = registerInterfaces(device);
+        if (NT_SUCCESS(status))
+            status = makeStreamSide(device);
     }
     if (NT_SUCCESS(status)) {
         device->started = true;
@@ -200,6 +209,7 @@ NTSTATUS start(AudioDevice* device, IRP* irp) {
 void remove(AudioDevice* device, IRP* irp) {
     enableInterfaces(device, false);
     device->started = false;
+    deleteStreamSide(device);
     IoReleaseRemoveLockAndWait(&device->removeLock, irp);
     irp->IoStatus.Status = STATUS_SUCCESS;
     IoSkipCurrentIrpStackLocation(irp);
@@ -221,6 +231,7 @@ NTSTATUS audioAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo) {
         return status;
     AudioDevice* device = audioOf(self);
     RtlZeroMemory(device, sizeof(AudioDevice));
+    device->kind = DeviceKind::function;
     device->self = self;
     device->pdo = pdo;
     KeInitializeSpinLock(&device->lock);

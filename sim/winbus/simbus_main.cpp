@@ -5,6 +5,7 @@
 //
 // A program of the simulated world, not of the product: it speaks Win32 and SetupAPI directly.
 
+#include "sim/winbus/node_install.h"
 #include "sim/winbus/simbus.h"
 
 #include <windows.h>
@@ -29,7 +30,8 @@ constexpr const char* kUsage = R"USAGE(usage: simbus COMMAND ...
                        and the kernel audio driver's stand-in for its audio and ASIO modes
                        (DIR\arcus12u.inf)
   plug [--mode N]      plug the interface in, in mode N (1 to 6; 6, the update mode, unless given), and wait
-                       until the system has started it
+                       until the system has started it; a mode whose device node has no driver yet
+                       gets it first, from the INF files beside this program
   unplug               pull it out, and wait until the system has removed it
   mode N               switch it to mode N, as its firmware does: it leaves and arrives again
   state                print the bus's state
@@ -110,6 +112,9 @@ int plug(HANDLE bus, DWORD code, std::uint32_t mode) {
     simbus::BusState before{};
     if (code == simbus::IOCTL_SIMBUS_PLUG && readState(bus, &before) && before.plugged)
         return fail("the interface is already plugged in, in mode " + std::to_string(before.mode));
+    std::string installError;
+    if (!simbus::installNodeDriver(mode, &installError))
+        return fail(installError);
     simbus::PlugRequest request{mode};
     if (!control(bus, code, &request, sizeof request, nullptr, 0))
         return fail(refusal(mode));

@@ -105,9 +105,13 @@ bool openDevice(Device& device) {
     return device.control != INVALID_HANDLE_VALUE;
 }
 
-// The stream file, as the library opens it: the path followed by "\IO".
+// The stream file, as the library opens it: the path followed by "\IO", and under Wine, which
+// opens no name below a device, the name the stand-in gives it there (the Win32 backend's
+// createFile tries the same).
 bool openStream(Device& device) {
     device.stream = open(device.path + "\\IO", FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (device.stream == INVALID_HANDLE_VALUE)
+        device.stream = open(device.path + "#IO", FILE_SHARE_READ | FILE_SHARE_WRITE);
     return device.stream != INVALID_HANDLE_VALUE;
 }
 
