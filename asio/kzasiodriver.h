@@ -87,6 +87,8 @@ public:
     const KzRegistryKey& settingsKey() const { return m_settingsKey; }
 
     // Asks the host to reload the driver: through asioMessage when it can, else by telling the user.
+    // While the settings panel is open the request waits, and is made once the panel has closed.
+    // Any thread.
     void requestReset();
     // "You must restart the application to activate the changes."
     static void showRestartMessage();
@@ -129,6 +131,8 @@ private:
     // controlPanel's step 6: the format chosen on the USB page, sent when it differs.
     void applyFormatChoice(const KzSettingsPanel& panel);
     void markRestart(bool stopNow);
+    // requestReset's asking, at once.
+    void askForReset();
     void adoptDevice(KzAudioDevice& device);
     // A device's channel count as the host is told it.
     static int32_t reportedCount(uint32_t deviceCount);
@@ -144,8 +148,17 @@ private:
     // The worker thread: streaming, status and buffer switches.
     void workerLoop(KzStreamThread& thread);
     void processStatus(StreamStatus& status);
+    // The switches a wake-up may make for the transfers of `elapsedMs`: the limit for each.
+    int32_t switchesFor(int32_t elapsedMs) const;
     void bufferSwitchStep(KzAudioDevice& device);
     void releaseBuffers();
+    // Whether the current device streams host buffers of `frames` in this mode (kzbufferlimits.h);
+    // true without a device.
+    bool canStream(int32_t frames);
+    // createBuffers once its arguments are found sound.
+    ASIOError makeBuffers(ASIOBufferInfo* infos, int32_t count, int32_t bufferSize, ASIOCallbacks* callbacks);
+    // Frames the device's output runs behind its input.
+    int32_t startLevel() const { return m_mode.startOffset + m_mode.bufferSize; }
     ASIOError allocateBuffers(int32_t frames);
     ASIOError activateChannel(ASIOBufferInfo& info);
     bool isActive(bool input, int32_t channel) const;
@@ -156,8 +169,9 @@ private:
     platform::IUnknown* m_owner;
     Inner m_inner{*this};
     std::atomic<platform::ULONG> m_references{0};
-    KzDeviceManager* m_deviceManager = nullptr; // owned; created by the first init
-    KzSettingsPanel* m_openPanel = nullptr;     // while controlPanel runs it
+    KzDeviceManager* m_deviceManager = nullptr;         // owned; created by the first init
+    std::atomic<KzSettingsPanel*> m_openPanel{nullptr}; // while controlPanel runs it
+    std::atomic<bool> m_resetHeld{false};               // a reset asked for while it was open
     std::atomic<int32_t> m_bufferSize{0};
     std::atomic<bool> m_dithering{false};
     int32_t m_performanceMode = 4;

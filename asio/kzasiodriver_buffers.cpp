@@ -3,6 +3,8 @@
 #include "asio/kzasiodriver.h"
 
 #include "asio/kzaudiodevice.h"
+#include "asio/kzbufferlimits.h"
+#include "asio/kzbytespersample.h"
 #include "asio/kzdriversettings.h"
 
 #include <cstdio>
@@ -58,6 +60,29 @@ ASIOError KzAsioDriver::createBuffers(ASIOBufferInfo* infos, int32_t count, int3
         disposeBuffers();
         return ASE_InvalidParameter;
     }
+    // Hosts try another size on this answer; the buffers they have stay as they are.
+    if (!canStream(bufferSize))
+        return ASE_InvalidMode;
+    return makeBuffers(infos, count, bufferSize, callbacks);
+}
+
+bool KzAsioDriver::canStream(int32_t frames) {
+    kzaudio::DeviceInfo info{};
+    // Without a device nothing streams until one comes, and then its figures decide.
+    if (!readCurrentInfo(info))
+        return true;
+    KzStreamFigures figures;
+    figures.rate = info.sampleRate;
+    figures.transferMs = int32_t(info.transferLengthMs);
+    figures.startLevel = startLevel();
+    figures.switchLimit = m_mode.switchLimit;
+    figures.inputFrameBytes = info.inputChannels * kzBytesPerSample(int(info.inputBitDepth));
+    figures.outputFrameBytes = info.outputChannels * kzBytesPerSample(int(info.outputBitDepth));
+    return streamableBufferSizes(figures).contains(frames);
+}
+
+ASIOError KzAsioDriver::makeBuffers(ASIOBufferInfo* infos, int32_t count, int32_t bufferSize,
+                                    ASIOCallbacks* callbacks) {
     m_activeInputs = 0;
     m_activeOutputs = 0;
     m_bufferSize.store(bufferSize);

@@ -10,6 +10,8 @@
 #include "asio/kzaudiodevice.h"
 #include "platform/time/time.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kInputHalf0 = 0;
@@ -49,8 +51,7 @@ void KzAsioDriver::followDevice() {
 
 bool KzAsioDriver::startDeviceStreaming() {
     int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
-    return m_deviceManager->startStreaming(kStreamMode, m_mode.startOffset + m_mode.bufferSize,
-                                           uint16_t(frames));
+    return m_deviceManager->startStreaming(kStreamMode, startLevel(), uint16_t(frames));
 }
 
 void KzAsioDriver::workerLoop(KzStreamThread& thread) {
@@ -85,18 +86,29 @@ void KzAsioDriver::processStatus(StreamStatus& status) {
     if (!device)
         return;
     int32_t frames = m_bufferSize.load(std::memory_order_relaxed);
-    // The device's elapsed milliseconds do not move the clock: its stamp belongs to a switch.
-    for (int32_t switches = 0;;) {
+    // The device's elapsed milliseconds do not move the clock: its stamp belongs to a switch. They
+    // say how many transfers came since the last look, and the switch limit holds per transfer: a
+    // wake-up that came late makes up the switches of the transfers it missed.
+    int32_t budget = switchesFor(status.elapsedMs);
+    for (;;) {
         bool outputReady = m_outputsSimulated || m_outputs == 0 || status.outputFreeFrames >= frames;
         // Without inputs the kernel driver's pacing counter says when output is wanted.
         bool inputReady = m_inputs > 0 ? status.inputFillFrames >= frames : status.pacing >= 0;
         if (!outputReady || !inputReady)
             return;
         bufferSwitchStep(*device);
-        if (++switches >= m_mode.switchLimit)
+        if (--budget <= 0)
             return;
         device->getStatus(status);
+        if (status.elapsedMs > 0)
+            budget += switchesFor(status.elapsedMs);
     }
+}
+
+int32_t KzAsioDriver::switchesFor(int32_t elapsedMs) const {
+    int32_t transfer = std::max(m_mode.transferLength, 1);
+    int32_t transfers = std::max((elapsedMs + transfer - 1) / transfer, 1);
+    return m_mode.switchLimit * transfers;
 }
 
 void KzAsioDriver::bufferSwitchStep(KzAudioDevice& device) {
@@ -126,8 +138,10 @@ void KzAsioDriver::updateLatencies(bool notify) {
     kzaudio::DeviceInfo info{};
     if (!readCurrentInfo(info))
         return;
+    // The round trip is the mode's whatever buffer size the host took: the device starts its output
+    // the mode's start level behind its input.
     KzLatencies latencies =
-        computeLatencies(info.sampleRate, m_bufferSize.load(), int32_t(info.transferLengthMs));
+        computeLatencies(info.sampleRate, m_mode.bufferSize, int32_t(info.transferLengthMs));
     bool changed = latencies.input != m_inputLatency.load() || latencies.output != m_outputLatency.load();
     m_inputLatency.store(latencies.input);
     m_outputLatency.store(latencies.output);

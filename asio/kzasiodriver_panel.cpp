@@ -52,17 +52,18 @@ ASIOError KzAsioDriver::runPanel(const KzByteBuffer& packed) {
     {
         KzSettingsPanel panel(&store, reinterpret_cast<uintptr_t>(kzserver::systemHandle()), m_deviceManager,
                               this);
-        m_openPanel = &panel;
+        m_openPanel.store(&panel);
         m_deviceManager->setPanel(&panel);
         int32_t result = panel.doModal();
         m_deviceManager->setPanel(nullptr);
-        m_openPanel = nullptr;
+        m_openPanel.store(nullptr);
         if (result == KzModalDialog::kResultClosed)
             m_restartNeeded = true;
         applyPanelChoices(panel);
     }
-    if (m_restartNeeded)
-        requestReset();
+    // A device change while the panel was open may have held a reset back: one request serves both.
+    if (m_resetHeld.exchange(false) || m_restartNeeded)
+        askForReset();
     return ASE_OK;
 }
 

@@ -22,6 +22,9 @@ constexpr uint32_t kStopSettleMs = 200;
 ASIOError KzAsioDriver::start() {
     if (!m_callbacks.load())
         return ASE_NotPresent;
+    // A device that became current after createBuffers may not stream its size.
+    if (!canStream(m_bufferSize.load()))
+        return ASE_InvalidMode;
     // The worker tests started before each switch: everything it reads is set up first.
     m_started.store(false);
     m_outputReady.store(true);
@@ -74,8 +77,17 @@ ASIOError KzAsioDriver::outputReady() {
 }
 
 void KzAsioDriver::requestReset() {
+    // Held first and the panel tested after, as the closing panel clears its pointer first and takes
+    // the held request after: one of the two makes it.
+    m_resetHeld.store(true);
+    if (m_openPanel.load() || !m_resetHeld.exchange(false))
+        return;
+    askForReset();
+}
+
+void KzAsioDriver::askForReset() {
     ASIOCallbacks* callbacks = m_callbacks.load();
-    bool asked = !m_openPanel && callbacks && callbacks->asioMessage &&
+    bool asked = callbacks && callbacks->asioMessage &&
                  callbacks->asioMessage(kAsioResetRequest, 0, nullptr, nullptr) != 0;
     if (!asked)
         showRestartMessage();

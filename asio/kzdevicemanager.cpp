@@ -8,6 +8,7 @@
 #include "platform/devices/setupapi.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/window/constants.h"
+#include "platform/window/devicechange.h"
 #include "platform/window/message.h"
 #include "platform/window/window.h"
 
@@ -88,14 +89,22 @@ void KzDeviceManager::createWindow() {
     if (!retainWindowClass())
         return;
     m_window = createWindowEx(0, kWindowClass, "", 0, 0, 0, 0, 0, 0);
-    if (m_window)
-        setWindowLong(m_window, GWL_USERDATA, reinterpret_cast<std::intptr_t>(this));
+    if (!m_window)
+        return;
+    setWindowLong(m_window, GWL_USERDATA, reinterpret_cast<std::intptr_t>(this));
+    // The system tells a window of the arrivals and removals of an interface class only when it
+    // registers for them; the driver's class is the one it enumerates.
+    DEV_BROADCAST_DEVICEINTERFACE_A filter;
+    filter.dbcc_classguid = kzaudio::GUID_DEVINTERFACE_KZAUDIO;
+    m_notification = registerDeviceNotification(m_window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 KzDeviceManager::~KzDeviceManager() {
     std::lock_guard lock(m_listMutex);
     m_current.store(nullptr, std::memory_order_release);
     m_devices.clear(); // deletes each device nobody else holds, which closes it
+    if (m_notification)
+        unregisterDeviceNotification(m_notification);
     if (m_window) {
         setWindowLong(m_window, GWL_USERDATA, 0);
         destroyWindow(m_window);

@@ -129,6 +129,7 @@ private:
     uint16_t m_streamBufferSize = 32;
     uint8_t m_streamMode = 0;
     platform::Hwnd m_window = 0;
+    void* m_notification = nullptr; // the window's registration for the driver's interface class
     bool m_holdsClass = false;
     KzDevicePanelHooks* m_panel = nullptr;
 };

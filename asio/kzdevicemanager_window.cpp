@@ -14,6 +14,13 @@ using namespace platform;
 
 namespace {
 
+// Whether the record names a device interface by its path, as the system's notifications for a
+// registered interface class do (the broadcasts of device nodes carry a number instead). Under
+// Wine the path comes in UTF-16 even to the A form; it is not read, so either form does.
+bool namesInterface(LParam record) {
+    return record && deviceInterfaceName(reinterpret_cast<const void*>(record));
+}
+
 // The device number at byte 12 of the broadcast record; 0 without a record that long.
 uint32_t deviceNumberOf(LParam record) {
     if (!record)
@@ -58,7 +65,12 @@ LResult KzDeviceManager::onDeviceChange(Hwnd window, WParam event, LParam record
         scan(0, true);
         break;
     case DBT_DEVICEARRIVAL:
-        scan(deviceNumberOf(record), false);
+        // An interface's arrival: the new one is found by enumeration, and listed devices no
+        // longer present go too, should their removal not have been told.
+        if (namesInterface(record))
+            scan(0, true);
+        else
+            scan(deviceNumberOf(record), false);
         break;
     case DBT_DEVICEQUERYREMOVE:
         // Pulling a device the driver has open would take it from under a running host.
@@ -66,7 +78,11 @@ LResult KzDeviceManager::onDeviceChange(Hwnd window, WParam event, LParam record
             return BROADCAST_QUERY_DENY;
         break;
     case DBT_DEVICEREMOVECOMPLETE:
-        removeDevice(deviceNumberOf(record));
+        // An interface's removal: the listed devices no longer present go.
+        if (namesInterface(record))
+            scan(0, true);
+        else
+            removeDevice(deviceNumberOf(record));
         break;
     default:
         if (const char* note = noteFor(event))

@@ -13,8 +13,10 @@ constexpr ModeRow kModes[] = {
     {32, 192, 1, 3}, {128, 400, 1, 3}, {128, 800, 2, 3}, {256, 1920, 5, 2}, {1024, 5000, 10, 2},
 };
 
-// Latency model per buffer size: the share of the total that is input, and the device's own delay
-// in frames at the rates it runs.
+// Latency model per buffer size: the share of the total that is input, and the frames beyond two
+// buffers at the rates the device runs. Each total is the mode's start level and the hardware's own
+// delay of about 3 ms, the same for every mode at one rate (133 frames at 44.1 kHz, 141 at 48 kHz,
+// 178 at 88.2 and 96 kHz).
 struct LatencyRow {
     double ratio;
     std::int32_t at32000, at44100, at48000, at88200or96000;
@@ -23,15 +25,15 @@ struct LatencyRow {
 LatencyRow latencyRow(std::int32_t bufferSize, std::int32_t transferLength) {
     switch (bufferSize) {
     case 32:
-        return {1.23, 294, 293, 301, 320};
+        return {1.23, 294, 293, 301, 338};
     case 128:
         if (transferLength == 1)
             return {1.99, 401, 404, 413, 450};
         return {2.87, 802, 805, 813, 850};
     case 256:
-        return {3.5, 1793, 1797, 1804, 1950};
+        return {3.5, 1793, 1797, 1804, 1842};
     case 1024:
-        return {7.8, 4106, 4109, 4117, 4200};
+        return {7.8, 4106, 4109, 4117, 4154};
     default:
         return {2.0, 0, 0, 0, 0};
     }

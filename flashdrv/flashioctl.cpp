@@ -41,8 +41,9 @@ NTSTATUS vendorTransfer(DEVICE_OBJECT* DeviceObject, bool in, UCHAR request, USH
     if (!urb)
         return STATUS_INSUFFICIENT_RESOURCES;
     ULONG flags = (in ? USBD_TRANSFER_DIRECTION_IN : USBD_TRANSFER_DIRECTION_OUT) | USBD_SHORT_TRANSFER_OK;
-    UsbBuildVendorRequest(urb, URB_FUNCTION_VENDOR_DEVICE, sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST), flags,
-                          0, request, value, index, buffer, nullptr, length, nullptr);
+    UsbBuildVendorRequest(urb, URB_FUNCTION_VENDOR_DEVICE,
+                          sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST), flags, 0, request, value,
+                          index, buffer, nullptr, length, nullptr);
     NTSTATUS ntStatus = BulkUsb_CallUSBD(DeviceObject, urb);
     if (transferred)
         *transferred = NT_SUCCESS(ntStatus) ? urb->UrbControlVendorClassRequest.TransferBufferLength : 0;
@@ -136,7 +137,7 @@ NTSTATUS readFlash(DEVICE_OBJECT* DeviceObject, UCHAR* ioBuffer, ULONG inputLeng
 
 } // namespace
 
-NTSTATUS BulkUsb_ProcessIoctl(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_ProcessIoctl(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     BulkUsb_IncrementIoCount(DeviceObject);
     if (!BulkUsb_CanAcceptIoRequests(DeviceObject)) {
         Irp->IoStatus.Status = STATUS_DELETE_PENDING;
@@ -202,8 +203,8 @@ NTSTATUS BulkUsb_ProcessIoctl(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
 
 UCHAR* KBX3Flash_GetStringDescriptor(DEVICE_OBJECT* DeviceObject, UCHAR Index, ULONG* Transferred) {
     *Transferred = 0;
-    auto* urb =
-        static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST)));
+    auto* urb = static_cast<URB*>(
+        BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST)));
     if (!urb)
         return nullptr;
     auto* block = static_cast<UCHAR*>(BULKUSB_ExAllocatePool(NonPagedPool, kStringBlockSize));
@@ -211,10 +212,11 @@ UCHAR* KBX3Flash_GetStringDescriptor(DEVICE_OBJECT* DeviceObject, UCHAR Index, U
         BULKUSB_ExFreePool(urb);
         return nullptr;
     }
-    std::memset(urb, 0, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST));
+    std::memset(urb, 0, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST));
     std::memset(block, 0, kStringBlockSize);
-    UsbBuildGetDescriptorRequest(urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_STRING_DESCRIPTOR_TYPE,
-                                 Index, 0, block, nullptr, kStringBlockSize, nullptr);
+    UsbBuildGetDescriptorRequest(urb, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST),
+                                 USB_STRING_DESCRIPTOR_TYPE, Index, 0, block, nullptr, kStringBlockSize,
+                                 nullptr);
     NTSTATUS ntStatus = BulkUsb_CallUSBD(DeviceObject, urb);
     *Transferred = NT_SUCCESS(ntStatus) ? urb->UrbControlDescriptorRequest.TransferBufferLength : 0;
     BULKUSB_ExFreePool(urb);
@@ -279,9 +281,9 @@ URB* KBX3Flash_GetRequestBlock(DEVICE_OBJECT* DeviceObject) {
     DEVICE_EXTENSION* deviceExtension = extensionOf(DeviceObject);
     if (!deviceExtension->RequestBlock)
         deviceExtension->RequestBlock = static_cast<URB*>(
-            BULKUSB_ExAllocatePool(NonPagedPool, sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST)));
+            BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST)));
     if (deviceExtension->RequestBlock)
-        std::memset(deviceExtension->RequestBlock, 0, sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST));
+        std::memset(deviceExtension->RequestBlock, 0, sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST));
     return deviceExtension->RequestBlock;
 }
 

@@ -104,7 +104,7 @@ NTSTATUS onQueryOrCancel(DEVICE_OBJECT* DeviceObject, IRP* Irp, UCHAR minor) {
 
 } // namespace
 
-NTSTATUS BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject) {
+NTSTATUS NTAPI BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject) {
     KBX3_KdPrint(2, ("enter BulkUsb_PnPAddDevice()\n"));
     DEVICE_OBJECT* deviceObject = nullptr;
     NTSTATUS ntStatus = BulkUsb_CreateDeviceObject(DriverObject, PhysicalDeviceObject, &deviceObject);
@@ -138,7 +138,7 @@ NTSTATUS BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* Physic
     return ntStatus;
 }
 
-NTSTATUS BulkUsb_ProcessPnPIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_ProcessPnPIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     IO_STACK_LOCATION* irpStack = IoGetCurrentIrpStackLocation(Irp);
     KBX3_KdPrint(3, ("enter BulkUsb_ProcessPnPIrp() IRP_MJ_PNP, minor %s\n",
                      PnPMinorFunctionString(irpStack->MinorFunction)));
@@ -170,8 +170,8 @@ NTSTATUS BulkUsb_ProcessPnPIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
 NTSTATUS BulkUsb_StartDevice(DEVICE_OBJECT* DeviceObject) {
     KBX3_KdPrint(2, ("enter BulkUsb_StartDevice\n"));
     DEVICE_EXTENSION* deviceExtension = extensionOf(DeviceObject);
-    auto* urb =
-        static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST)));
+    auto* urb = static_cast<URB*>(
+        BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST)));
     if (!urb) {
         KBX3_KdPrint(4, ("BulkUsb_StartDevice() FAILED BULKUSB_ExAllocatePool() for URB\n"));
         KBX3_KdPrint(2, ("exit BulkUsb_StartDevice (%x)\n", STATUS_INSUFFICIENT_RESOURCES));
@@ -185,10 +185,11 @@ NTSTATUS BulkUsb_StartDevice(DEVICE_OBJECT* DeviceObject) {
         KBX3_KdPrint(2, ("exit BulkUsb_StartDevice (%x)\n", STATUS_INSUFFICIENT_RESOURCES));
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    std::memset(urb, 0, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST));
+    std::memset(urb, 0, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST));
     std::memset(deviceDescriptor, 0, sizeof(USB_DEVICE_DESCRIPTOR));
-    UsbBuildGetDescriptorRequest(urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), USB_DEVICE_DESCRIPTOR_TYPE, 0,
-                                 0, deviceDescriptor, nullptr, sizeof(USB_DEVICE_DESCRIPTOR), nullptr);
+    UsbBuildGetDescriptorRequest(urb, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST),
+                                 USB_DEVICE_DESCRIPTOR_TYPE, 0, 0, deviceDescriptor, nullptr,
+                                 sizeof(USB_DEVICE_DESCRIPTOR), nullptr);
     NTSTATUS ntStatus = BulkUsb_CallUSBD(DeviceObject, urb);
     if (NT_SUCCESS(ntStatus)) {
         deviceExtension->UsbDeviceDescriptor = deviceDescriptor;
@@ -212,10 +213,11 @@ NTSTATUS BulkUsb_StopDevice(DEVICE_OBJECT* DeviceObject) {
     KBX3_KdPrint(2, ("enter BulkUsb_StopDevice\n"));
     DEVICE_EXTENSION* deviceExtension = extensionOf(DeviceObject);
     NTSTATUS ntStatus = STATUS_INSUFFICIENT_RESOURCES;
-    auto* urb = static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(URB_SELECT_CONFIGURATION)));
+    auto* urb =
+        static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_SELECT_CONFIGURATION)));
     if (urb) {
-        std::memset(urb, 0, sizeof(URB_SELECT_CONFIGURATION));
-        UsbBuildSelectConfigurationRequest(urb, sizeof(URB_SELECT_CONFIGURATION), nullptr);
+        std::memset(urb, 0, sizeof(struct _URB_SELECT_CONFIGURATION));
+        UsbBuildSelectConfigurationRequest(urb, sizeof(struct _URB_SELECT_CONFIGURATION), nullptr);
         ntStatus = BulkUsb_CallUSBD(DeviceObject, urb);
         if (!NT_SUCCESS(ntStatus))
             KBX3_KdPrint(2,

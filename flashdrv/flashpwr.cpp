@@ -52,16 +52,19 @@ NTSTATUS BulkUsb_PoSelfRequestCompletion(DEVICE_OBJECT* /*DeviceObject*/, UCHAR 
 
 using PowerCompletion = NTSTATUS(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID, IO_STATUS_BLOCK*);
 
+// The power manager's callback has no result: the completion's status is the requester's own.
+template <PowerCompletion* Completion>
+VOID NTAPI powerRequestDone(DEVICE_OBJECT* DeviceObject, UCHAR MinorFunction, POWER_STATE PowerState,
+                            PVOID Context, IO_STATUS_BLOCK* IoStatus) {
+    Completion(DeviceObject, MinorFunction, PowerState, Context, IoStatus);
+}
+
 // A device set-power request to the physical device object, for the whole stack; `Completion`
 // hears its end with the driver's device object as context.
 template <PowerCompletion* Completion>
 NTSTATUS requestDevicePower(DEVICE_OBJECT* DeviceObject, POWER_STATE state) {
-    return PoRequestPowerIrp(
-        extensionOf(DeviceObject)->PhysicalDeviceObject, IRP_MN_SET_POWER, state,
-        [](DEVICE_OBJECT* d, UCHAR m, POWER_STATE s, PVOID c, IO_STATUS_BLOCK* io) {
-            Completion(d, m, s, c, io);
-        },
-        DeviceObject, nullptr);
+    return PoRequestPowerIrp(extensionOf(DeviceObject)->PhysicalDeviceObject, IRP_MN_SET_POWER, state,
+                             &powerRequestDone<Completion>, DeviceObject, nullptr);
 }
 
 NTSTATUS onSystemSetPower(DEVICE_OBJECT* DeviceObject, IRP* Irp, SYSTEM_POWER_STATE systemState) {
@@ -135,7 +138,7 @@ NTSTATUS onWaitWake(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
 
 } // namespace
 
-NTSTATUS BulkUsb_ProcessPowerIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_ProcessPowerIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     IO_STACK_LOCATION* irpStack = IoGetCurrentIrpStackLocation(Irp);
     KBX3_KdPrint(3, (" BulkUsb_ProcessPowerIrp() IRP_MJ_POWER\n"));
     BulkUsb_IncrementIoCount(DeviceObject);
@@ -177,7 +180,7 @@ BOOLEAN BulkUsb_SetDevicePowerState(DEVICE_OBJECT* DeviceObject, DEVICE_POWER_ST
     }
 }
 
-NTSTATUS KBX3Flash_PowerIrp_Complete(DEVICE_OBJECT* /*NullDeviceObject*/, IRP* Irp, PVOID Context) {
+NTSTATUS NTAPI KBX3Flash_PowerIrp_Complete(DEVICE_OBJECT* /*NullDeviceObject*/, IRP* Irp, PVOID Context) {
     auto* deviceObject = static_cast<DEVICE_OBJECT*>(Context);
     DEVICE_EXTENSION* deviceExtension = extensionOf(deviceObject);
     if (Irp->PendingReturned)

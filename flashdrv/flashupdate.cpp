@@ -10,8 +10,21 @@ namespace {
 
 constexpr char kModuleName[] = ".\\flashupdate";
 
-// Pool blocks the driver takes carry the system's tag for untagged allocations.
-constexpr ULONG kPoolTag = poolTag("Wdm ");
+// Pool blocks the driver takes carry the system's tag for untagged allocations, "Wdm " as it reads
+// in memory.
+constexpr ULONG kPoolTag = ULONG('W') | ULONG('d') << 8 | ULONG('m') << 16 | ULONG(' ') << 24;
+
+// The fixed names, widened at compile time into the kernel's WCHAR (16 bits on either kernel, of
+// another type on each), so that no constructor runs and no runtime converts them.
+template <SIZE_T N> struct KernelName { WCHAR text[N]; };
+template <SIZE_T N> constexpr KernelName<N> kernelName(const char (&ascii)[N]) {
+    KernelName<N> name{};
+    for (SIZE_T i = 0; i < N; ++i)
+        name.text[i] = WCHAR(ascii[i]);
+    return name;
+}
+constexpr auto kDeviceName = kernelName(kbx3::kDeviceName);
+constexpr auto kLinkName = kernelName(kbx3::kLinkName);
 
 } // namespace
 
@@ -19,8 +32,7 @@ LONG gDebugLevel = 2;
 LONG gExAllocCount = 0;
 LONG gDriverIoCount = 0;
 
-extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(DRIVER_OBJECT* DriverObject,
-                                                                       UNICODE_STRING* RegistryPath) {
+NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* DriverObject, UNICODE_STRING* RegistryPath) {
     KBX3_KdPrint(1, ("Entering DriverEntry(), RegistryPath=\n    %ws\n", RegistryPath->Buffer));
     DriverObject->MajorFunction[IRP_MJ_CREATE] = &BulkUsb_Create;
     DriverObject->MajorFunction[IRP_MJ_CLOSE] = &BulkUsb_Close;
@@ -33,7 +45,7 @@ extern "C" __attribute__((visibility("default"))) NTSTATUS DriverEntry(DRIVER_OB
     return STATUS_SUCCESS;
 }
 
-void BulkUsb_Unload(DRIVER_OBJECT* /*DriverObject*/) {
+void NTAPI BulkUsb_Unload(DRIVER_OBJECT* /*DriverObject*/) {
     KBX3_KdPrint(4, ("enter BulkUsb_Unload\n"));
     KBX3_ASSERT(gExAllocCount == 0);
 }
@@ -43,8 +55,8 @@ NTSTATUS BulkUsb_CreateDeviceObject(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* 
     KBX3_KdPrint(2, ("enter BulkUsb_CreateDeviceObject()\n"));
     UNICODE_STRING deviceName;
     UNICODE_STRING linkName;
-    RtlInitUnicodeString(&deviceName, kbx3::kDeviceName);
-    RtlInitUnicodeString(&linkName, kbx3::kLinkName);
+    RtlInitUnicodeString(&deviceName, kDeviceName.text);
+    RtlInitUnicodeString(&linkName, kLinkName.text);
     NTSTATUS ntStatus = IoCreateDevice(DriverObject, sizeof(DEVICE_EXTENSION), &deviceName,
                                        FILE_DEVICE_UNKNOWN, 0, FALSE, DeviceObject);
     if (NT_SUCCESS(ntStatus)) {
@@ -102,8 +114,8 @@ NTSTATUS BulkUsb_ConfigureDevice(DEVICE_OBJECT* DeviceObject) {
     // clang-format off
     KBX3_ASSERT(deviceExtension->UsbConfigurationDescriptor == ((void *)0));
     // clang-format on
-    auto* urb =
-        static_cast<URB*>(BULKUSB_ExAllocatePool(NonPagedPool, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST)));
+    auto* urb = static_cast<URB*>(
+        BULKUSB_ExAllocatePool(NonPagedPool, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST)));
     if (!urb)
         return STATUS_INSUFFICIENT_RESOURCES;
     ULONG siz = kFirstConfigurationRead;
@@ -116,8 +128,8 @@ NTSTATUS BulkUsb_ConfigureDevice(DEVICE_OBJECT* DeviceObject) {
         }
         // Cleared first, so that bytes the device did not send read as zeros, never as old pool.
         std::memset(descriptor, 0, siz);
-        std::memset(urb, 0, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST));
-        UsbBuildGetDescriptorRequest(urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST),
+        std::memset(urb, 0, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST));
+        UsbBuildGetDescriptorRequest(urb, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST),
                                      USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, descriptor, nullptr, siz,
                                      nullptr);
         NTSTATUS ntStatus = BulkUsb_CallUSBD(DeviceObject, urb);
@@ -161,7 +173,7 @@ NTSTATUS BulkUsb_SelectInterface(DEVICE_OBJECT* DeviceObject,
     return ntStatus;
 }
 
-NTSTATUS BulkUsb_Create(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_Create(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     BulkUsb_IncrementIoCount(DeviceObject);
     NTSTATUS ntStatus = BulkUsb_CanAcceptIoRequests(DeviceObject) ? STATUS_SUCCESS : STATUS_DELETE_PENDING;
     Irp->IoStatus.Status = ntStatus;
@@ -171,14 +183,14 @@ NTSTATUS BulkUsb_Create(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     return ntStatus;
 }
 
-NTSTATUS BulkUsb_Close(DEVICE_OBJECT* /*DeviceObject*/, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_Close(DEVICE_OBJECT* /*DeviceObject*/, IRP* Irp) {
     Irp->IoStatus.Status = STATUS_SUCCESS;
     Irp->IoStatus.Information = 0;
     IoCompleteRequest(Irp, IO_NO_INCREMENT);
     return STATUS_SUCCESS;
 }
 
-NTSTATUS BulkUsb_ProcessSysControlIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
+NTSTATUS NTAPI BulkUsb_ProcessSysControlIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp) {
     KBX3_KdPrint(4, ("enter BulkUsb_ProcessSysControlIrp()\n"));
     auto* deviceExtension = static_cast<DEVICE_EXTENSION*>(DeviceObject->DeviceExtension);
     IO_STACK_LOCATION* irpStack = IoGetCurrentIrpStackLocation(Irp);
@@ -243,7 +255,7 @@ void BULKUSB_ExFreePool(PVOID p) {
     ExFreePool(p);
 }
 
-NTSTATUS KBX3Flash_IrpCompletionRoutine(DEVICE_OBJECT* /*DeviceObject*/, IRP* /*Irp*/, PVOID Context) {
+NTSTATUS NTAPI KBX3Flash_IrpCompletionRoutine(DEVICE_OBJECT* /*DeviceObject*/, IRP* /*Irp*/, PVOID Context) {
     KeSetEvent(static_cast<KEVENT*>(Context), 1, FALSE);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }

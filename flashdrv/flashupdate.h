@@ -20,17 +20,15 @@
 // Ownership: the device extension owns the descriptors, the request block and the read buffer
 // (pool blocks counted in gExAllocCount), from start or first use until removal.
 
-#include "platform/usbd/usb.h"
-#include "platform/wdm/debug.h"
-#include "platform/wdm/irp.h"
-#include "platform/wdm/irql.h"
-#include "platform/wdm/pool.h"
-#include "platform/wdm/power.h"
+// Built against the kernel model on Linux and against the system's DDK headers as the native
+// driver kbx3up.sys (platform/wdm/wdm.h): the kernel's routines and the driver's entry points are
+// NTAPI, and nothing here needs a C or C++ runtime, exceptions or static constructors.
+
+#include "platform/base/callconv.h"
+#include "platform/usbd/usbdrivr.h"
+#include "platform/wdm/wdm.h"
 
 #include <atomic>
-
-using namespace platform::wdm;
-using namespace platform::usbd;
 
 // Traces: "KBX3FLASH: " and the message, when gDebugLevel is not 0 and is at least `level`.
 #define KBX3_KdPrint(level, args)                                                                            \
@@ -45,7 +43,9 @@ using namespace platform::usbd;
 // source file) and the line, and carry on. clang-format is kept off around assertions whose
 // spacing it would change, as that would change the text reported.
 #define KBX3_ASSERT(expression)                                                                              \
-    ((expression) ? (void)0 : RtlAssert(#expression, kModuleName, __LINE__, nullptr))
+    ((expression)                                                                                            \
+         ? (void)0                                                                                           \
+         : RtlAssert(const_cast<char*>(#expression), const_cast<char*>(kModuleName), __LINE__, nullptr))
 
 // The state flags are written by plug-and-play and power requests and read by every request
 // from any thread: each byte is read and written whole.
@@ -106,23 +106,23 @@ constexpr ULONG kStringBlockSize = 256;
 constexpr ULONG kFirstConfigurationRead = sizeof(USB_CONFIGURATION_DESCRIPTOR) + 512;
 
 // flashupdate
-extern "C" NTSTATUS DriverEntry(DRIVER_OBJECT* DriverObject, UNICODE_STRING* RegistryPath);
-void BulkUsb_Unload(DRIVER_OBJECT* DriverObject);
+PLATFORM_EXPORT NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* DriverObject, UNICODE_STRING* RegistryPath);
+void NTAPI BulkUsb_Unload(DRIVER_OBJECT* DriverObject);
 NTSTATUS BulkUsb_CreateDeviceObject(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject,
                                     DEVICE_OBJECT** DeviceObject);
 NTSTATUS BulkUsb_CallUSBD(DEVICE_OBJECT* DeviceObject, URB* Urb);
 NTSTATUS BulkUsb_ConfigureDevice(DEVICE_OBJECT* DeviceObject);
 NTSTATUS BulkUsb_SelectInterface(DEVICE_OBJECT* DeviceObject,
                                  USB_CONFIGURATION_DESCRIPTOR* ConfigurationDescriptor);
-NTSTATUS BulkUsb_Create(DEVICE_OBJECT* DeviceObject, IRP* Irp);
-NTSTATUS BulkUsb_Close(DEVICE_OBJECT* DeviceObject, IRP* Irp);
-NTSTATUS BulkUsb_ProcessSysControlIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_Create(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_Close(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_ProcessSysControlIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
 void BulkUsb_IncrementIoCount(DEVICE_OBJECT* DeviceObject);
 LONG BulkUsb_DecrementIoCount(DEVICE_OBJECT* DeviceObject);
 BOOLEAN BulkUsb_CanAcceptIoRequests(DEVICE_OBJECT* DeviceObject);
 PVOID BULKUSB_ExAllocatePool(POOL_TYPE PoolType, SIZE_T NumberOfBytes);
 void BULKUSB_ExFreePool(PVOID p);
-NTSTATUS KBX3Flash_IrpCompletionRoutine(DEVICE_OBJECT* DeviceObject, IRP* Irp, PVOID Context);
+NTSTATUS NTAPI KBX3Flash_IrpCompletionRoutine(DEVICE_OBJECT* DeviceObject, IRP* Irp, PVOID Context);
 
 // Frees a pool block the extension holds, if it holds one, and forgets it.
 template <typename T> void releaseBlock(T*& block) {
@@ -132,22 +132,22 @@ template <typename T> void releaseBlock(T*& block) {
 }
 
 // flashpnp
-NTSTATUS BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject);
-NTSTATUS BulkUsb_ProcessPnPIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_PnPAddDevice(DRIVER_OBJECT* DriverObject, DEVICE_OBJECT* PhysicalDeviceObject);
+NTSTATUS NTAPI BulkUsb_ProcessPnPIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
 NTSTATUS BulkUsb_StartDevice(DEVICE_OBJECT* DeviceObject);
 NTSTATUS BulkUsb_StopDevice(DEVICE_OBJECT* DeviceObject);
 NTSTATUS BulkUsb_RemoveDevice(DEVICE_OBJECT* DeviceObject);
 
 // flashpwr
-NTSTATUS BulkUsb_ProcessPowerIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_ProcessPowerIrp(DEVICE_OBJECT* DeviceObject, IRP* Irp);
 NTSTATUS BulkUsb_QueryCapabilities(DEVICE_OBJECT* LowerDeviceObject, DEVICE_CAPABILITIES* DeviceCapabilities);
 BOOLEAN BulkUsb_SetDevicePowerState(DEVICE_OBJECT* DeviceObject, DEVICE_POWER_STATE DeviceState);
 NTSTATUS BulkUsb_SelfSuspendOrActivate(DEVICE_OBJECT* DeviceObject, BOOLEAN fSuspend);
 NTSTATUS BulkUsb_SelfRequestPowerIrp(DEVICE_OBJECT* DeviceObject, POWER_STATE PowerState);
-NTSTATUS KBX3Flash_PowerIrp_Complete(DEVICE_OBJECT* NullDeviceObject, IRP* Irp, PVOID Context);
+NTSTATUS NTAPI KBX3Flash_PowerIrp_Complete(DEVICE_OBJECT* NullDeviceObject, IRP* Irp, PVOID Context);
 
 // flashioctl
-NTSTATUS BulkUsb_ProcessIoctl(DEVICE_OBJECT* DeviceObject, IRP* Irp);
+NTSTATUS NTAPI BulkUsb_ProcessIoctl(DEVICE_OBJECT* DeviceObject, IRP* Irp);
 UCHAR* KBX3Flash_GetStringDescriptor(DEVICE_OBJECT* DeviceObject, UCHAR Index, ULONG* Transferred);
 NTSTATUS KBX3Flash_LoadBuffer(DEVICE_OBJECT* DeviceObject, PVOID SystemBuffer);
 NTSTATUS KBX3Flash_ProgBuffer(DEVICE_OBJECT* DeviceObject, PVOID SystemBuffer);

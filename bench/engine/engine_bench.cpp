@@ -3,7 +3,9 @@
 // buffers, call an empty host callback, convert the host's output through the output stream and
 // write it into the output ring. All eight channels of each direction are active, 24 bits on the
 // device and on the host, with dithering off. The kernel driver's side of the rings is played by
-// topping up the input ring and draining the output ring outside the timed region.
+// topping up the input ring and draining the output ring outside the timed region, for as many
+// switches at a time as the rings hold: the clock is read around that batch, never around a single
+// switch, since stopping and starting the benchmark's timer costs more than a switch of 32 frames.
 
 #include "asio/kzhostbuffer.h"
 #include "asio/kzperformance.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -57,10 +60,12 @@ struct Switcher {
         half = 1 - half;
     }
 
-    // The kernel driver's part, untimed.
-    void device() {
-        kzaudio::ringWrite(area->input, feed.data(), uint32_t(bytes));
-        kzaudio::ringRead(area->output, drain.data(), uint32_t(bytes));
+    // The kernel driver's part for `switches` switches, untimed: their input in, the output out.
+    void device(int switches) {
+        for (int i = 0; i < switches; ++i)
+            kzaudio::ringWrite(area->input, feed.data(), uint32_t(bytes));
+        while (kzaudio::ringRead(area->output, drain.data(), uint32_t(bytes)) > 0) {
+        }
     }
 
     int frames;
@@ -84,11 +89,15 @@ void bufferSwitch(benchmark::State& state) {
     applyPerformanceMode(mode, figures);
     auto switcher = std::make_unique<Switcher>(figures.bufferSize);
     switcher->clock.resetClock(figures.bufferSize, rate, 0);
+    const int batch = int(kzaudio::kRingCapacity) / switcher->bytes;
+    // One iteration is one switch on average over its batch.
     for (auto _ : state) {
-        state.PauseTiming();
-        switcher->device();
-        state.ResumeTiming();
-        switcher->step();
+        switcher->device(batch);
+        auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i)
+            switcher->step();
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+        state.SetIterationTime(took.count() / batch);
     }
     // Seconds of CPU per switch divided by the seconds of audio it moves.
     double periodSeconds = double(figures.bufferSize) / rate;
@@ -100,6 +109,7 @@ void bufferSwitch(benchmark::State& state) {
 BENCHMARK(bufferSwitch)
     ->ArgNames({"mode", "rate"})
     ->ArgsProduct({{1, 2, 3, 4, 5}, {44100, 48000, 96000}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

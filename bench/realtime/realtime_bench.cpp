@@ -1,7 +1,8 @@
 // Real-time figures of the whole path: a host streams through the driver library, loaded the way
 // hosts load it, with the simulated interface in its ASIO mode paced by its own real-time thread,
-// for a minute (ARCUS12_BENCH_SECONDS to change it) at each buffer size the performance modes
-// offer below 512 frames. For each it reports:
+// for a minute (ARCUS12_BENCH_SECONDS to change it) in each performance mode at its buffer size
+// (32, 128, 128, 256 and 1024 frames; modes 2 and 3 differ in start offset and transfer length).
+// For each it reports:
 //   switches  buffer switches the host received;
 //   glitches  gaps the device played or recorded (underruns and overruns), what a listener hears;
 //   floor     the machine's own floor, measured at the same time: wake-ups of a real-time thread
@@ -224,6 +225,8 @@ void realtimeStreaming(benchmark::State& state) {
     }
     asio->disposeBuffers();
     asio->Release();
+    if (switches == 0)
+        state.SkipWithError("nothing streamed: the machine's drivers are built with the whole build");
     platform::StreamGlitches after = glitchesSoFar(instance);
     state.counters["bufferSize"] = figures.bufferSize;
     state.counters["switches"] = double(switches);
@@ -234,8 +237,7 @@ void realtimeStreaming(benchmark::State& state) {
     state.counters["realTime"] = realTime ? 1 : 0;
 }
 
-// Performance modes 1, 2 and 4: 32, 128 and 256 frames.
-BENCHMARK(realtimeStreaming)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(realtimeStreaming)->DenseRange(1, 5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -21,8 +21,8 @@ constexpr std::uint32_t IOCTL_KBX3_PROG_BUFFER = 0x22202C;
 constexpr std::uint32_t IOCTL_KBX3_READ_FLASH = 0x222030;
 
 // The driver's device and the link programs may open it by ("\\.\KBX3Update").
-inline constexpr const char16_t* kDeviceName = u"\\Device\\KBX3Update";
-inline constexpr const char16_t* kLinkName = u"\\DosDevices\\KBX3Update";
+inline constexpr char kDeviceName[] = "\\Device\\KBX3Update";
+inline constexpr char kLinkName[] = "\\DosDevices\\KBX3Update";
 inline constexpr const char* kProgramPath = "\\\\.\\KBX3Update";
 
 // The first eight bytes mirror a USB setup packet, except that wIndex comes before wValue. Every

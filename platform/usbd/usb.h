@@ -97,9 +97,11 @@ using USBD_CONFIGURATION_HANDLE = PVOID;
 using USBD_INTERFACE_HANDLE = PVOID;
 using USBD_PIPE_HANDLE = PVOID;
 
-union URB;
+struct _URB;
+using URB = _URB;
+using PURB = _URB*;
 
-struct URB_HEADER {
+struct _URB_HEADER {
     USHORT Length; // of the whole request block
     USHORT Function;
     USBD_STATUS Status;
@@ -107,11 +109,11 @@ struct URB_HEADER {
     ULONG UsbdFlags;
 };
 
-struct URB_HCD_AREA {
+struct _URB_HCD_AREA {
     PVOID Reserved8[8];
 };
 
-struct USBD_PIPE_INFORMATION {
+struct _USBD_PIPE_INFORMATION {
     USHORT MaximumPacketSize;
     UCHAR EndpointAddress;
     UCHAR Interval;
@@ -120,8 +122,9 @@ struct USBD_PIPE_INFORMATION {
     ULONG MaximumTransferSize;
     ULONG PipeFlags;
 };
+using USBD_PIPE_INFORMATION = _USBD_PIPE_INFORMATION;
 
-struct USBD_INTERFACE_INFORMATION {
+struct _USBD_INTERFACE_INFORMATION {
     USHORT Length; // of this entry with its pipes
     UCHAR InterfaceNumber;
     UCHAR AlternateSetting;
@@ -133,25 +136,26 @@ struct USBD_INTERFACE_INFORMATION {
     ULONG NumberOfPipes;
     USBD_PIPE_INFORMATION Pipes[1];
 };
+using USBD_INTERFACE_INFORMATION = _USBD_INTERFACE_INFORMATION;
 
 // A null ConfigurationDescriptor deconfigures the device. The interface entries follow one
 // another, each Length bytes long.
-struct URB_SELECT_CONFIGURATION {
-    URB_HEADER Hdr;
+struct _URB_SELECT_CONFIGURATION {
+    _URB_HEADER Hdr;
     USB_CONFIGURATION_DESCRIPTOR* ConfigurationDescriptor;
     USBD_CONFIGURATION_HANDLE ConfigurationHandle;
     USBD_INTERFACE_INFORMATION Interface;
 };
 
-struct URB_CONTROL_DESCRIPTOR_REQUEST {
-    URB_HEADER Hdr;
+struct _URB_CONTROL_DESCRIPTOR_REQUEST {
+    _URB_HEADER Hdr;
     PVOID Reserved;
     ULONG Reserved0;
     ULONG TransferBufferLength;
     PVOID TransferBuffer;
     PVOID TransferBufferMDL;
-    URB* UrbLink;
-    URB_HCD_AREA hca;
+    _URB* UrbLink;
+    _URB_HCD_AREA hca;
     USHORT Reserved1;
     UCHAR Index;
     UCHAR DescriptorType;
@@ -159,15 +163,15 @@ struct URB_CONTROL_DESCRIPTOR_REQUEST {
     USHORT Reserved2;
 };
 
-struct URB_CONTROL_VENDOR_OR_CLASS_REQUEST {
-    URB_HEADER Hdr;
+struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST {
+    _URB_HEADER Hdr;
     PVOID Reserved;
     ULONG TransferFlags;
     ULONG TransferBufferLength;
     PVOID TransferBuffer;
     PVOID TransferBufferMDL;
-    URB* UrbLink;
-    URB_HCD_AREA hca;
+    _URB* UrbLink;
+    _URB_HCD_AREA hca;
     UCHAR RequestTypeReservedBits;
     UCHAR Request;
     USHORT Value;
@@ -175,11 +179,15 @@ struct URB_CONTROL_VENDOR_OR_CLASS_REQUEST {
     USHORT Reserved1;
 };
 
-union URB {
-    URB_HEADER UrbHeader;
-    URB_SELECT_CONFIGURATION UrbSelectConfiguration;
-    URB_CONTROL_DESCRIPTOR_REQUEST UrbControlDescriptorRequest;
-    URB_CONTROL_VENDOR_OR_CLASS_REQUEST UrbControlVendorClassRequest;
+// The request blocks are named by their struct tags (sizeof(struct _URB_SELECT_CONFIGURATION)),
+// as on the system; URB is the union of them all.
+struct _URB {
+    union {
+        _URB_HEADER UrbHeader;
+        _URB_SELECT_CONFIGURATION UrbSelectConfiguration;
+        _URB_CONTROL_DESCRIPTOR_REQUEST UrbControlDescriptorRequest;
+        _URB_CONTROL_VENDOR_OR_CLASS_REQUEST UrbControlVendorClassRequest;
+    };
 };
 
 inline void UsbBuildGetDescriptorRequest(URB* urb, USHORT length, UCHAR descriptorType, UCHAR index,
@@ -227,6 +235,7 @@ inline void UsbBuildSelectConfigurationRequest(URB* urb, USHORT length,
 // setting 0, from non-paged pool (tag "USBD"; the caller frees it with ExFreePool). `size` gets
 // the block's length. Null when the descriptor has no interface or its lengths do not hold
 // together, or when the pool has no block. The descriptor must hold wTotalLength bytes.
-URB* USBD_CreateConfigurationRequest(USB_CONFIGURATION_DESCRIPTOR* configurationDescriptor, USHORT* size);
+URB* NTAPI USBD_CreateConfigurationRequest(USB_CONFIGURATION_DESCRIPTOR* configurationDescriptor,
+                                           USHORT* size);
 
 } // namespace platform::usbd

@@ -10,7 +10,8 @@ namespace platform::usbd {
 namespace {
 
 constexpr std::size_t kInterfaceBase = sizeof(USBD_INTERFACE_INFORMATION) - sizeof(USBD_PIPE_INFORMATION);
-constexpr std::size_t kRequestBase = sizeof(URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
+constexpr std::size_t kRequestBase =
+    sizeof(struct _URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
 
 // The interfaces of alternate setting 0, walked within wTotalLength; empty when a descriptor's
 // length would run past the end or is too short to be one.

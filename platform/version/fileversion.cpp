@@ -181,6 +181,16 @@ std::optional<FileVersionInfo> findFileVersionInfo(std::span<const unsigned char
     return infoOf(bytes, *found);
 }
 
+std::optional<std::span<const unsigned char>> findVersionRecord(std::span<const unsigned char> bytes) {
+    auto found = findBefore(bytes, bytes.size());
+    if (!found)
+        return std::nullopt;
+    std::size_t length = read16(bytes.data() + found->start);
+    if (length > bytes.size() - found->start)
+        return std::nullopt;
+    return bytes.subspan(found->start, length);
+}
+
 ErrorOr<FileVersionInfo> getFileVersionInfo(const std::string& windowsPath) {
     std::ifstream in = openInMachine(windowsPath);
     if (!in.is_open())

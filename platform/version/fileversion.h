@@ -40,6 +40,9 @@ struct FileVersionInfo {
     std::map<std::string, std::string> strings;
 };
 std::optional<FileVersionInfo> findFileVersionInfo(std::span<const unsigned char> bytes);
+// The bytes of that first record, as long as its header says (a module's record copied whole into
+// another build's resource); nothing when it runs past the end.
+std::optional<std::span<const unsigned char>> findVersionRecord(std::span<const unsigned char> bytes);
 // The same for the file at a Windows path of the current machine; an error says why there is none.
 ErrorOr<FileVersionInfo> getFileVersionInfo(const std::string& windowsPath);
 

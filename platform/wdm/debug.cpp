@@ -147,10 +147,10 @@ ULONG DbgPrint(const char* formatText, ...) {
     return STATUS_SUCCESS;
 }
 
-void RtlAssert(const char* failedAssertion, const char* fileName, ULONG lineNumber, const char* message) {
+void RtlAssert(PVOID failedAssertion, PVOID fileName, ULONG lineNumber, PSTR message) {
     g_assertions.fetch_add(1, std::memory_order_relaxed);
     DbgPrint("\n*** Assertion failed: %s%s\n***   Source File: %s, line %lu\n\n", message ? message : "",
-             failedAssertion, fileName, lineNumber);
+             static_cast<const char*>(failedAssertion), static_cast<const char*>(fileName), lineNumber);
 }
 
 void DbgBreakPoint() {

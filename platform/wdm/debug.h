@@ -19,10 +19,11 @@ namespace platform::wdm {
 ULONG DbgPrint(const char* format, ...);
 
 // An assertion that failed in a checked build: reports the expression, the source module and the
-// line, then carries on (no debugger is attached to break into).
-void RtlAssert(const char* failedAssertion, const char* fileName, ULONG lineNumber, const char* message);
+// line, then carries on (no debugger is attached to break into). The texts are the caller's
+// NUL-terminated strings; the system declares them PVOID, and so does the model.
+void NTAPI RtlAssert(PVOID failedAssertion, PVOID fileName, ULONG lineNumber, PSTR message);
 // Without a debugger this only says that a break was asked for.
-void DbgBreakPoint();
+void NTAPI DbgBreakPoint();
 
 // How many assertion reports and breaks this process has seen; tests read them.
 ULONG assertionReports();

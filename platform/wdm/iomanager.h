@@ -29,6 +29,6 @@ void ioCloseFile(KernelFile* file);
 
 // The Windows error code a status becomes for a program (ERROR_MR_MID_NOT_FOUND, 317, for a
 // status without one).
-ULONG RtlNtStatusToDosError(NTSTATUS status);
+ULONG NTAPI RtlNtStatusToDosError(NTSTATUS status);
 
 } // namespace platform::wdm

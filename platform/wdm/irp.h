@@ -38,8 +38,8 @@ struct IO_STATUS_BLOCK {
     ULONG_PTR Information;
 };
 
-using IO_COMPLETION_ROUTINE = NTSTATUS(DEVICE_OBJECT* deviceObject, IRP* irp, PVOID context);
-using DRIVER_CANCEL = void(DEVICE_OBJECT* deviceObject, IRP* irp);
+typedef NTSTATUS NTAPI IO_COMPLETION_ROUTINE(DEVICE_OBJECT* deviceObject, IRP* irp, PVOID context);
+typedef void NTAPI DRIVER_CANCEL(DEVICE_OBJECT* deviceObject, IRP* irp);
 
 struct DEVICE_CAPABILITIES {
     USHORT Size;
@@ -145,17 +145,17 @@ struct IRP {
     IrpInternals* Internals;
 };
 
-IRP* IoAllocateIrp(CCHAR stackSize, BOOLEAN chargeQuota);
-void IoFreeIrp(IRP* irp);
+IRP* NTAPI IoAllocateIrp(CCHAR stackSize, BOOLEAN chargeQuota);
+void NTAPI IoFreeIrp(IRP* irp);
 
 // A synchronous device-control request for `deviceObject`'s stack, to be sent with IoCallDriver.
 // Buffered codes get a system buffer holding the input; the output is copied back to
 // `outputBuffer` at completion. Other transfer types pass the caller's pointers through
 // (Type3InputBuffer, UserBuffer). Null when no request can be allocated.
-IRP* IoBuildDeviceIoControlRequest(ULONG ioControlCode, DEVICE_OBJECT* deviceObject, PVOID inputBuffer,
-                                   ULONG inputBufferLength, PVOID outputBuffer, ULONG outputBufferLength,
-                                   BOOLEAN internalDeviceIoControl, KEVENT* event,
-                                   IO_STATUS_BLOCK* ioStatusBlock);
+IRP* NTAPI IoBuildDeviceIoControlRequest(ULONG ioControlCode, DEVICE_OBJECT* deviceObject, PVOID inputBuffer,
+                                         ULONG inputBufferLength, PVOID outputBuffer,
+                                         ULONG outputBufferLength, BOOLEAN internalDeviceIoControl,
+                                         KEVENT* event, IO_STATUS_BLOCK* ioStatusBlock);
 
 inline IO_STACK_LOCATION* IoGetCurrentIrpStackLocation(IRP* irp) {
     return irp->Tail.Overlay.CurrentStackLocation;
@@ -163,19 +163,19 @@ inline IO_STACK_LOCATION* IoGetCurrentIrpStackLocation(IRP* irp) {
 inline IO_STACK_LOCATION* IoGetNextIrpStackLocation(IRP* irp) {
     return irp->Tail.Overlay.CurrentStackLocation - 1;
 }
-void IoSkipCurrentIrpStackLocation(IRP* irp);
-void IoCopyCurrentIrpStackLocationToNext(IRP* irp);
-void IoSetCompletionRoutine(IRP* irp, IO_COMPLETION_ROUTINE* routine, PVOID context, BOOLEAN invokeOnSuccess,
-                            BOOLEAN invokeOnError, BOOLEAN invokeOnCancel);
-void IoMarkIrpPending(IRP* irp);
+void NTAPI IoSkipCurrentIrpStackLocation(IRP* irp);
+void NTAPI IoCopyCurrentIrpStackLocationToNext(IRP* irp);
+void NTAPI IoSetCompletionRoutine(IRP* irp, IO_COMPLETION_ROUTINE* routine, PVOID context,
+                                  BOOLEAN invokeOnSuccess, BOOLEAN invokeOnError, BOOLEAN invokeOnCancel);
+void NTAPI IoMarkIrpPending(IRP* irp);
 
-NTSTATUS IoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);
-void IoCompleteRequest(IRP* irp, LONG priorityBoost);
+NTSTATUS NTAPI IoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);
+void NTAPI IoCompleteRequest(IRP* irp, LONG priorityBoost);
 
 // Sets the request's cancel routine and returns the one it had.
-DRIVER_CANCEL* IoSetCancelRoutine(IRP* irp, DRIVER_CANCEL* cancelRoutine);
+DRIVER_CANCEL* NTAPI IoSetCancelRoutine(IRP* irp, DRIVER_CANCEL* cancelRoutine);
 // Marks the request cancelled and calls its cancel routine, if it has one; true when it had.
-BOOLEAN IoCancelIrp(IRP* irp);
+BOOLEAN NTAPI IoCancelIrp(IRP* irp);
 
 // Requests alive (allocated and not yet freed); tests read it.
 ULONG irpsOutstanding();

@@ -22,12 +22,12 @@ constexpr ULONG DRIVER_POWER_STATE_FAILURE = 0x9F;
 constexpr ULONG BAD_POOL_CALLER = 0xC2;
 constexpr ULONG DRIVER_VERIFIER_DETECTED_VIOLATION = 0xC4;
 
-KIRQL KeGetCurrentIrql();
+KIRQL NTAPI KeGetCurrentIrql();
 // Raising to a lower level, or lowering to a higher one, stops the system.
-void KeRaiseIrql(KIRQL newIrql, KIRQL* oldIrql);
-void KeLowerIrql(KIRQL newIrql);
+void NTAPI KeRaiseIrql(KIRQL newIrql, KIRQL* oldIrql);
+void NTAPI KeLowerIrql(KIRQL newIrql);
 
-[[noreturn]] void KeBugCheckEx(ULONG code, ULONG_PTR p1, ULONG_PTR p2, ULONG_PTR p3, ULONG_PTR p4);
+[[noreturn]] void NTAPI KeBugCheckEx(ULONG code, ULONG_PTR p1, ULONG_PTR p2, ULONG_PTR p3, ULONG_PTR p4);
 
 // The model's own checks stop with a line saying which rule broke before the stop code.
 [[noreturn]] void bugCheck(ULONG code, const char* why, ULONG_PTR p1 = 0, ULONG_PTR p2 = 0, ULONG_PTR p3 = 0,

@@ -24,10 +24,10 @@ struct DRIVER_OBJECT;
 struct DEVICE_OBJECT;
 struct IRP;
 
-using DRIVER_DISPATCH = NTSTATUS(DEVICE_OBJECT* deviceObject, IRP* irp);
-using DRIVER_ADD_DEVICE = NTSTATUS(DRIVER_OBJECT* driverObject, DEVICE_OBJECT* physicalDeviceObject);
-using DRIVER_UNLOAD = void(DRIVER_OBJECT* driverObject);
-using DRIVER_INITIALIZE = NTSTATUS(DRIVER_OBJECT* driverObject, UNICODE_STRING* registryPath);
+typedef NTSTATUS NTAPI DRIVER_DISPATCH(DEVICE_OBJECT* deviceObject, IRP* irp);
+typedef NTSTATUS NTAPI DRIVER_ADD_DEVICE(DRIVER_OBJECT* driverObject, DEVICE_OBJECT* physicalDeviceObject);
+typedef void NTAPI DRIVER_UNLOAD(DRIVER_OBJECT* driverObject);
+typedef NTSTATUS NTAPI DRIVER_INITIALIZE(DRIVER_OBJECT* driverObject, UNICODE_STRING* registryPath);
 
 struct DRIVER_EXTENSION {
     DRIVER_OBJECT* DriverObject;
@@ -75,20 +75,20 @@ NTSTATUS loadDriverObject(const std::u16string& name, const std::u16string& regi
 // device objects; otherwise STATUS_INVALID_DEVICE_STATE and nothing happens.
 NTSTATUS unloadDriverObject(DRIVER_OBJECT* driver);
 
-NTSTATUS IoCreateDevice(DRIVER_OBJECT* driverObject, ULONG deviceExtensionSize, UNICODE_STRING* deviceName,
-                        DEVICE_TYPE deviceType, ULONG deviceCharacteristics, BOOLEAN exclusive,
-                        DEVICE_OBJECT** deviceObject);
-void IoDeleteDevice(DEVICE_OBJECT* deviceObject);
+NTSTATUS NTAPI IoCreateDevice(DRIVER_OBJECT* driverObject, ULONG deviceExtensionSize,
+                              UNICODE_STRING* deviceName, DEVICE_TYPE deviceType, ULONG deviceCharacteristics,
+                              BOOLEAN exclusive, DEVICE_OBJECT** deviceObject);
+void NTAPI IoDeleteDevice(DEVICE_OBJECT* deviceObject);
 
-NTSTATUS IoCreateSymbolicLink(UNICODE_STRING* symbolicLinkName, UNICODE_STRING* deviceName);
-NTSTATUS IoDeleteSymbolicLink(UNICODE_STRING* symbolicLinkName);
+NTSTATUS NTAPI IoCreateSymbolicLink(UNICODE_STRING* symbolicLinkName, UNICODE_STRING* deviceName);
+NTSTATUS NTAPI IoDeleteSymbolicLink(UNICODE_STRING* symbolicLinkName);
 
 // Returns the device `source` is now attached to (the top of `target`'s stack), or null when
 // `target` has been deleted.
-DEVICE_OBJECT* IoAttachDeviceToDeviceStack(DEVICE_OBJECT* source, DEVICE_OBJECT* target);
+DEVICE_OBJECT* NTAPI IoAttachDeviceToDeviceStack(DEVICE_OBJECT* source, DEVICE_OBJECT* target);
 // `target` is the device below the caller's device.
-void IoDetachDevice(DEVICE_OBJECT* target);
-DEVICE_OBJECT* IoGetAttachedDevice(DEVICE_OBJECT* deviceObject);
+void NTAPI IoDetachDevice(DEVICE_OBJECT* target);
+DEVICE_OBJECT* NTAPI IoGetAttachedDevice(DEVICE_OBJECT* deviceObject);
 
 // For the model's I/O manager: a device kept in memory while a file refers to it.
 void referenceDevice(DEVICE_OBJECT* device);

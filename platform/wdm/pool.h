@@ -13,9 +13,16 @@
 
 namespace platform::wdm {
 
+// A four-character pool tag as it reads in memory: poolTag("Wdm "). The model's own; a driver
+// writes its tag out, as the system's headers have no such helper.
+constexpr ULONG poolTag(const char (&text)[5]) {
+    return ULONG(UCHAR(text[0])) | ULONG(UCHAR(text[1])) << 8 | ULONG(UCHAR(text[2])) << 16 |
+           ULONG(UCHAR(text[3])) << 24;
+}
+
 // Null when the pool cannot give the block (or a test made it fail). The block is not cleared.
-PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T size, ULONG tag);
-void ExFreePool(PVOID block);
+PVOID NTAPI ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T size, ULONG tag);
+void NTAPI ExFreePool(PVOID block);
 
 // For the model's own managers: counted like any block, spared the failure injection.
 PVOID allocateSystemPool(SIZE_T size, ULONG tag);

@@ -17,19 +17,19 @@
 
 namespace platform::wdm {
 
-using REQUEST_POWER_COMPLETE = void(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
-                                    PVOID context, IO_STATUS_BLOCK* ioStatus);
+typedef void NTAPI REQUEST_POWER_COMPLETE(DEVICE_OBJECT* deviceObject, UCHAR minorFunction,
+                                          POWER_STATE powerState, PVOID context, IO_STATUS_BLOCK* ioStatus);
 
-NTSTATUS PoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);
-void PoStartNextPowerIrp(IRP* irp);
+NTSTATUS NTAPI PoCallDriver(DEVICE_OBJECT* deviceObject, IRP* irp);
+void NTAPI PoStartNextPowerIrp(IRP* irp);
 // Returns the previous state kept for the device.
-POWER_STATE PoSetPowerState(DEVICE_OBJECT* deviceObject, POWER_STATE_TYPE type, POWER_STATE state);
+POWER_STATE NTAPI PoSetPowerState(DEVICE_OBJECT* deviceObject, POWER_STATE_TYPE type, POWER_STATE state);
 
 // IRP_MN_SET_POWER and IRP_MN_QUERY_POWER take a device state, IRP_MN_WAIT_WAKE the deepest
 // system state to wake from. STATUS_PENDING when the request went out (`irp` may be null);
 // STATUS_INVALID_PARAMETER for another minor code; STATUS_INSUFFICIENT_RESOURCES.
-NTSTATUS PoRequestPowerIrp(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
-                           REQUEST_POWER_COMPLETE* completionFunction, PVOID context, IRP** irp);
+NTSTATUS NTAPI PoRequestPowerIrp(DEVICE_OBJECT* deviceObject, UCHAR minorFunction, POWER_STATE powerState,
+                                 REQUEST_POWER_COMPLETE* completionFunction, PVOID context, IRP** irp);
 
 SYSTEM_POWER_STATE systemPowerState();
 // Working or one of the sleeping states. Returns the first refusal of a query, leaving the system

@@ -60,17 +60,18 @@ LONG KeReadStateEvent(KEVENT* event) {
     return event->SignalState;
 }
 
-NTSTATUS KeWaitForSingleObject(KEVENT* object, KWAIT_REASON, KPROCESSOR_MODE, BOOLEAN,
-                               const LONGLONG* timeout) {
-    bool mayBlock = !timeout || *timeout != 0;
+NTSTATUS KeWaitForSingleObject(PVOID waitObject, KWAIT_REASON, KPROCESSOR_MODE, BOOLEAN,
+                               PLARGE_INTEGER timeout) {
+    auto* object = static_cast<KEVENT*>(waitObject);
+    bool mayBlock = !timeout || timeout->QuadPart != 0;
     requireIrqlAtMost(mayBlock ? APC_LEVEL : DISPATCH_LEVEL, "KeWaitForSingleObject at too high an IRQL");
     auto& d = dispatcher();
     std::unique_lock lock(d.mutex);
     auto signalled = [object] { return object->SignalState != 0; };
     if (!timeout) {
         d.changed.wait(lock, signalled);
-    } else if (*timeout < 0) {
-        auto limit = std::chrono::microseconds(-*timeout / 10);
+    } else if (timeout->QuadPart < 0) {
+        auto limit = std::chrono::microseconds(-timeout->QuadPart / 10);
         if (!d.changed.wait_for(lock, limit, signalled))
             return STATUS_TIMEOUT;
     } else if (!signalled()) {

@@ -22,22 +22,22 @@ struct KEVENT {
 
 using KSPIN_LOCK = ULONG_PTR;
 
-void KeInitializeEvent(KEVENT* event, EVENT_TYPE type, BOOLEAN state);
+void NTAPI KeInitializeEvent(KEVENT* event, EVENT_TYPE type, BOOLEAN state);
 // Returns the previous state. `wait` is accepted for the calling shape and changes nothing.
-LONG KeSetEvent(KEVENT* event, LONG increment, BOOLEAN wait);
-void KeClearEvent(KEVENT* event);
-LONG KeReadStateEvent(KEVENT* event);
+LONG NTAPI KeSetEvent(KEVENT* event, LONG increment, BOOLEAN wait);
+void NTAPI KeClearEvent(KEVENT* event);
+LONG NTAPI KeReadStateEvent(KEVENT* event);
 
-// `timeout` in 100-nanosecond units: null waits without limit, 0 only tests, a negative value is
-// relative real time. STATUS_SUCCESS, or STATUS_TIMEOUT. A satisfied wait on a synchronization
-// event resets it.
-NTSTATUS KeWaitForSingleObject(KEVENT* object, KWAIT_REASON reason, KPROCESSOR_MODE mode, BOOLEAN alertable,
-                               const LONGLONG* timeout);
+// `object` is an event (the only dispatcher object of the model). `timeout` in 100-nanosecond
+// units: null waits without limit, 0 only tests, a negative value is relative real time.
+// STATUS_SUCCESS, or STATUS_TIMEOUT. A satisfied wait on a synchronization event resets it.
+NTSTATUS NTAPI KeWaitForSingleObject(PVOID object, KWAIT_REASON reason, KPROCESSOR_MODE mode,
+                                     BOOLEAN alertable, PLARGE_INTEGER timeout);
 
-void KeInitializeSpinLock(KSPIN_LOCK* lock);
+void NTAPI KeInitializeSpinLock(KSPIN_LOCK* lock);
 // Raises to DISPATCH_LEVEL and spins until the lock is free.
-void KeAcquireSpinLock(KSPIN_LOCK* lock, KIRQL* oldIrql);
-void KeReleaseSpinLock(KSPIN_LOCK* lock, KIRQL oldIrql);
+void NTAPI KeAcquireSpinLock(KSPIN_LOCK* lock, KIRQL* oldIrql);
+void NTAPI KeReleaseSpinLock(KSPIN_LOCK* lock, KIRQL oldIrql);
 
 LONG InterlockedIncrement(LONG* addend);
 LONG InterlockedCompareExchange(LONG* destination, LONG exchange, LONG comparand);

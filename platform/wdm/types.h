@@ -6,9 +6,20 @@
 //
 // The model plays the kernel for drivers loaded into a program (the flash-update driver) and for
 // the simulated USB bus under them. Everything here is plain data.
+//
+// The model declares what the system's kernel headers declare, under the same names and with the
+// same calling shape (NTAPI on routines, PVOID where the system has it), so that a driver written
+// against it builds unchanged against those headers (platform/wdm/wdm.h). The one difference a
+// driver sees: WCHAR is char16_t here, as the system's 16-bit wchar_t is 32 bits wide on Linux.
+
+#include "platform/base/callconv.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// The kernel's calling convention for its routines and the driver's: stdcall on 32-bit Windows.
+#define NTAPI PLATFORM_STDCALL
+#define VOID void
 
 namespace platform::wdm {
 
@@ -25,6 +36,7 @@ using BOOLEAN = std::uint8_t;
 using WCHAR = char16_t;
 using PVOID = void*;
 using LONGLONG = std::int64_t;
+using PSTR = char*;
 using KIRQL = UCHAR;
 using NTSTATUS = LONG;
 using DEVICE_TYPE = ULONG;
@@ -185,6 +197,15 @@ union POWER_STATE {
     DEVICE_POWER_STATE DeviceState;
 };
 
+union LARGE_INTEGER {
+    struct {
+        ULONG LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+};
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
 // A counted UTF-16 string; Length and MaximumLength are in bytes. Strings the model hands to a
 // driver are also NUL-terminated.
 struct UNICODE_STRING {
@@ -194,12 +215,6 @@ struct UNICODE_STRING {
 };
 
 // Points `destination` at `source` (not copied); null gives the empty string.
-void RtlInitUnicodeString(UNICODE_STRING* destination, const WCHAR* source);
-
-// A four-character pool tag as it reads in memory: poolTag("Wdm ").
-constexpr ULONG poolTag(const char (&text)[5]) {
-    return ULONG(UCHAR(text[0])) | ULONG(UCHAR(text[1])) << 8 | ULONG(UCHAR(text[2])) << 16 |
-           ULONG(UCHAR(text[3])) << 24;
-}
+void NTAPI RtlInitUnicodeString(UNICODE_STRING* destination, const WCHAR* source);
 
 } // namespace platform::wdm

@@ -1,107 +1,16 @@
 #include "sim/arcus/block_fixtures.h"
 
-#include "sim/arcus/arcus_mixer.h"
+#include "sim/arcus/arcus_layout.h"
+#include "sim/arcus/block_building.h"
 
 #include <cstring>
 
 namespace sim {
 
 using namespace kzaudio;
+using namespace building;
 
 namespace {
-
-enum Has : uint8_t { Neither = 0, Mute = 1, Volume = 2, Both = 3 };
-
-struct Range {
-    int16_t minimum;
-    int16_t maximum;
-};
-
-constexpr Range kDecibels{-6000, 0}; // 1/100 dB
-constexpr Range kSteps{0, 16};
-constexpr Range kArcusDecibels{-63, 0}; // the interface counts whole dB
-
-void name(char (&field)[64], const char* text) {
-    std::memset(field, 0, sizeof field);
-    std::strncpy(field, text, sizeof field - 1);
-}
-
-// Every channel the unit has takes the range and the value.
-MixerUnit& unit(MixerSection& section, int index, const char* text, int16_t channels, Has has, Range range,
-                int16_t value) {
-    MixerUnit& u = section.units[index];
-    name(u.name, text);
-    u.channels = channels;
-    u.muteAvailable = has & Mute ? 1 : 0;
-    u.volumeAvailable = has & Volume ? 1 : 0;
-    for (int c = 0; c < channelsOf(u); ++c)
-        u.channel[c] = MixerChannel{range.minimum, value, range.maximum};
-    return u;
-}
-
-void section(MixerSection& s, int32_t count, int32_t layout, uint8_t mask = 0) {
-    s.unitCount = count;
-    s.layout = layout;
-    s.selectedUnitMask = mask;
-}
-
-void syncSources(HardwareBlock& b, std::initializer_list<const char*> names, uint8_t mask) {
-    b.syncSourceCount = int32_t(names.size());
-    b.clockSourceMask = mask;
-    int i = 0;
-    for (const char* n : names)
-        name(b.syncSourceNames[i++], n);
-}
-
-void monitoringRow(HardwareBlock& b, bool asioControlled, bool on) {
-    b.inputMonitoringPresent = 1;
-    b.inputMonitoringAsioControlled = asioControlled ? 1 : 0;
-    b.inputMonitoringOn = on ? 1 : 0;
-}
-
-// The interface's own mixer: see arcus_mixer.h.
-const char* const kArcusInputs[ArcusMixer::kInputCount] = {
-    "Line 1 (Front)", "Line 2 (Rear)", "Phono", "Microphone", "SPDIF (RCA)", "SPDIF (TOSLINK)"};
-const char* const kArcusOutputs[3] = {"Out 1/2", "Out 3/4", "Out 5/6"};
-
-int outputPairs(int mode) {
-    switch (mode) {
-    case 2:
-    case 3:
-        return 1;
-    case 4:
-    case 5:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-bool hasInputs(int mode) {
-    return mode == 1 || (mode >= 3 && mode <= 5);
-}
-bool isDuplex(int mode) {
-    return mode >= 3 && mode <= 5;
-}
-
-HardwareBlock arcusBlock(int mode) {
-    HardwareBlock b{};
-    section(b.output, outputPairs(mode), kMixerLayoutSideBySide);
-    for (int u = 0; u < b.output.unitCount; ++u)
-        unit(b.output, u, kArcusOutputs[u], 2, Both, kArcusDecibels, 0);
-    if (hasInputs(mode)) {
-        section(b.input, ArcusMixer::kInputCount, kMixerLayoutSelector, 0x01);
-        for (int u = 0; u < ArcusMixer::kInputCount; ++u)
-            unit(b.input, u, kArcusInputs[u], 2, Both, kArcusDecibels, 0);
-    }
-    if (isDuplex(mode)) {
-        section(b.monitor, 1, kMixerLayoutSideBySide);
-        unit(b.monitor, 0, "Monitor", 2, Both, kArcusDecibels, 0);
-        b.inputMonitoringPresent = 1;
-    }
-    syncSources(b, {"Internal", "External"}, ArcusMixer::kInternalClock);
-    return b;
-}
 
 void columns6(HardwareBlock& b) {
     section(b.output, 2, kMixerLayoutSideBySide);
@@ -204,8 +113,11 @@ bool isBlockLayoutName(std::string_view name) {
 }
 
 std::optional<BlockLayout> blockLayout(std::string_view name, int mode) {
-    if (name == kOwnLayout)
-        return BlockLayout{arcusBlock(mode), RestartRule::OnClockChange};
+    if (name == kOwnLayout) {
+        BlockLayout layout;
+        buildArcusBlock(mode, layout.block);
+        return layout;
+    }
     for (const auto& f : kFixtures) {
         if (name != f.name)
             continue;

@@ -9,50 +9,35 @@ using namespace flash;
 
 namespace {
 
-void writeVersion(FlashDevice::Flash& f, const FirmwareVersion& v) {
+void writeVersion(FlashDevice::Flash& f, uint16_t version, std::u16string_view name) {
     uint8_t* r = f.data() + kVersionRecord;
     r[0] = kVersionMagic0;
     r[1] = kVersionMagic1;
-    r[2] = uint8_t(v.version);
-    r[3] = uint8_t(v.version >> 8);
+    r[2] = uint8_t(version);
+    r[3] = uint8_t(version >> 8);
     for (uint32_t i = 0; i < kVersionNameUnits; ++i) {
-        char16_t c = i < v.name.size() ? v.name[i] : u'\0';
+        char16_t c = i < name.size() ? name[i] : u'\0';
         r[4 + 2 * i] = uint8_t(c);
         r[5 + 2 * i] = uint8_t(c >> 8);
     }
 }
 
-FlashDevice::Eeprom defaultEeprom() {
-    FlashDevice::Eeprom e;
-    e.fill(0xFFFF);
-    e[0] = 0x0001;             // layout version of the EEPROM
-    e[kDefaultsWord] = 0x0200; // 48 kHz 24 bit duplex, Line 1 (Front)
-    return e;
-}
-
 } // namespace
 
-FlashDevice::Flash makeFirmwareImage(const FirmwareVersion& version, uint8_t seed) {
-    FlashDevice::Flash f;
+void writeFirmwareImage(FlashDevice::Flash& f, uint16_t version, std::u16string_view name, uint8_t seed) {
     f.fill(0xFF);
     // Boot loader and firmware bodies: a recognisable, address-dependent pattern.
     for (uint32_t a = 0; a < kVersionRecord; ++a)
         f[a] = uint8_t((a * 7 + seed) ^ (a >> 8));
-    writeVersion(f, version);
-    return f;
+    writeVersion(f, version, name);
 }
 
-FlashDevice FlashDevice::withFirmware(const FirmwareVersion& version) {
-    FlashDevice d;
-    d.m_flash = makeFirmwareImage(version, 0x5C);
-    d.m_eeprom = defaultEeprom();
-    return d;
-}
-
-FlashDevice FlashDevice::blank() {
-    FlashDevice d = withFirmware({});
-    std::fill(d.m_flash.begin() + kWindowStart, d.m_flash.end(), 0xFF);
-    return d;
+void FlashDevice::ship(uint16_t version, std::u16string_view name) {
+    writeFirmwareImage(m_flash, version, name, 0x5C);
+    m_staging.fill(0);
+    m_eeprom.fill(0xFFFF);
+    m_eeprom[0] = 0x0001;             // layout version of the EEPROM
+    m_eeprom[kDefaultsWord] = 0x0200; // 48 kHz 24 bit duplex, Line 1 (Front)
 }
 
 void FlashDevice::restore(const Flash& flashBytes, const Eeprom& eeprom) {
@@ -108,21 +93,6 @@ std::optional<size_t> FlashDevice::vendorIn(uint8_t request, uint16_t value, uin
     size_t n = std::min<size_t>({out.size(), kMaxRead, kFlashSize - index});
     std::memcpy(out.data(), m_flash.data() + index, n);
     return n;
-}
-
-std::optional<FirmwareVersion> FlashDevice::firmwareVersion() const {
-    const uint8_t* r = m_flash.data() + kVersionRecord;
-    if (r[0] != kVersionMagic0 || r[1] != kVersionMagic1)
-        return std::nullopt;
-    FirmwareVersion v;
-    v.version = uint16_t(r[2] | r[3] << 8);
-    for (uint32_t i = 0; i < kVersionNameUnits; ++i) {
-        char16_t c = char16_t(r[4 + 2 * i] | r[5 + 2 * i] << 8);
-        if (c == 0)
-            break;
-        v.name.push_back(c);
-    }
-    return v;
 }
 
 } // namespace sim

@@ -4,6 +4,10 @@
 // firmware-update mode (see flash_layout.h for addresses and the version record). The kernel side
 // calls vendorOut/vendorIn one request at a time; the firmware version is read by the audio
 // personalities through firmwareVersion().
+//
+// The requests and ship() (flash_device.cpp) allocate nothing and need no runtime, so the
+// simulated USB bus for Windows (sim/winbus/) compiles them into its kernel driver; what builds or
+// reads version records as strings is in flash_firmware.cpp, for programs.
 
 #include "sim/hardware/flash_layout.h"
 
@@ -12,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -29,6 +34,8 @@ public:
 
     // Shipped state: boot loader, a firmware image with the given version, default EEPROM.
     static FlashDevice withFirmware(const FirmwareVersion& version);
+    // The same, made in place (a kernel stack has no room for a device by value).
+    void ship(uint16_t version, std::u16string_view name);
     // A device whose window is erased (0xFF): it enumerates as the boot loader and has no version.
     static FlashDevice blank();
 
@@ -56,5 +63,7 @@ private:
 
 // A firmware file image of the whole flash (address 0 on) carrying the given version.
 FlashDevice::Flash makeFirmwareImage(const FirmwareVersion& version, uint8_t seed);
+// The same, written in place; the name is cut to the record's 10 units.
+void writeFirmwareImage(FlashDevice::Flash& image, uint16_t version, std::u16string_view name, uint8_t seed);
 
 } // namespace sim

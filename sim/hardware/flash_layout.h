@@ -50,6 +50,10 @@ inline constexpr uint8_t kReadRequest = kbx3::kReadRequest;
 inline constexpr const uint8_t (&kProgramCommand)[3] = kbx3::kProgramCommand;
 inline constexpr uint32_t kMaxRead = kbx3::kMaxRead;
 
+// The firmware every interface leaves the factory with.
+inline constexpr uint16_t kShippedVersion = 0x0109;
+inline constexpr const char16_t* kShippedName = u"ARCUS12";
+
 inline constexpr uint32_t kProgramBusyMs = 8;
 inline constexpr uint32_t kEepromBusyMs = 4;
 

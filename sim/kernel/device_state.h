@@ -35,7 +35,7 @@ struct DeviceState {
     std::array<uint8_t, 256> tarvoRegisters{};
     std::array<uint8_t, 2> tarvoBitRegisters{};
     uint32_t driverVersion = kzaudio::kDriverVersion; // the kernel driver's version answer
-    uint32_t latencyFrames = 0;                       // loopback latency
+    uint32_t latencyFrames = 0;                       // loopback latency beyond the hardware's
     uint32_t inputSignal = 0;                         // 0 loopback, 1 test signal (InputSignal)
     TarvoHardware::Modes tarvoModes;
     std::string blockLayout;        // block_fixtures.h; empty: the product's own (format 2)

@@ -4,12 +4,14 @@
 // direction with channels needs an alternate setting with that bit depth and channel count, the
 // rate among its rates (or inside its range), and a streaming endpoint of that direction. A
 // direction with 0 channels is not streamed, but at least one direction must be.
+//
+// Read from the DescriptorBlock the driver hands out, within its counts; allocates nothing, so the
+// native stand-in driver runs it too. Threads: any.
 
 #include "platform/kzaudio/kzaudio.h"
-#include "sim/usb/audio_formats.h"
 
 namespace sim {
 
-bool offersFormat(const ParsedDevice& device, const kzaudio::DeviceFormat& format);
+bool offersFormat(const kzaudio::DescriptorBlock& block, const kzaudio::DeviceFormat& format);
 
 } // namespace sim

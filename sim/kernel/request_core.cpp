@@ -5,7 +5,6 @@
 #include "platform/base/winerror.h"
 #include "platform/kernel/addresstoken.h"
 #include "sim/arcus/block_fields.h"
-#include "sim/kernel/format_check.h"
 #include "sim/kernel/sim_device.h"
 
 #include <algorithm>
@@ -33,38 +32,9 @@ uint32_t writeValue(uint8_t* buffer, uint32_t outLen, const T& value, uint32_t& 
     return ERROR_SUCCESS;
 }
 
-uint32_t writeName(uint8_t* buffer, uint32_t outLen, const std::string& name, uint32_t& returned) {
-    if (outLen == 0)
-        return ERROR_INSUFFICIENT_BUFFER;
-    uint32_t room = std::min(outLen, kNameBufferSize) - 1;
-    uint32_t n = std::min<uint32_t>(uint32_t(name.size()), room);
-    std::memcpy(buffer, name.data(), n);
-    buffer[n] = 0;
-    returned = n + 1;
-    return ERROR_SUCCESS;
-}
-
 // The value a "set" request carries: the start of the system buffer, which must hold it.
 bool holds(uint32_t inLen, uint32_t outLen, size_t size) {
     return std::max(inLen, outLen) >= size;
-}
-
-// The control panel's property requests: the first byte of each says whether it sets.
-bool isPropertyCode(uint32_t code) {
-    switch (code) {
-    case IOCTL_CPL_MONITOR_ROUTING:
-    case IOCTL_CPL_DIRECT_MONITOR:
-    case IOCTL_CPL_INPUT_LEVEL:
-    case IOCTL_CPL_OUTPUT_VOLUME:
-    case IOCTL_CPL_OUTPUT_MUTE:
-    case IOCTL_CPL_SYNC_SOURCE:
-    case IOCTL_CPL_INPUT_SELECT:
-    case IOCTL_CPL_PANEL_PRESENT:
-    case IOCTL_CPL_SETTINGS_SYNC:
-        return true;
-    default:
-        return false;
-    }
 }
 
 enum class Lasting { No, Reads, Changes };
@@ -111,65 +81,13 @@ uint32_t SimDevice::serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen,
     if (isPropertyCode(code))
         return propertyRequest(code, buffer, inLen, outLen, returned);
     switch (code) {
-    case IOCTL_KZ_GET_DEVICE_NAME:
-        return writeName(buffer, outLen, m_product.deviceName, returned);
-    case IOCTL_KZ_GET_PRODUCT_NAME:
-        return writeName(buffer, outLen, m_product.productName, returned);
     case IOCTL_KZ_CONTROL_REQUEST:
         return controlClassRequest(buffer, inLen, outLen, returned);
-    case IOCTL_KZ_GET_DESCRIPTORS:
-        return writeValue(buffer, outLen, *m_descriptorBlock, returned);
-    case IOCTL_KZ_GET_INFO: {
-        const auto& f = m_format;
-        DeviceInfo info{m_transferMs,     f.sampleRate,     f.inputChannels,     f.inputBitDepth,
-                        f.outputChannels, f.outputBitDepth, f.configurationIndex};
-        return writeValue(buffer, outLen, info, returned);
-    }
-    case IOCTL_KZ_SET_TRANSFER_LENGTH: {
-        if (!holds(inLen, outLen, 4))
-            return ERROR_INSUFFICIENT_BUFFER;
-        uint32_t ms = readValue<uint32_t>(buffer);
-        if (ms == 0 || ms > kMaxTransferMs)
-            return ERROR_INVALID_PARAMETER;
-        m_transferMs = ms; // used from the next streaming start on
-        return ERROR_SUCCESS;
-    }
-    case IOCTL_KZ_SET_FORMAT:
-        return setFormat(buffer, std::max(inLen, outLen));
-    case IOCTL_KZ_GET_VERSION:
-        return writeValue(buffer, outLen, m_driverVersion, returned);
-    case IOCTL_KZ_GET_CLOCK_SOURCE: {
-        uint32_t source = m_mixer ? (m_mixer->internalClock() ? 1 : 0) : m_clockSource;
-        return writeValue(buffer, outLen, source, returned);
-    }
-    case IOCTL_KZ_SET_CLOCK_SOURCE: {
-        if (!holds(inLen, outLen, 4))
-            return ERROR_INSUFFICIENT_BUFFER;
-        uint32_t source = readValue<uint32_t>(buffer);
-        if (source > 1)
-            return ERROR_INVALID_PARAMETER;
-        m_clockSource = source;
-        if (m_mixer)
-            m_mixer->setInternalClock(source == 1);
-        return ERROR_SUCCESS;
-    }
     case IOCTL_CPL_FIRMWARE_VERSION:
         return firmwareVersion(buffer, outLen, returned);
     default:
-        return ERROR_INVALID_FUNCTION;
+        return serveControlCore(m_core, code, buffer, inLen, outLen, returned);
     }
-}
-
-uint32_t SimDevice::setFormat(const uint8_t* buffer, uint32_t size) {
-    if (size < sizeof(DeviceFormat))
-        return ERROR_INSUFFICIENT_BUFFER;
-    if (m_streaming)
-        return ERROR_BAD_COMMAND; // the library stops streaming before it changes the format
-    auto format = readValue<DeviceFormat>(buffer);
-    if (!offersFormat(m_parsed, format))
-        return ERROR_INVALID_PARAMETER;
-    m_format = format;
-    return ERROR_SUCCESS;
 }
 
 uint32_t SimDevice::controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen,
@@ -216,13 +134,11 @@ uint32_t SimDevice::propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inL
         m_propertyLog.add(record);
         return ERROR_GEN_FAILURE;
     }
-    bool served = request.set <= 1 && m_properties->handle(code, request);
+    uint32_t status = serveControlCore(m_core, code, buffer, inLen, outLen, returned, &request);
     record.value = request.value;
-    record.served = served;
+    record.served = status == ERROR_SUCCESS;
     m_propertyLog.add(record);
-    if (!served)
-        return ERROR_INVALID_PARAMETER;
-    return writeValue(buffer, outLen, request, returned);
+    return status;
 }
 
 uint32_t SimDevice::firmwareVersion(uint8_t* buffer, uint32_t outLen, uint32_t& returned) {
@@ -252,20 +168,9 @@ uint32_t SimDevice::serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, 
     std::lock_guard lock(m_mutex);
     if (!m_present)
         return ERROR_DEVICE_NOT_CONNECTED;
-    switch (code) {
-    case IOCTL_KZ_SET_STREAM_MODE:
-        if (!holds(inLen, outLen, 1))
-            return ERROR_INSUFFICIENT_BUFFER;
-        if (buffer[0] != 0)
-            return ERROR_INVALID_PARAMETER; // 0 is the only stream mode this device knows
-        m_streamMode = buffer[0];
-        return ERROR_SUCCESS;
-    case IOCTL_KZ_SET_HARDWARE_BLOCK:
-    case IOCTL_KZ_GET_HARDWARE_BLOCK:
+    if (code == IOCTL_KZ_SET_HARDWARE_BLOCK || code == IOCTL_KZ_GET_HARDWARE_BLOCK)
         return hardwareBlockRequest(code, buffer, inLen, outLen, returned);
-    default:
-        return ERROR_INVALID_FUNCTION;
-    }
+    return serveStreamCore(m_core, code, buffer, inLen, outLen, returned);
 }
 
 uint32_t SimDevice::streamingRequest(const uint8_t* buffer, uint32_t inLen, uint32_t outLen,
@@ -287,7 +192,7 @@ uint32_t SimDevice::streamingRequest(const uint8_t* buffer, uint32_t inLen, uint
         std::lock_guard lock(m_mutex);
         if (m_present)
             result = setStreaming(command, file);
-        streamingAfter = m_streaming;
+        streamingAfter = m_core.streaming;
     }
     if (!streamingAfter)
         releaseClaim();
@@ -296,20 +201,20 @@ uint32_t SimDevice::streamingRequest(const uint8_t* buffer, uint32_t inLen, uint
 
 uint32_t SimDevice::setStreaming(const StreamingCommand& command, const void* file) {
     // One stream at a time: another file's start is refused, and its stop is none of its business.
-    if (m_streaming && m_streamOwner != file)
+    if (m_core.streaming && m_streamOwner != file)
         return command.start ? ERROR_BUSY : ERROR_SUCCESS;
     stopStreaming();
     if (!command.start)
         return ERROR_SUCCESS;
     auto* area =
         static_cast<StreamExchangeArea*>(resolveAddressToken(command.area, sizeof(StreamExchangeArea)));
-    if (!area || m_format.sampleRate == 0)
+    if (!area || m_core.format.sampleRate == 0)
         return ERROR_INVALID_PARAMETER;
-    const auto& f = m_format;
+    const auto& f = m_core.format;
     m_engine.start(area, StreamFormat{f.sampleRate, f.inputChannels, f.inputBitDepth, f.outputChannels,
                                       f.outputBitDepth});
-    m_pacer.start([this](uint32_t ms) { m_engine.step(ms); }, m_transferMs);
-    m_streaming = true;
+    m_pacer.start([this](uint32_t ms) { m_engine.step(ms); }, m_core.transferMs);
+    m_core.streaming = true;
     m_streamOwner = file;
     return ERROR_SUCCESS;
 }
@@ -329,23 +234,20 @@ uint32_t SimDevice::hardwareBlockRequest(uint32_t code, uint8_t* buffer, uint32_
             --m_blockReadFailures;
             return ERROR_GEN_FAILURE;
         }
-        return writeValue(buffer, outLen, m_mixer->block(), returned);
+        return serveStreamCore(m_core, code, buffer, inLen, outLen, returned);
     }
     if (!holds(inLen, outLen, sizeof(HardwareBlock)))
         return ERROR_INSUFFICIENT_BUFFER;
     auto written = readValue<HardwareBlock>(buffer);
     HardwareBlock before = m_mixer->block();
+    BlockWriteResult result;
+    uint32_t status = serveStreamCore(m_core, code, buffer, inLen, outLen, returned, &result);
     record.kind = RequestRecord::Kind::BlockWrite;
     record.served = true;
-    record.restart = m_mixer->apply(written);
+    record.restart = result.restart;
     record.changes = blockChanges(before, written);
     m_requestLog.add(record);
-    // The applied block goes back with the device's restart byte, where the caller gave room.
-    HardwareBlock answer = m_mixer->block();
-    answer.restartRequired = record.restart ? 1 : 0;
-    if (outLen >= sizeof(HardwareBlock))
-        return writeValue(buffer, outLen, answer, returned);
-    return ERROR_SUCCESS;
+    return status;
 }
 
 } // namespace sim

@@ -3,7 +3,6 @@
 #include "platform/kernel/event.h"
 #include "sim/arcus/block_fields.h"
 #include "sim/kernel/descriptor_block.h"
-#include "sim/usb/descriptor_parser.h"
 
 #include <utility>
 
@@ -15,11 +14,12 @@ using platform::ErrorOr;
 
 namespace {
 
-const FirmwareVersion kShippedFirmware{0x0109, u"ARCUS12"};
+const FirmwareVersion kShippedFirmware{flash::kShippedVersion, flash::kShippedName};
 
-ParsedDevice parseOrEmpty(const UsbDescriptors& raw) {
-    auto parsed = parseDescriptors(raw);
-    return parsed.isError() ? ParsedDevice{} : parsed.releaseValue();
+void encodeRaw(const UsbDescriptors& raw, DescriptorBlock& block) {
+    std::vector<std::span<const uint8_t>> configurations(raw.configurations.begin(),
+                                                         raw.configurations.end());
+    encodeDescriptorBlock(raw.device, configurations, block);
 }
 
 DeviceFormat formatOf(const DefaultFormat& d) {
@@ -31,12 +31,15 @@ DeviceFormat formatOf(const DefaultFormat& d) {
 
 SimDevice::SimDevice(const Product& product, const Personality& personality)
     : m_product(product), m_personality(personality), m_raw(descriptorsOf(product, personality)),
-      m_parsed(parseOrEmpty(m_raw)), m_descriptorBlock(std::make_unique<DescriptorBlock>()),
+      m_descriptorBlock(std::make_unique<DescriptorBlock>()),
       m_flash(personality.productId == 0x11FF ? FlashDevice::blank()
                                               : FlashDevice::withFirmware(kShippedFirmware)),
       m_engine([](uint32_t event) { platform::setEvent(event); }) {
-    encodeDescriptorBlock(m_parsed, *m_descriptorBlock);
-    m_format = formatOf(defaultFormatOf(personality));
+    encodeRaw(m_raw, *m_descriptorBlock);
+    m_core.deviceName = m_product.deviceName.c_str();
+    m_core.productName = m_product.productName.c_str();
+    m_core.descriptors = m_descriptorBlock.get();
+    m_core.format = formatOf(defaultFormatOf(personality));
     bool audioMode = !personality.isFirmwareUpdate();
     // The firmware-update mode has no block, but keeps the name for the way back.
     m_blockLayout = product.family == Family::Arcus ? kOwnLayout : kNoLayout;
@@ -48,6 +51,13 @@ SimDevice::SimDevice(const Product& product, const Personality& personality)
         m_tarvo = std::make_unique<TarvoHardware>(product.family == Family::TarvoUnit4 ? 4 : 5);
     if (product.family == Family::Quillen)
         m_quillen = std::make_unique<QuillenHardware>();
+    syncCore();
+}
+
+void SimDevice::syncCore() {
+    m_core.mixer = m_mixer.get();
+    m_core.answersBlock = answersBlock();
+    m_core.properties = m_properties.get();
 }
 
 SimDevice::~SimDevice() {
@@ -111,7 +121,7 @@ std::optional<size_t> SimDevice::usbVendorIn(uint8_t request, uint16_t value, ui
 
 void SimDevice::setDriverVersion(uint32_t version) {
     std::lock_guard lock(m_mutex);
-    m_driverVersion = version;
+    m_core.driverVersion = version;
 }
 
 void SimDevice::setLatencyFrames(uint32_t frames) {
@@ -128,14 +138,12 @@ void SimDevice::setInputSignal(InputSignal signal) {
 
 DeviceInfo SimDevice::info() const {
     std::lock_guard lock(m_mutex);
-    const auto& f = m_format;
-    return DeviceInfo{m_transferMs,     f.sampleRate,     f.inputChannels,     f.inputBitDepth,
-                      f.outputChannels, f.outputBitDepth, f.configurationIndex};
+    return deviceInfoOf(m_core);
 }
 
 bool SimDevice::streaming() const {
     std::lock_guard lock(m_mutex);
-    return m_streaming;
+    return m_core.streaming;
 }
 
 bool SimDevice::hasMixer() const {
@@ -155,6 +163,7 @@ void SimDevice::useLayout(const std::string& name, const BlockLayout& layout) {
     else
         m_mixer = std::make_unique<ArcusMixer>(layout);
     m_blockLayout = name;
+    syncCore();
 }
 
 ErrorOr<void> SimDevice::setBlockLayout(const std::string& name) {
@@ -165,9 +174,10 @@ ErrorOr<void> SimDevice::setBlockLayout(const std::string& name) {
         return Error("the firmware-update mode has no hardware block");
     if (name == kOwnLayout && m_product.family != Family::Arcus)
         return Error(m_product.shortName + " has no hardware block of its own");
-    if (name == kNoLayout)
+    if (name == kNoLayout) {
         m_blockLayout = name;
-    else
+        syncCore();
+    } else
         useLayout(name, *sim::blockLayout(name, m_personality.mode));
     return {};
 }
@@ -243,13 +253,13 @@ void SimDevice::stopStreaming() {
     // The pacer is stopped first so that no tick runs on an area the library may free.
     m_pacer.stop();
     m_engine.stop();
-    m_streaming = false;
+    m_core.streaming = false;
 }
 
 void SimDevice::streamFileClosed(const void* file) {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_streaming || m_streamOwner != file)
+        if (!m_core.streaming || m_streamOwner != file)
             return;
         stopStreaming();
     }
@@ -263,7 +273,7 @@ void SimDevice::unplug() {
         m_present = false;
         m_pacer.stop();
         m_engine.unplug();
-        wasStreaming = std::exchange(m_streaming, false);
+        wasStreaming = std::exchange(m_core.streaming, false);
     }
     if (wasStreaming)
         releaseClaim();
@@ -303,7 +313,7 @@ DeviceState SimDevice::saveState(DeviceState kept) const {
         s.tarvoBitRegisters = {m_tarvo->bitRegister(0), m_tarvo->bitRegister(1)};
         s.tarvoModes = m_tarvo->modes();
     }
-    s.driverVersion = m_driverVersion;
+    s.driverVersion = m_core.driverVersion;
     s.latencyFrames = m_latencyFrames;
     s.inputSignal = m_inputSignal == InputSignal::TestSignal ? 1 : 0;
     s.requestLog = m_requestLog.records();
@@ -320,6 +330,7 @@ void SimDevice::loadBlock(const DeviceState& s) {
         if (layout && !m_personality.isFirmwareUpdate())
             useLayout(s.blockLayout, *layout);
         m_blockLayout = s.blockLayout; // kept in the firmware-update mode for the way back
+        syncCore();
     }
     if (!m_mixer)
         return;
@@ -342,7 +353,7 @@ void SimDevice::loadState(const DeviceState& s) {
     if (m_tarvo)
         m_tarvo->restore(s.tarvoRegisters, s.tarvoBitRegisters, s.tarvoModes);
     m_requestLog.restore(s.requestLog, s.requestLogNext);
-    m_driverVersion = s.driverVersion;
+    m_core.driverVersion = s.driverVersion;
     m_latencyFrames = s.latencyFrames;
     m_inputSignal = s.inputSignal == 1 ? InputSignal::TestSignal : InputSignal::Loopback;
     m_engine.setLatencyFrames(m_latencyFrames);

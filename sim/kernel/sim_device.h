@@ -19,6 +19,7 @@
 #include "sim/hardware/flash_holder.h"
 #include "sim/hardware/quillen_hardware.h"
 #include "sim/hardware/tarvo_hardware.h"
+#include "sim/kernel/audio_requests.h"
 #include "sim/kernel/device_state.h"
 #include "sim/kernel/property_log.h"
 #include "sim/kernel/request_log.h"
@@ -38,8 +39,8 @@ namespace sim {
 
 class SimDevice {
 public:
-    static constexpr uint32_t kDefaultTransferMs = 10;
-    static constexpr uint32_t kMaxTransferMs = 100;
+    static constexpr uint32_t kDefaultTransferMs = sim::kDefaultTransferMs;
+    static constexpr uint32_t kMaxTransferMs = sim::kMaxTransferMs;
 
     SimDevice(const Product& product, const Personality& personality);
     ~SimDevice();
@@ -123,7 +124,6 @@ private:
     uint32_t serveControl(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
                           uint32_t& returned);
     uint32_t serveStream(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
-    uint32_t setFormat(const uint8_t* buffer, uint32_t size);
     uint32_t controlClassRequest(uint8_t* buffer, uint32_t inLen, uint32_t outLen, uint32_t& returned);
     uint32_t classRequest(const ControlSetup& setup, std::span<uint8_t> data);
     uint32_t propertyRequest(uint32_t code, uint8_t* buffer, uint32_t inLen, uint32_t outLen,
@@ -135,6 +135,8 @@ private:
                                   uint32_t& returned);
     void stopStreaming();
     bool answersBlock() const { return m_mixer && m_blockLayout != kNoLayout; }
+    // The request core sees the mixer, the layout's choice and the property store as they are now.
+    void syncCore();
     void useLayout(const std::string& name, const BlockLayout& layout);
     void loadBlock(const DeviceState& state);
     // Streaming here has ended: the machine-wide claim goes. Called without the device lock.
@@ -143,19 +145,16 @@ private:
     const Product& m_product;
     const Personality& m_personality;
     UsbDescriptors m_raw;
-    ParsedDevice m_parsed;
     std::unique_ptr<kzaudio::DescriptorBlock> m_descriptorBlock;
 
     mutable std::mutex m_mutex;
     bool m_present = true;
     std::shared_ptr<StateLink> m_link;
-    uint32_t m_driverVersion = kzaudio::kDriverVersion;
     uint32_t m_latencyFrames = 0;
     InputSignal m_inputSignal = InputSignal::Loopback;
-    uint32_t m_transferMs = kDefaultTransferMs;
-    kzaudio::DeviceFormat m_format{};
-    uint32_t m_clockSource = 1; // internal, for devices without the interface's mixer
-    uint8_t m_streamMode = 0;
+    // Names, descriptors, format, transfer length, version, clock source, stream mode and the
+    // streaming flag, with the mixer and property store below (audio_requests.h).
+    AudioCore m_core;
     std::unique_ptr<ArcusMixer> m_mixer; // kept under "none" for the property store
     std::string m_blockLayout;
     uint32_t m_blockReadFailures = 0;
@@ -168,7 +167,6 @@ private:
     FlashHolder m_flashHolder;
     StreamEngine m_engine;
     StreamPacer m_pacer;
-    bool m_streaming = false;
     const void* m_streamOwner = nullptr; // the stream file that started streaming
     std::atomic<bool> m_claimed{false};  // this program holds the link's streaming claim
 };

@@ -1,9 +1,11 @@
 #include "sim/kernel/stream_engine.h"
 
 #include "platform/kzaudio/kzring.h"
+#include "sim/kernel/converter_delay.h"
 #include "sim/usb/audio_formats.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +23,17 @@ void convertSample(const uint8_t* in, uint32_t from, uint8_t* out, uint32_t to) 
         int32_t src = int32_t(from) - int32_t(to) + int32_t(i);
         out[i] = src >= 0 ? in[src] : 0;
     }
+}
+
+// Raises the count of output bytes the library is to drop, at most to the largest count; the library
+// counts it down meanwhile, so the count changes in one read-modify-write.
+int32_t addDiscard(std::atomic<int32_t>& count, uint32_t bytes) {
+    int32_t held = count.load(relaxed);
+    int32_t raised = 0;
+    do {
+        raised = int32_t(std::min<int64_t>(int64_t(held) + bytes, INT32_MAX));
+    } while (!count.compare_exchange_weak(held, raised, relaxed));
+    return raised;
 }
 
 } // namespace
@@ -69,14 +82,20 @@ void StreamEngine::start(StreamExchangeArea* area, const StreamFormat& format) {
     m_format = format;
     m_outFrameBytes = format.outputChannels * subframeBytes(uint8_t(format.outputBits));
     m_inFrameBytes = format.inputChannels * subframeBytes(uint8_t(format.inputBits));
-    m_playing = m_outputGap = m_inputGap = false;
+    m_startLevel = uint64_t(std::max(0, area->startLevel.load(relaxed)));
+    m_pacingLeft = area->pacing.load(relaxed);
+    m_discardLeft = area->discardCount.load(relaxed);
+    m_sounded = m_outputGap = m_outputGapHeard = m_inputGap = false;
     m_elapsedMs = m_frames = m_inputFrames = 0;
-    m_delay.assign(loopbackActive() ? size_t(m_latencyFrames) * m_outFrameBytes : 0, 0);
+    size_t delayFrames = size_t(m_latencyFrames) + converterDelayFrames(format.rate);
+    m_delay.assign(loopbackActive() ? delayFrames * m_outFrameBytes : 0, 0);
     m_captured.clear();
 }
 
 void StreamEngine::stop() {
     std::lock_guard lock(m_mutex);
+    if (m_area)
+        noteStop();
     m_area = nullptr;
 }
 
@@ -104,38 +123,45 @@ void StreamEngine::step(uint32_t ms) {
         return;
     m_elapsedMs += ms;
     uint64_t target = m_elapsedMs * m_format.rate / 1000;
-    uint64_t frames = target - m_frames;
+    uint64_t first = m_frames, frames = target - m_frames;
     m_frames = target;
-    playOutput(frames);
+    playOutput(first, frames);
     produceInput(frames);
     m_area->elapsedMs.fetch_add(ms, relaxed);
     m_signal(m_area->event.load(relaxed));
 }
 
-void StreamEngine::playOutput(uint64_t frames) {
+void StreamEngine::playOutput(uint64_t first, uint64_t frames) {
     if (m_outFrameBytes == 0)
         return;
-    auto& ring = m_area->output;
-    uint32_t want = uint32_t(frames * m_outFrameBytes);
+    auto want = uint32_t(frames * m_outFrameBytes);
     m_played.assign(want, 0);
-    uint32_t held = ring.fill.load(std::memory_order_acquire);
-    int32_t startLevel = std::max(0, m_area->startLevel.load(relaxed));
-    if (!m_playing && held >= uint64_t(startLevel) * m_outFrameBytes)
-        m_playing = true;
-    if (m_playing) {
-        uint32_t take = std::min(want, held - held % m_outFrameBytes);
-        ringRead(ring, m_played.data(), take);
-        notePlayed(take, want);
-        if (take < want) {
-            m_area->discardCount.fetch_add(int32_t(want - take), relaxed);
+    // Device frames before the start level play silence; output frame 0 plays at the start level.
+    uint64_t lead = first < m_startLevel ? std::min(frames, m_startLevel - first) : 0;
+    auto from = uint32_t(lead * m_outFrameBytes);
+    // The library has sent something since the last step, played or dropped: its writes lower the
+    // pacing counter, and what it drops lowers the discard count.
+    bool librarySent = m_area->pacing.load(std::memory_order_acquire) < m_pacingLeft ||
+                       m_area->discardCount.load(std::memory_order_acquire) < m_discardLeft;
+    if (from < want) {
+        auto& ring = m_area->output;
+        uint32_t due = want - from;
+        uint32_t held = ring.fill.load(std::memory_order_acquire);
+        uint32_t take = std::min(due, held - held % m_outFrameBytes);
+        ringRead(ring, m_played.data() + from, take);
+        notePlayed(take, due, librarySent);
+        if (take < due) {
+            m_discardLeft = addDiscard(m_area->discardCount, due - take);
             m_area->discardFlag.store(1, relaxed);
-        } else if (m_area->discardCount.load(relaxed) <= 0) {
-            m_area->discardFlag.store(0, relaxed);
+        } else {
+            m_discardLeft = m_area->discardCount.load(relaxed);
+            if (m_discardLeft <= 0)
+                m_area->discardFlag.store(0, relaxed);
         }
         if (m_capture)
-            m_captured.insert(m_captured.end(), m_played.begin(), m_played.end());
+            m_captured.insert(m_captured.end(), m_played.begin() + from, m_played.end());
     }
-    m_area->pacing.fetch_add(int32_t(want), std::memory_order_release);
+    m_pacingLeft = m_area->pacing.fetch_add(int32_t(want), std::memory_order_release) + int32_t(want);
     // Only what will come back is kept: the delay line never grows without a reader.
     if (loopbackActive())
         m_delay.insert(m_delay.end(), m_played.begin(), m_played.end());
@@ -171,14 +197,21 @@ void StreamEngine::produceInput(uint64_t frames) {
     ringWrite(m_area->input, m_recorded.data(), bytes);
 }
 
-void StreamEngine::notePlayed(uint32_t taken, uint32_t wanted) {
-    // Sound after a gap closes it; a short step then opens the next one.
-    if (m_outputGap && taken > 0) {
+void StreamEngine::notePlayed(uint32_t taken, uint32_t due, bool librarySent) {
+    // Sound after a gap, or the library sending on into it, is heard as that gap; once.
+    if (m_outputGap && !m_outputGapHeard && (taken > 0 || librarySent)) {
         m_underruns.fetch_add(1, relaxed);
+        m_outputGapHeard = true;
+    }
+    if (taken > 0) {
+        m_sounded = true;
         m_outputGap = false;
     }
-    if (taken < wanted)
+    // A short step opens the next gap; before any sound the output has not begun.
+    if (taken < due && m_sounded && !m_outputGap) {
         m_outputGap = true;
+        m_outputGapHeard = false;
+    }
 }
 
 void StreamEngine::noteRecorded(bool fitted) {
@@ -188,6 +221,15 @@ void StreamEngine::noteRecorded(bool fitted) {
         m_overruns.fetch_add(1, relaxed);
         m_inputGap = false;
     }
+}
+
+void StreamEngine::noteStop() {
+    // Input lost just before the stop is heard when the library read on past it: a lost write
+    // leaves the ring full.
+    if (m_inputGap && m_inFrameBytes > 0 &&
+        m_area->input.fill.load(std::memory_order_acquire) < kRingCapacity)
+        m_overruns.fetch_add(1, relaxed);
+    m_inputGap = false;
 }
 
 bool StreamEngine::loopbackActive() const {

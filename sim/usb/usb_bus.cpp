@@ -442,7 +442,7 @@ bool stallWanted(const UsbFaults& faults, const UsbTransfer& t) {
 
 NTSTATUS UsbBusDevice::serveDescriptor(URB* urb, UsbTransfer& t) {
     auto& r = urb->UrbControlDescriptorRequest;
-    if (r.Hdr.Length < sizeof(URB_CONTROL_DESCRIPTOR_REQUEST))
+    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST))
         return badRequest(urb);
     t.descriptorType = r.DescriptorType;
     t.descriptorIndex = r.Index;
@@ -475,7 +475,7 @@ NTSTATUS UsbBusDevice::serveDescriptor(URB* urb, UsbTransfer& t) {
 
 NTSTATUS UsbBusDevice::serveSelect(URB* urb, UsbTransfer& t) {
     auto& r = urb->UrbSelectConfiguration;
-    constexpr std::size_t kBase = sizeof(URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
+    constexpr std::size_t kBase = sizeof(struct _URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
     constexpr std::size_t kEntryBase = sizeof(USBD_INTERFACE_INFORMATION) - sizeof(USBD_PIPE_INFORMATION);
     if (r.Hdr.Length < kBase)
         return badRequest(urb);
@@ -518,7 +518,7 @@ NTSTATUS UsbBusDevice::serveSelect(URB* urb, UsbTransfer& t) {
 
 NTSTATUS UsbBusDevice::serveVendor(URB* urb, UsbTransfer& t) {
     auto& r = urb->UrbControlVendorClassRequest;
-    if (r.Hdr.Length < sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST))
+    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST))
         return badRequest(urb);
     t.in = (r.TransferFlags & USBD_TRANSFER_DIRECTION_IN) != 0;
     t.request = r.Request;

@@ -26,6 +26,20 @@
 class KzEngineProbe {
 public:
     static void setStarted(KzAsioDriver& d, bool on) { d.m_started.store(on); }
+    static bool startStreaming(KzAsioDriver& d) { return d.startDeviceStreaming(); }
+    // createBuffers without asking whether the device streams the size.
+    static ASIOError createBuffersOfAnySize(KzAsioDriver& d, ASIOBufferInfo* infos, int32_t count,
+                                            int32_t size, ASIOCallbacks* callbacks) {
+        return d.makeBuffers(infos, count, size, callbacks);
+    }
+    // What a new driver object in performance mode `mode` would take from the current device, on
+    // this object: a new object would cost a device close, which waits.
+    static void reinitialize(KzAsioDriver& d, int mode) {
+        d.m_performanceMode = mode;
+        applyPerformanceMode(mode, d.m_mode);
+        d.m_initialised = false;
+        d.runInitSequence();
+    }
     static void processStatus(KzAsioDriver& d, StreamStatus& status) { d.processStatus(status); }
     static void bufferSwitchStep(KzAsioDriver& d) { d.bufferSwitchStep(*d.currentDevice()); }
     static KzDeviceManager* manager(KzAsioDriver& d) { return d.m_deviceManager; }

@@ -3,10 +3,15 @@
 #include "platform/window/constants.h"
 #include "platform/window/devicechange.h"
 #include "platform/window/message.h"
+#include "platform/window/window.h"
 #include "tests/asio/enginehost.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 using arcus_test::EngineTest;
@@ -68,6 +73,64 @@ TEST_F(DeviceManager, RemovalCompleteForAnUnknownNumberChangesNothing) {
     broadcast(DBT_DEVICEREMOVECOMPLETE, 0xBEEF);
     EXPECT_EQ(manager().deviceCount(), 2);
     EXPECT_EQ(manager().currentDevice(), current);
+}
+
+// What the system sends a window registered for the driver's interface class: the interface's
+// path, not a device-node number. Wine writes that path in UTF-16 even to the A form, and tells of
+// no removal: an arrival also drops what is no longer present.
+std::vector<uint8_t> interfaceRecord(const std::string& path, bool wide) {
+    std::vector<uint8_t> bytes(offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name));
+    for (char c : path) {
+        bytes.push_back(uint8_t(c));
+        if (wide)
+            bytes.push_back(0);
+    }
+    bytes.insert(bytes.end(), wide ? 2 : 1, 0);
+    DEV_BROADCAST_DEVICEINTERFACE_A header;
+    header.dbcc_size = uint32_t(bytes.size());
+    header.dbcc_classguid = kzaudio::GUID_DEVINTERFACE_KZAUDIO;
+    std::memcpy(bytes.data(), &header, offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name));
+    return bytes;
+}
+
+TEST_F(DeviceManager, InterfaceNotificationsByPathAddAndDropDevices) {
+    const std::string path = R"(\\?\USB#VID_1D2A&PID_0014#1#{3f1d7a52-8c4b-4e29-9a6d-51c2b07e4a18})";
+    // A change the manager does not hear of: its window has no manager while the messages the
+    // change brought are taken.
+    auto unheard = [&](const std::function<void()>& change) {
+        setWindowLong(manager().window(), GWL_USERDATA, 0);
+        std::thread(change).join();
+        dropQueuedMessages();
+        setWindowLong(manager().window(), GWL_USERDATA, reinterpret_cast<std::intptr_t>(&manager()));
+    };
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "UTF-16 path" : "8-bit path");
+        auto record = interfaceRecord(path, wide);
+        auto send = [&](uint32_t event) {
+            sendMessage(manager().window(), WM_DEVICECHANGE, event, reinterpret_cast<LParam>(record.data()));
+        };
+        uint32_t first = plug("arcus12", 5);
+        ASSERT_EQ(manager().deviceCount(), 1);
+        uint32_t second = 0;
+        unheard([&] { second = plug("tarvo4", 0); });
+        ASSERT_EQ(manager().deviceCount(), 1);
+        send(DBT_DEVICEARRIVAL);
+        ASSERT_EQ(manager().deviceCount(), 2);
+        unheard([&] { unplug(second); });
+        send(DBT_DEVICEREMOVECOMPLETE);
+        ASSERT_EQ(manager().deviceCount(), 1);
+        // A mode switch whose removal is not told: the arrival of the new one drops the old.
+        unheard([&] {
+            unplug(first);
+            second = plug("arcus12", 3);
+        });
+        send(DBT_DEVICEARRIVAL);
+        ASSERT_EQ(manager().deviceCount(), 1);
+        EXPECT_EQ(manager().currentDevice()->deviceNumber(), int32_t(second));
+        unheard([&] { unplug(second); });
+        send(DBT_DEVICEREMOVECOMPLETE);
+        EXPECT_EQ(manager().deviceCount(), 0);
+    }
 }
 
 // The current device vanishes; the next becomes current, and the host hears of it only when what

@@ -6,6 +6,7 @@
 #include "asio/kzdriversettings.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "sim/kernel/audio_driver.h"
+#include "sim/kernel/converter_delay.h"
 #include "tests/asio/enginehost.h"
 
 #include <array>
@@ -254,10 +255,12 @@ void DriverLoopback::runCase(const DeviceLayout& layout, int hostBits, bool dith
             << "played frame " << f;
     }
 
-    // The input is the played output after the loopback's latency, behind silence until the device
-    // began to play: every frame the device clock ran that it did not capture.
+    // The input is the played output after the hardware's delay and the loopback's latency, behind
+    // silence until the device began to play: every frame the device clock ran that it did not
+    // capture.
     const uint64_t clockFrames = elapsedMs * info.sampleRate / 1000;
-    const uint64_t silent = kLatencyFrames + clockFrames - played.size() / size_t(outFrameBytes);
+    const uint64_t silent = kLatencyFrames + sim::converterDelayFrames(info.sampleRate) + clockFrames -
+                            played.size() / size_t(outFrameBytes);
     ReferenceNoise inNoise;
     const size_t heardFrames = heard.empty() ? 0 : heard[0].size() / size_t(hb);
     ASSERT_LE(heardFrames, silent + played.size() / size_t(outFrameBytes));

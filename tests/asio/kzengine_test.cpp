@@ -102,23 +102,33 @@ TEST_F(EngineTest, WithoutInputsTheSwitchesFollowThePacingCounter) {
     driver().stop();
 }
 
-TEST_F(EngineTest, OneWakeUpPerformsAtMostTheSwitchLimit) {
-    setMode(1); // switch limit 3
+// The limit holds per transfer of the device: a wake-up that comes after three transfers of a
+// millisecond makes up the switches of all three.
+TEST_F(EngineTest, OneWakeUpPerformsAtMostTheSwitchLimitForEachTransferItFinds) {
+    setMode(1); // switch limit 3, transfers of 1 ms
     plug("arcus12", 5);
     createBuffers();
     KzUsbAudioDevice& device = current();
     KzEngineProbe::manager(driver())->startStreaming(0, 1000, 32);
-    // Ten buffers of input waiting, the output ring empty.
     const kzaudio::StreamExchangeArea& area = device.exchangeArea();
-    std::vector<uint8_t> input(size_t(device.inputStream().byteLength()) * 10, 0x11);
-    kzaudio::ringWrite(device.exchangeArea().input, input.data(), uint32_t(input.size()));
     KzEngineProbe::setStarted(driver(), true);
-    StreamStatus status{};
-    device.getStatus(status);
-    ASSERT_GE(status.inputFillFrames, 10 * 32);
-    KzEngineProbe::processStatus(driver(), status);
-    EXPECT_EQ(host().switches.load(), 3);
-    EXPECT_EQ(area.input.fill.load(), uint32_t(input.size() / 10 * 7));
+    for (int32_t elapsedMs : {0, 1, 3}) {
+        SCOPED_TRACE(elapsedMs);
+        host().switches = 0;
+        kzaudio::ringReset(device.exchangeArea().input);
+        // Ten buffers of input waiting, the output ring with room.
+        std::vector<uint8_t> input(size_t(device.inputStream().byteLength()) * 10, 0x11);
+        kzaudio::ringWrite(device.exchangeArea().input, input.data(), uint32_t(input.size()));
+        kzaudio::ringReset(device.exchangeArea().output);
+        StreamStatus status{};
+        device.getStatus(status);
+        ASSERT_GE(status.inputFillFrames, 10 * 32);
+        status.elapsedMs = elapsedMs;
+        KzEngineProbe::processStatus(driver(), status);
+        int expected = elapsedMs > 1 ? 3 * elapsedMs : 3;
+        EXPECT_EQ(host().switches.load(), expected);
+        EXPECT_EQ(area.input.fill.load(), uint32_t(input.size() / 10 * (10 - expected)));
+    }
     KzEngineProbe::setStarted(driver(), false);
     KzEngineProbe::manager(driver())->stopStreaming();
 }

@@ -13,7 +13,9 @@
 #include "platform/messagebox/messagebox.h"
 #include "tests/asio/panelfixture.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 using namespace arcus_test;
 
@@ -186,6 +188,31 @@ TEST_F(SettingsPanel, ClosingWithoutChangesAsksNoReset) {
     EXPECT_EQ(host().resetRequests.load(), 0);
     EXPECT_EQ(controlPanel("close\n"), ASE_OK);
     EXPECT_EQ(host().resetRequests.load(), 1);
+}
+
+// The streaming interface is pulled while the panel is open and one with other channels comes:
+// the reset this needs is not asked for while the panel is open, and is once it has closed.
+TEST_F(SettingsPanel, AResetNeededWhileThePanelIsOpenIsAskedForOnceItCloses) {
+    uint32_t first = plug("arcus12", 5); // 2 inputs, 6 outputs
+    createBuffers();
+    ASSERT_EQ(driver().start(), ASE_OK);
+    std::atomic<bool> changed{false};
+    std::thread user([&] {
+        while (!manager().panel())
+            platform::sleepMs(5);
+        unplug(first);
+        plug("arcus12", 3); // 2 inputs, 2 outputs
+        changed = true;
+    });
+    std::string wait;
+    for (int i = 0; i < 40; ++i)
+        wait += "wait 50\n";
+    EXPECT_EQ(controlPanel(wait + kClose), ASE_OK);
+    user.join();
+    ASSERT_TRUE(changed.load());
+    EXPECT_EQ(host().resetRequests.load(), 1);
+    EXPECT_TRUE(platform::recordedMessageBoxes().empty());
+    driver().stop();
 }
 
 TEST_F(SettingsPanel, PackedResourcesThatDoNotLoadOpenNoPanel) {

@@ -99,38 +99,6 @@ Reply FlashStack::send(std::uint32_t code, const std::vector<std::uint8_t>& in, 
     return reply;
 }
 
-std::vector<std::uint8_t> bytesOf(const kbx3::FlashRequest& request, std::size_t length) {
-    std::vector<std::uint8_t> bytes(sizeof request);
-    std::memcpy(bytes.data(), &request, sizeof request);
-    bytes.resize(length, 0);
-    return bytes;
-}
-
-kbx3::FlashRequest loadRequest(std::uint16_t offset, const std::uint8_t* data, std::uint16_t length) {
-    kbx3::FlashRequest r{
-        kbx3::kRequestTypeOut, kbx3::kLoadRequest, offset, kbx3::kFlashGuardWord, length, {}};
-    if (data)
-        std::memcpy(r.Data, data, std::min<std::size_t>(length, sizeof r.Data));
-    return r;
-}
-
-kbx3::FlashRequest programRequest(std::uint16_t address) {
-    return {kbx3::kRequestTypeOut,
-            kbx3::kProgramRequest,
-            address,
-            kbx3::kFlashGuardWord,
-            6,
-            {12, 9, 1, std::uint8_t(address), std::uint8_t(address >> 8), 16, 0, 0}};
-}
-
-kbx3::FlashRequest readRequest(std::uint16_t address, std::uint16_t length) {
-    return {kbx3::kRequestTypeIn, kbx3::kReadRequest, address, kbx3::kFlashGuardWord, length, {12}};
-}
-
-std::vector<std::uint8_t> eepromRequest(std::uint16_t address, std::uint16_t value) {
-    return {std::uint8_t(address), std::uint8_t(address >> 8), std::uint8_t(value), std::uint8_t(value >> 8)};
-}
-
 LONG driverPoolBlocks() {
     return readCount(gExAllocCount);
 }

@@ -12,6 +12,7 @@
 #include "platform/wdm/iomanager.h"
 #include "platform/wdm/pnp.h"
 #include "sim/usb/usb_bus.h"
+#include "tests/flashdrv/request_cases.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,13 +54,6 @@ private:
 
 // The driver object of the test process, loaded once; unloaded by the stacks as they go.
 DRIVER_OBJECT* flashDriver();
-
-std::vector<std::uint8_t> bytesOf(const kbx3::FlashRequest& request,
-                                  std::size_t length = sizeof(kbx3::FlashRequest));
-kbx3::FlashRequest loadRequest(std::uint16_t offset, const std::uint8_t* data, std::uint16_t length = 8);
-kbx3::FlashRequest programRequest(std::uint16_t address);
-kbx3::FlashRequest readRequest(std::uint16_t address, std::uint16_t length = 128);
-std::vector<std::uint8_t> eepromRequest(std::uint16_t address, std::uint16_t value = 0);
 
 // The driver's own counts must come back to rest: no request in flight beyond the lifetime one.
 LONG driverPoolBlocks();

@@ -16,17 +16,6 @@ using namespace kbx3;
 
 namespace {
 
-std::vector<uint8_t> withLength(const FlashRequest& r, uint16_t wLength) {
-    FlashRequest copy = r;
-    copy.wLength = wLength;
-    return bytesOf(copy);
-}
-
-FlashRequest with(FlashRequest r, void (*change)(FlashRequest&)) {
-    change(r);
-    return r;
-}
-
 size_t vendorTransfers(sim::UsbBusDevice& bus) {
     size_t n = 0;
     for (auto& t : bus.transfers())
@@ -34,107 +23,24 @@ size_t vendorTransfers(sim::UsbBusDevice& bus) {
     return n;
 }
 
+std::vector<uint8_t> withLength(const FlashRequest& r, uint16_t wLength) {
+    FlashRequest copy = r;
+    copy.wLength = wLength;
+    return bytesOf(copy);
+}
+
 } // namespace
 
-// Every refusal happens before the device is touched; each accepted case reaches it once.
+// Every refusal happens before the device is touched; each accepted case reaches it once. The same
+// table runs against the native driver under Wine.
 TEST(FlashRequests, CodesLengthsAndFieldsOutOfRangeAreRefused) {
-    const uint8_t eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    struct Case {
-        const char* what;
-        uint32_t code;
-        std::vector<uint8_t> in;
-        uint32_t outLength;
-        NTSTATUS status;
-        size_t transfers; // vendor transfers it makes
-        size_t returned;
-    };
-    const Case cases[] = {
-        {"unknown code", 0x222010, bytesOf(readRequest(0x800)), 128, STATUS_INVALID_PARAMETER, 0, 0},
-        {"a known function with another transfer type", 0x222031, bytesOf(readRequest(0x800)), 128,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"read of 0 bytes", IOCTL_KBX3_READ_FLASH, withLength(readRequest(0x800), 0), 0, STATUS_SUCCESS, 1,
-         0},
-        {"read of 128 bytes", IOCTL_KBX3_READ_FLASH, bytesOf(readRequest(0x800)), 128, STATUS_SUCCESS, 1,
-         128},
-        {"read of 129 bytes", IOCTL_KBX3_READ_FLASH, withLength(readRequest(0x800), 129), 129,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"read at 0x7FF", IOCTL_KBX3_READ_FLASH, bytesOf(readRequest(0x7FF)), 128, STATUS_INVALID_PARAMETER,
-         0, 0},
-        {"read at 0x4000", IOCTL_KBX3_READ_FLASH, bytesOf(readRequest(0x4000)), 128, STATUS_INVALID_PARAMETER,
-         0, 0},
-        {"read at 0x3FFF", IOCTL_KBX3_READ_FLASH, withLength(readRequest(0x3FFF), 1), 1, STATUS_SUCCESS, 1,
-         1},
-        {"read into a buffer shorter than wLength", IOCTL_KBX3_READ_FLASH, bytesOf(readRequest(0x800)), 127,
-         STATUS_INVALID_PARAMETER, 1, 0},
-        {"read request of 15 bytes", IOCTL_KBX3_READ_FLASH, bytesOf(readRequest(0x800), 15), 128,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"read without the guard word", IOCTL_KBX3_READ_FLASH,
-         bytesOf(with(readRequest(0x800), [](FlashRequest& r) { r.wValue = kEepromGuardWord; })), 128,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"read with the load's request type", IOCTL_KBX3_READ_FLASH,
-         bytesOf(with(readRequest(0x800), [](FlashRequest& r) { r.bmRequestType = 0x40; })), 128,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"load at 0x100", IOCTL_KBX3_LOAD_BUFFER, bytesOf(loadRequest(0x100, eight)), 0, STATUS_SUCCESS, 1,
-         0},
-        {"load at 0x108", IOCTL_KBX3_LOAD_BUFFER, bytesOf(loadRequest(0x108, eight)), 0, STATUS_SUCCESS, 1,
-         0},
-        {"load at 0x109", IOCTL_KBX3_LOAD_BUFFER, bytesOf(loadRequest(0x109, eight)), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"load at 0xFF", IOCTL_KBX3_LOAD_BUFFER, bytesOf(loadRequest(0xFF, eight)), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"load of 15 bytes", IOCTL_KBX3_LOAD_BUFFER, bytesOf(loadRequest(0x100, eight), 15), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"load naming more data than it carries", IOCTL_KBX3_LOAD_BUFFER,
-         bytesOf(loadRequest(0x100, eight, 9)), 0, STATUS_INVALID_PARAMETER, 0, 0},
-        {"load with a program's bRequest", IOCTL_KBX3_LOAD_BUFFER,
-         bytesOf(with(loadRequest(0x100, eight), [](FlashRequest& r) { r.bRequest = kProgramRequest; })), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"program at 0x7FF", IOCTL_KBX3_PROG_BUFFER, bytesOf(programRequest(0x7FF)), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"program at 0x4000", IOCTL_KBX3_PROG_BUFFER, bytesOf(programRequest(0x4000)), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"program of 15 bytes", IOCTL_KBX3_PROG_BUFFER, bytesOf(programRequest(0x800), 15), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"program without the guard word", IOCTL_KBX3_PROG_BUFFER,
-         bytesOf(with(programRequest(0x800), [](FlashRequest& r) { r.wValue = 0; })), 0,
-         STATUS_INVALID_PARAMETER, 0, 0},
-        {"EEPROM write of 3 bytes",
-         IOCTL_KBX3_WRITE_EEPROM_WORD,
-         {1, 0, 5},
-         0,
-         STATUS_INVALID_PARAMETER,
-         0,
-         0},
-        {"EEPROM read of 3 bytes", IOCTL_KBX3_READ_EEPROM_WORD, {1, 0, 5}, 2, STATUS_INVALID_PARAMETER, 0, 0},
-        {"EEPROM read into 1 byte", IOCTL_KBX3_READ_EEPROM_WORD, eepromRequest(1), 1, STATUS_SUCCESS, 1, 0},
-        {"EEPROM read past the EEPROM", IOCTL_KBX3_READ_EEPROM_WORD, eepromRequest(64), 2,
-         STATUS_UNSUCCESSFUL, 1, 0},
-        {"device descriptor into 17 bytes",
-         IOCTL_KBX3_GET_DEVICE_DESCRIPTOR,
-         {},
-         17,
-         STATUS_INVALID_PARAMETER,
-         0,
-         0},
-        {"string descriptor with 3 bytes of input",
-         IOCTL_KBX3_GET_STRING_DESCRIPTOR,
-         {2, 0, 0},
-         64,
-         STATUS_INVALID_PARAMETER,
-         0,
-         0},
-        {"string descriptor the device does not have",
-         IOCTL_KBX3_GET_STRING_DESCRIPTOR,
-         {9, 0, 0, 0},
-         64,
-         STATUS_DEVICE_DATA_ERROR,
-         0,
-         0},
-    };
+    static_assert(status::kSuccess == STATUS_SUCCESS && status::kUnsuccessful == STATUS_UNSUCCESSFUL &&
+                  status::kInvalidParameter == STATUS_INVALID_PARAMETER &&
+                  status::kDeviceDataError == STATUS_DEVICE_DATA_ERROR);
     FlashStack stack;
     ASSERT_EQ(stack.startStatus(), STATUS_SUCCESS);
     const auto flashBefore = stack.device().flash().flashBytes();
-    for (const Case& c : cases) {
+    for (const RequestCase& c : requestCases()) {
         SCOPED_TRACE(c.what);
         size_t before = vendorTransfers(stack.bus());
         Reply reply = stack.send(c.code, c.in, c.outLength);

@@ -8,9 +8,11 @@
 #include "platform/kzaudio/kzring.h"
 #include "platform/time/testclock.h"
 #include "sim/kernel/audio_driver.h"
+#include "sim/kernel/converter_delay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -110,7 +112,9 @@ constexpr uint32_t kFrame = 6; // mode 3: 2 channels of 24 bit
 
 } // namespace
 
-TEST_F(Streaming, LoopsTheOutputBackAfterTheLatencyAndPacesByTheDeviceClock) {
+// Output frame k plays at device frame start level + k, and comes back on the input after the
+// hardware's own delay and the loopback's latency.
+TEST_F(Streaming, PlaysTheStartLevelBehindTheClockAndLoopsBackAfterTheDelays) {
     plug("arcus12", 3);
     m_device->engine().setLatencyFrames(100);
     m_device->engine().setCapture(true);
@@ -119,26 +123,60 @@ TEST_F(Streaming, LoopsTheOutputBackAfterTheLatencyAndPacesByTheDeviceClock) {
     ringWrite(m_area->output, played.data(), uint32_t(played.size()));
     m_area->pacing -= int32_t(played.size());
 
-    TestClock::advance(10); // 480 frames at 48 kHz
+    TestClock::advance(10); // 480 frames at 48 kHz, the first 96 of them before the output starts
     EXPECT_TRUE(signalled());
     EXPECT_EQ(m_area->elapsedMs.load(), 10u);
-    EXPECT_EQ(m_area->output.fill.load(), 0u);
+    EXPECT_EQ(m_area->output.fill.load(), 96 * kFrame);
     EXPECT_EQ(m_area->pacing.load(), 0);
     EXPECT_EQ(m_area->discardFlag.load(), 0);
-    EXPECT_EQ(m_device->engine().captured(), played);
-    std::vector<uint8_t> expected(100 * kFrame, 0);
-    expected.insert(expected.end(), played.begin(), played.end() - 100 * kFrame);
+    EXPECT_EQ(m_device->engine().captured(),
+              std::vector<uint8_t>(played.begin(), played.end() - 96 * kFrame));
+    const uint32_t back = 96 + converterDelayFrames(48000) + 100; // 337 frames of silence first
+    std::vector<uint8_t> expected(back * kFrame, 0);
+    expected.insert(expected.end(), played.begin(), played.begin() + (480 - back) * kFrame);
     EXPECT_EQ(drain(m_area->input), expected);
 
-    // Nothing left to play: an underrun of one millisecond asks the library to drop as much.
+    // The rest plays out; then nothing is left: an underrun of one millisecond asks the library to
+    // drop as much.
+    TestClock::advance(2);
+    EXPECT_EQ(m_area->output.fill.load(), 0u);
+    EXPECT_EQ(m_area->discardFlag.load(), 0);
     resetEvent(m_event);
     TestClock::advance(1);
     EXPECT_TRUE(signalled());
     EXPECT_EQ(m_area->discardFlag.load(), 1);
     EXPECT_EQ(m_area->discardCount.load(), int32_t(48 * kFrame));
-    EXPECT_EQ(m_area->pacing.load(), int32_t(48 * kFrame));
-    EXPECT_EQ(drain(m_area->input),
-              std::vector<uint8_t>(played.end() - 100 * kFrame, played.end() - 52 * kFrame));
+    EXPECT_EQ(m_area->pacing.load(), int32_t(144 * kFrame));
+    EXPECT_EQ(drain(m_area->input), std::vector<uint8_t>(played.begin() + (480 - back) * kFrame,
+                                                         played.begin() + (624 - back) * kFrame));
+}
+
+// The start level is a time, not a fill: a ring holding more does not start the output sooner, and
+// a start level beyond what the ring can hold still starts it. The interface in its ASIO mode
+// holds 5600 frames of its 6 outputs at 24 bits; "Relaxed" starts 6024 frames behind.
+TEST_F(Streaming, TheOutputStartsAtTheStartLevelWhateverTheRingHolds) {
+    plug("arcus12", 5);
+    constexpr uint32_t kOut = 18, kIn = 6, kBuffer = 1024, kLevel = 6024;
+    m_device->engine().setCapture(true);
+    ASSERT_TRUE(start(int32_t(kLevel), 10));
+    // A host switching whenever a buffer of input is in and a buffer of output has room.
+    std::vector<uint8_t> written, in(kBuffer * kIn);
+    for (uint32_t ms = 0; ms < 1000; ms += 10) {
+        TestClock::advance(10);
+        while (m_area->input.fill.load() >= kBuffer * kIn &&
+               kRingCapacity - m_area->output.fill.load() >= kBuffer * kOut) {
+            ringRead(m_area->input, in.data(), uint32_t(in.size()));
+            std::vector<uint8_t> out = pattern(kBuffer * kOut);
+            out[0] = uint8_t(written.size() / (kBuffer * kOut)); // each buffer its own
+            ringWrite(m_area->output, out.data(), uint32_t(out.size()));
+            written.insert(written.end(), out.begin(), out.end());
+        }
+    }
+    // 48000 frames ran, of which all but the start level played, in order and whole.
+    std::vector<uint8_t> captured = m_device->engine().captured();
+    ASSERT_EQ(captured.size(), (48000 - kLevel) * kOut);
+    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), written.begin()));
+    EXPECT_EQ(m_area->discardFlag.load(), 0);
 }
 
 // Glitches are the gaps a listener would hear: output that ran short while playing and then played
@@ -174,21 +212,49 @@ TEST_F(Streaming, CountsTheGapsAListenerWouldHear) {
     EXPECT_EQ(glitches(), (StreamGlitches{2, 1})); // the output ran dry at the end: no gap
 }
 
-TEST_F(Streaming, WaitsForTheStartLevelButKeepsPacing) {
+// A library that sends on while everything it sends comes too late to play (it drops what the
+// device asks it to) leaves the output silent for good: one gap, heard although no sound follows.
+// Input lost just before the stop is heard when the library read past the loss.
+TEST_F(Streaming, GapsTheLibraryCarriesOnPastAreHeardWithoutSoundAfterThem) {
+    plug("arcus12", 3);
+    ASSERT_TRUE(start(0, 1));
+    auto glitches = [&] { return m_device->engine().glitches(); };
+    std::vector<uint8_t> bytes = pattern(48 * kFrame);
+    ringWrite(m_area->output, bytes.data(), uint32_t(bytes.size()));
+    m_area->pacing -= int32_t(bytes.size());
+    TestClock::advance(2); // a millisecond of sound, then one missing
+    ASSERT_EQ(m_area->discardCount.load(), int32_t(48 * kFrame));
+    for (int ms = 0; ms < 10; ++ms) {
+        // The library's next buffer, dropped whole, as the device asked.
+        m_area->pacing -= int32_t(48 * kFrame);
+        m_area->discardCount -= int32_t(48 * kFrame);
+        TestClock::advance(1);
+    }
+    EXPECT_EQ(m_area->output.fill.load(), 0u);
+    EXPECT_EQ(glitches(), (StreamGlitches{1, 0}));
+
+    TestClock::advance(400); // nobody reads the input: lost from 350 ms on
+    std::vector<uint8_t> some(48 * kFrame);
+    ringRead(m_area->input, some.data(), uint32_t(some.size()));
+    EXPECT_EQ(glitches(), (StreamGlitches{1, 0}));
+    ASSERT_TRUE(streamingRequest(m_stream, false, 0));
+    EXPECT_EQ(glitches(), (StreamGlitches{1, 1}));
+}
+
+TEST_F(Streaming, PacesAlsoBeforeTheOutputStartsAndCarriesPartTransfers) {
     plug("arcus12", 3);
     ASSERT_TRUE(start(96, 2));
-    std::vector<uint8_t> early = pattern(95 * kFrame);
+    std::vector<uint8_t> early = pattern(192 * kFrame);
     ringWrite(m_area->output, early.data(), uint32_t(early.size()));
-    TestClock::advance(3); // one transfer of 2 ms; 1 ms carried
+    TestClock::advance(3); // one transfer of 2 ms, before the output starts; 1 ms carried
     EXPECT_EQ(m_area->elapsedMs.load(), 2u);
-    EXPECT_EQ(m_area->output.fill.load(), 95 * kFrame);
+    EXPECT_EQ(m_area->output.fill.load(), 192 * kFrame);
     EXPECT_EQ(m_area->pacing.load(), int32_t(96 * kFrame));
     EXPECT_EQ(m_area->input.fill.load(), 96 * kFrame);
-    std::vector<uint8_t> one = pattern(kFrame);
-    ringWrite(m_area->output, one.data(), kFrame);
-    TestClock::advance(1); // the carried millisecond completes a transfer
+    TestClock::advance(1); // the carried millisecond completes a transfer, which plays
     EXPECT_EQ(m_area->elapsedMs.load(), 4u);
-    EXPECT_EQ(m_area->output.fill.load(), 0u);
+    EXPECT_EQ(m_area->output.fill.load(), 96 * kFrame);
+    EXPECT_EQ(m_area->pacing.load(), int32_t(192 * kFrame));
 }
 
 TEST_F(Streaming, RecordOnlyModeDeliversTheTestSignal) {

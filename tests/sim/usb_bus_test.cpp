@@ -43,14 +43,14 @@ URB vendor(bool in, uint8_t request, uint16_t value, uint16_t index, void* buffe
            bool shortOk = true) {
     URB urb{};
     ULONG flags = (in ? USBD_TRANSFER_DIRECTION_IN : 0) | (shortOk ? USBD_SHORT_TRANSFER_OK : 0);
-    UsbBuildVendorRequest(&urb, URB_FUNCTION_VENDOR_DEVICE, sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST),
+    UsbBuildVendorRequest(&urb, URB_FUNCTION_VENDOR_DEVICE, sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST),
                           flags, 0, request, value, index, buffer, nullptr, length, nullptr);
     return urb;
 }
 
 URB descriptor(uint8_t type, uint8_t index, void* buffer, uint32_t length) {
     URB urb{};
-    UsbBuildGetDescriptorRequest(&urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST), type, index, 0, buffer,
+    UsbBuildGetDescriptorRequest(&urb, sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST), type, index, 0, buffer,
                                  nullptr, length, nullptr);
     return urb;
 }

@@ -1,5 +1,6 @@
 #include "tests/windows/wine_session.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -75,8 +76,28 @@ std::string unixLineEnds(const std::string& text) {
 
 } // namespace
 
+void WineSession::keepKernel(const fs::path& kernelLog) const {
+    ::setenv("WINEPREFIX", m_prefix.c_str(), 1);
+    runWithLimit({"wineserver", "-p"}, std::chrono::seconds(30));
+    std::string loader = m_arch == "x64" ? "/usr/lib/wine/wine64" : "wine";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // DbgPrint is debugstr's; RtlAssert is a stub of ntdll's that reports itself as a fixme.
+        ::setenv("WINEDEBUG", "-all,warn+debugstr,fixme+ntdll", 1);
+        int null = ::open("/dev/null", O_RDWR);
+        int log = ::open(kernelLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(log, 2);
+        execlp(loader.c_str(), loader.c_str(), "C:\\arcus\\drivers\\simbus.exe", "state", nullptr);
+        _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    ::unsetenv("WINEPREFIX");
+}
+
 WineOutcome runWithLimit(const std::vector<std::string>& command, std::chrono::seconds limit) {
-    static int serial = 0;
+    static std::atomic<int> serial{0};
     fs::path base =
         fs::temp_directory_path() / ("wine-run-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     fs::path outFile = base.string() + ".out", errFile = base.string() + ".err";
@@ -118,7 +139,7 @@ std::string windowsPath(const fs::path& path) {
     return text;
 }
 
-WineSession::WineSession(std::string arch, fs::path folder)
+WineSession::WineSession(std::string arch, fs::path folder, std::vector<std::string> prefixOptions)
     : m_arch(std::move(arch)), m_folder(std::move(folder)), m_prefix(m_folder / "prefix") {
     fs::create_directories(m_folder);
     m_display = startXvfb(&m_xvfb);
@@ -131,6 +152,7 @@ WineSession::WineSession(std::string arch, fs::path folder)
     std::vector<std::string> make = {kScript.string(), "prefix", m_prefix.string()};
     if (m_arch == "x64")
         make.push_back("--win64");
+    make.insert(make.end(), prefixOptions.begin(), prefixOptions.end());
     WineOutcome made = runWithLimit(make, std::chrono::seconds(180));
     if (made.status != 0)
         m_error = "no Wine prefix: " + made.out + made.err;
@@ -146,6 +168,13 @@ WineSession::~WineSession() {
         kill(m_xvfb, SIGTERM);
         waitpid(m_xvfb, nullptr, 0);
     }
+}
+
+bool WineSession::restart() {
+    ::setenv("WINEPREFIX", m_prefix.c_str(), 1);
+    runWithLimit({"wineserver", "-k"}, std::chrono::seconds(30));
+    ::unsetenv("WINEPREFIX");
+    return run("wineboot", {"--restart"}).status == 0;
 }
 
 fs::path WineSession::binFile(const std::string& name) const {

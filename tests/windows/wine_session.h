@@ -6,7 +6,8 @@
 // scripts/windows run (which checks that it really started) with a time limit, and at the end the
 // prefix's Wine processes and the Xvfb shut down. Programs run with quiet WINEDEBUG.
 //
-// Threads: the test's main thread. One session per process.
+// Threads: the test's main thread, and run() from one more at a time (a program in the background).
+// One session per process.
 
 #include <chrono>
 #include <filesystem>
@@ -24,8 +25,9 @@ struct WineOutcome {
 
 class WineSession {
 public:
-    // `arch` "i686" or "x64"; `folder` holds the prefix and what the tests write.
-    WineSession(std::string arch, std::filesystem::path folder);
+    // `arch` "i686" or "x64"; `folder` holds the prefix and what the tests write. `prefixOptions`
+    // go to scripts/windows prefix after the architecture's own ("--devices").
+    WineSession(std::string arch, std::filesystem::path folder, std::vector<std::string> prefixOptions = {});
     ~WineSession();
     WineSession(const WineSession&) = delete;
     WineSession& operator=(const WineSession&) = delete;
@@ -38,6 +40,16 @@ public:
     // Its output comes with Linux line ends.
     WineOutcome run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::seconds limit = std::chrono::seconds(90));
+
+    // Restarts the prefix as Windows restarts: its Wine session ends, and wineboot starts the next,
+    // carrying out the moves and deletions recorded for the restart. False when wineboot failed.
+    bool restart();
+
+    // Keeps the prefix's Wine session for good (wineserver -p), started by a first program whose
+    // standard error the session's services inherit, so that winedevice.exe with the drivers writes
+    // their DbgPrint traces (and Wine's kernel fixmes) to `kernelLog`. Drivers and the simulated bus
+    // then stay loaded between the programs.
+    void keepKernel(const std::filesystem::path& kernelLog) const;
 
     const std::string& arch() const { return m_arch; }
     std::filesystem::path binFile(const std::string& name) const;

@@ -8,6 +8,8 @@
 #include "tests/support/program.h"
 #include "tests/support/temp_machine.h"
 #include "tests/windows/control_edges.h"
+#include "tests/windows/json_compare.h"
+#include "tests/windows/prefix_state.h"
 #include "tests/windows/wine_session.h"
 
 #include <nlohmann/json.hpp>
@@ -27,6 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using arcus_test::expectSameJson;
+using arcus_test::registryValues;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 using nlohmann::json;
@@ -44,50 +48,6 @@ std::string lower(std::string text) {
 std::string describe(const WineOutcome& outcome) {
     return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
            "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
-// The values `reg query` printed, by name: "TYPE<TAB>DATA" ("(Default)" for the default value).
-std::map<std::string, std::string> registryValues(const std::string& printed) {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(printed);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("    ", 0) != 0)
-            continue;
-        std::size_t type = line.find("    REG_", 4);
-        if (type == std::string::npos)
-            continue;
-        std::size_t data = line.find("    ", type + 4);
-        std::string name = line.substr(4, type - 4);
-        std::string typeName =
-            line.substr(type + 4, data == std::string::npos ? std::string::npos : data - type - 4);
-        values[name] = typeName + "\t" + (data == std::string::npos ? "" : line.substr(data + 4));
-    }
-    return values;
-}
-
-// Every field of `wine` against the same field of `linux`, each difference reported with its path.
-void expectSameJson(const json& wine, const json& linux, const std::string& path) {
-    if (wine.is_object() && linux.is_object()) {
-        for (const auto& [key, value] : linux.items())
-            if (wine.contains(key))
-                expectSameJson(wine[key], value, path + "." + key);
-            else
-                ADD_FAILURE() << path << "." << key << " is missing from the Windows build's answer";
-        for (const auto& [key, value] : wine.items())
-            if (!linux.contains(key))
-                ADD_FAILURE() << path << "." << key << " is only in the Windows build's answer";
-        return;
-    }
-    if (wine.is_array() && linux.is_array()) {
-        EXPECT_EQ(wine.size(), linux.size()) << path;
-        for (std::size_t i = 0; i < std::min(wine.size(), linux.size()); ++i)
-            expectSameJson(wine[i], linux[i], path + "[" + std::to_string(i) + "]");
-        return;
-    }
-    EXPECT_EQ(wine, linux) << path;
 }
 
 class Wine : public ::testing::Test {

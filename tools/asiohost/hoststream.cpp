@@ -105,10 +105,33 @@ void HostStream::resetCounters() {
 
 void HostStream::noteArrival() {
     uint32_t now = platform::tickCount();
-    if (m_hadArrival && now - m_lastArrival > m_lateAfterMs)
+    if (m_hadArrival.load(std::memory_order_relaxed) &&
+        now - m_lastArrival.load(std::memory_order_relaxed) > m_lateAfterMs)
         m_lateSwitches.fetch_add(1, std::memory_order_relaxed);
-    m_lastArrival = now;
-    m_hadArrival = true;
+    m_lastArrival.store(now, std::memory_order_relaxed);
+    m_inSwitch.store(true, std::memory_order_relaxed);
+    m_hadArrival.store(true, std::memory_order_release);
+}
+
+void HostStream::noteStart() {
+    m_startedAt = platform::tickCount();
+}
+
+HostStream::RunEnd HostStream::endRun(bool streamedBefore) {
+    uint32_t now = platform::tickCount();
+    bool switched = m_hadArrival.load(std::memory_order_acquire);
+    if (!switched && !streamedBefore)
+        return {};
+    RunEnd end;
+    uint32_t gap = now - (switched ? m_lastArrival.load(std::memory_order_relaxed) : m_startedAt);
+    if (gap > m_lateAfterMs) {
+        m_lateSwitches.fetch_add(1, std::memory_order_relaxed);
+        end.late = true;
+    }
+    // The host's own time in a switch is no silence of the driver's.
+    if (!m_inSwitch.load(std::memory_order_acquire))
+        end.quietMs = now - (switched ? m_lastReturn.load(std::memory_order_relaxed) : m_startedAt);
+    return end;
 }
 
 int32_t HostStream::nextOutputSample(int32_t channel, int64_t frame) const {
@@ -131,6 +154,12 @@ void HostStream::process(int32_t half) {
     m_switches.fetch_add(1, std::memory_order_relaxed);
     if (m_plan.callbackDelayMs > 0)
         platform::sleepMs(uint32_t(m_plan.callbackDelayMs));
+    exchange(half);
+    m_lastReturn.store(platform::tickCount(), std::memory_order_relaxed);
+    m_inSwitch.store(false, std::memory_order_release);
+}
+
+void HostStream::exchange(int32_t half) {
     if (!m_setup.infos || (half != 0 && half != 1))
         return;
     if (m_recording.load(std::memory_order_relaxed))

@@ -10,7 +10,8 @@
 // never waited for.
 //
 // Threads: prepare, follow and the results on the main thread before start and after stop (follow
-// while no driver object streams at all); drainRecording on the main thread at any time; process
+// while no driver object streams at all); drainRecording, noteStart and endRun on the main thread
+// at any time; process
 // on the driver's worker thread, which allocates nothing (the ring and the frames of one switch
 // are reserved in prepare and follow).
 
@@ -55,6 +56,16 @@ public:
     void process(int32_t half);
     // Counts from zero again and forgets what was recorded and not yet taken; between streams.
     void resetCounters();
+    // A driver starts streaming now; main thread, before its start.
+    void noteStart();
+    struct RunEnd {
+        bool late = false;    // the gap up to the end was a late switch
+        uint32_t quietMs = 0; // since the driver last returned from a switch, or started
+    };
+    // The run's time is up, the driver still streaming: the gap since the last switch, or since the
+    // start without one when the run streamed before (a reset), is a late switch too when it is
+    // longer than the pacing allows. Main thread, before the stop.
+    RunEnd endRun(bool streamedBefore);
     // Hands what has been recorded since the last call to `sink`.
     platform::ErrorOr<void> drainRecording(RecordingSink& sink);
 
@@ -67,6 +78,8 @@ public:
 private:
     int32_t nextOutputSample(int32_t channel, int64_t frame) const;
     void noteArrival();
+    // The audio of one switch: outputs filled, inputs recorded.
+    void exchange(int32_t half);
     void timeSwitches();
     void reserveRecording();
     void record(int32_t half);
@@ -81,9 +94,12 @@ private:
     SampleRing m_ring;
     std::atomic<int64_t> m_recordedFrames{0};
     std::atomic<int64_t> m_droppedFrames{0};
-    int64_t m_frame = 0; // output frames produced
-    uint32_t m_lastArrival = 0;
-    bool m_hadArrival = false;
+    int64_t m_frame = 0;                    // output frames produced
+    std::atomic<uint32_t> m_lastArrival{0}; // tick count of the last switch
+    std::atomic<bool> m_hadArrival{false};  // since the last start or reset
+    std::atomic<uint32_t> m_lastReturn{0};  // tick count at the end of the last switch
+    std::atomic<bool> m_inSwitch{false};
+    uint32_t m_startedAt = 0; // tick count of the last start
     uint32_t m_lateAfterMs = 0;
     std::atomic<int64_t> m_switches{0};
     std::atomic<int64_t> m_lateSwitches{0};

@@ -37,6 +37,7 @@ struct Options {
 struct Report {
     int64_t switches = 0;
     int64_t lateSwitches = 0; // gaps between switches longer than the driver's pacing allows
+    uint32_t stalledMs = 0;   // the last gap, up to the end, when the switches had stopped
     int64_t glitches = 0;     // gaps the devices played or recorded: what a listener would hear
     int64_t samplePosition = 0;
     int32_t bufferSize = 0;
@@ -115,6 +116,8 @@ void printText(const Report& report) {
     std::printf("switches: %lld\nlate switches: %lld\nglitches: %lld\nsample position: %lld\n",
                 static_cast<long long>(report.switches), static_cast<long long>(report.lateSwitches),
                 static_cast<long long>(report.glitches), static_cast<long long>(report.samplePosition));
+    if (report.stalledMs > 0)
+        std::printf("stalled: no switch in the last %u ms\n", report.stalledMs);
     std::printf("inputs: %d\noutputs: %d\nbuffer size: %d\nsample rate: %.0f\n", report.inputs,
                 report.outputs, report.bufferSize, report.sampleRate);
     std::printf("input latency: %d\noutput latency: %d\n", report.inputLatency, report.outputLatency);
@@ -148,6 +151,8 @@ void printJson(const Report& report) {
                  {"resets", report.resets.size()},
                  {"resyncRequests", report.resyncRequests},
                  {"latencyChanges", report.latencyChanges}};
+    if (report.stalledMs > 0)
+        json["stalledMs"] = report.stalledMs;
     if (!report.recording.empty()) {
         json["recording"] = report.recording;
         if (report.recordingEndedAtReset > 0)
@@ -225,6 +230,7 @@ int runRun(const Args& args) {
         resetFailure = session.resetFailure();
         recordingFailure = session.recordingFailure();
         streamed = session.streamed();
+        report.stalledMs = session.stalledMs();
     }
     recording.reset(); // closed before the report names it
     report.switches = hostStream().switches();
@@ -248,6 +254,9 @@ int runRun(const Args& args) {
         return fail(kNoDriver, "the recording ended early: " + recordingFailure);
     if (!streamed)
         return fail(kNoDriver, "no device streamed: the driver made no buffer switch");
+    if (report.stalledMs > 0)
+        return fail(kNoDriver, "the buffer switches stopped: none in the last " +
+                                   std::to_string(report.stalledMs) + " ms of the run");
     return kDone;
 }
 

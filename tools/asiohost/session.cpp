@@ -83,6 +83,7 @@ platform::ErrorOr<void> Session::createBuffers(bool outputReady) {
 platform::ErrorOr<void> Session::start() {
     m_switchesAtStart = hostStream().switches();
     m_switchedSinceStart = false;
+    hostStream().noteStart();
     if (ASIOError error = asio().start(); error != ASE_OK) {
         // The driver says why in its error message.
         char text[128] = {};
@@ -138,6 +139,9 @@ void Session::streamFor(uint32_t milliseconds, bool outputReady) {
         }
     }
     awaitFirstSwitch();
+    // Quiet for as long as any device takes to stream, however loaded the machine: stopped.
+    HostStream::RunEnd end = hostStream().endRun(m_streamed);
+    m_stalledMs = end.quietMs >= kFirstSwitchGraceMs ? end.quietMs : 0;
     asio().stop();
     drainRecording();
 }

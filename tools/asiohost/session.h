@@ -5,7 +5,8 @@
 // two slices of the pump the main thread hands what was recorded to the recording's sink.
 //
 // A run that has seen no buffer switch when its time is up waits a little longer for the first:
-// without one, the driver found no device to stream with.
+// without one, the driver found no device to stream with. A run whose switches have stopped by the
+// end, none for as long as that wait, says how long.
 //
 // A reset the driver asks for arrives through asioMessage on whatever thread the driver calls from;
 // the run carries it out here, on the main thread, between two slices of the pump: stop, dispose
@@ -59,6 +60,8 @@ public:
     const std::string& recordingFailure() const { return m_recordingFailure; }
     // Whether the driver made any buffer switch, the probe before the run included.
     bool streamed() const { return m_streamed; }
+    // How long the switches had stopped when the time was up, in ms; 0 when they had not.
+    uint32_t stalledMs() const { return m_stalledMs; }
 
 private:
     IASIO& asio() const { return m_driver.asio(); }
@@ -91,6 +94,7 @@ private:
     RecordingSink* m_recording = nullptr; // the caller's; null once it fails
     std::string m_recordingFailure;
     bool m_streamed = false;
+    uint32_t m_stalledMs = 0;
 };
 
 std::string asioErrorText(const char* operation, ASIOError error);

@@ -2,16 +2,17 @@
 
 #include "tools/asiohost/wavfile.h"
 
+#include "tools/asiohost/wavlimits.h"
+
 #include <sndfile.h>
 
 namespace asiohost {
 
-namespace {
+struct WavWriter::File {
+    SNDFILE* sound;
+};
 
-constexpr int32_t kMaxChannels = 256;
-// What the host keeps of a file in memory, counted in samples of all channels together: 256 MB,
-// about twelve minutes of stereo at 44.1 kHz.
-constexpr sf_count_t kMaxSamples = sf_count_t(1) << 26;
+namespace {
 
 bool isIntegerPcm(int format) {
     int subtype = format & SF_FORMAT_SUBMASK;
@@ -32,13 +33,8 @@ platform::ErrorOr<WavData> readWav(const std::string& path) {
     std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(file, sf_close);
     if (!isIntegerPcm(info.format))
         return refuse(path, "is not 16, 24 or 32-bit PCM");
-    // Each is bounded before their product is taken, so that the product cannot overflow.
-    if (info.channels < 1 || info.channels > kMaxChannels || info.frames < 0 || info.frames > kMaxSamples ||
-        info.frames * info.channels > kMaxSamples)
-        return refuse(path, "has " + std::to_string(info.channels) + " channels of " +
-                                std::to_string(info.frames) + " frames; this host plays at most " +
-                                std::to_string(kMaxSamples) + " samples in all, on up to " +
-                                std::to_string(kMaxChannels) + " channels");
+    if (!wavFits(info.channels, info.frames))
+        return wavTooLong(path, info.channels, info.frames);
     WavData data;
     data.channels = info.channels;
     data.sampleRate = info.samplerate;
@@ -61,16 +57,17 @@ platform::ErrorOr<std::unique_ptr<WavWriter>> WavWriter::create(const std::strin
     if (!file)
         return platform::Error("cannot write \"" + path + "\": " + sf_strerror(nullptr));
     sf_command(file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
-    return std::unique_ptr<WavWriter>(new WavWriter(file, path));
+    return std::unique_ptr<WavWriter>(new WavWriter(new File{file}, path));
 }
 
 WavWriter::~WavWriter() {
-    sf_close(m_file);
+    sf_close(m_file->sound);
+    delete m_file;
 }
 
 platform::ErrorOr<void> WavWriter::write(const int32_t* samples, int64_t frames) {
-    if (sf_writef_int(m_file, samples, frames) != frames)
-        return platform::Error("writing \"" + m_path + "\" stopped short: " + sf_strerror(m_file));
+    if (sf_writef_int(m_file->sound, samples, frames) != frames)
+        return platform::Error("writing \"" + m_path + "\" stopped short: " + sf_strerror(m_file->sound));
     return {};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 // WAV files for asiohost: 16, 24 and 32-bit PCM, read and written as left-justified 32-bit samples.
+// Two implementations behind this one interface: libsndfile's (wavfile.cpp) where the build has it,
+// and the RIFF reader and writer of our own (wavfile_riff.cpp) for the Windows builds, which Debian
+// offers no libsndfile for.
 //
 // Threads: the main thread.
 
@@ -11,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-typedef struct sf_private_tag SNDFILE;
 
 namespace asiohost {
 
@@ -39,10 +40,12 @@ public:
 
     platform::ErrorOr<void> write(const int32_t* samples, int64_t frames) override;
 
-private:
-    WavWriter(SNDFILE* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+    struct File; // the implementation's open file
 
-    SNDFILE* m_file; // ours; closed with the writer
+private:
+    WavWriter(File* file, std::string path) : m_file(file), m_path(std::move(path)) {}
+
+    File* m_file; // ours; closed with the writer
     std::string m_path;
 };
 

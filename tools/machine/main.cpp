@@ -55,9 +55,10 @@ The machine is the folder DIR, else $ARCUS12_MACHINE, else ./machine.
                              device nodes come back, a shutdown or restart request is cleared
   device INSTANCE [--set NAME=VALUE]... [--log | --block]
                              show a device, or set its test hooks: version=N (the kernel
-                             driver's version answer), latency=FRAMES (loopback latency),
-                             signal=loopback|test (what the inputs record), mode=N (the
-                             device leaves and comes back in mode N, e.g. 6 to update it),
+                             driver's version answer), latency=FRAMES (the loopback's latency
+                             beyond the hardware's own), signal=loopback|test (what the
+                             inputs record), mode=N (the device leaves and comes back in
+                             mode N, e.g. 6 to update it),
                              block=LAYOUT, block.FIELD=VALUE (a value changed on the device:
                              out.U.C=-1200, mute.in.U=1, gang.out.U=off, select.in=U, sync=I,
                              monitor=on, asio=on), blockrestart=clock|always|never (when a block

@@ -48,7 +48,9 @@ TEST(KernelDebug, DbgPrintIsAStreamOfLinesWithTheKernelsConversions) {
 TEST(KernelDebug, AnAssertionReportNamesTheExpressionTheModuleAndTheLine) {
     arcus_test::TempMachine machine;
     ULONG before = assertionReports();
-    auto lines = printed([] { RtlAssert("gExAllocCount == 0", ".\\flashupdate", 412, nullptr); });
+    auto lines = printed([] {
+        RtlAssert(const_cast<char*>("gExAllocCount == 0"), const_cast<char*>(".\\flashupdate"), 412, nullptr);
+    });
     EXPECT_EQ(assertionReports(), before + 1);
     EXPECT_EQ(lines, (std::vector<std::string>{"", "*** Assertion failed: gExAllocCount == 0",
                                                "***   Source File: .\\flashupdate, line 412", ""}));

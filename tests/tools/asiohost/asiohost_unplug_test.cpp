@@ -157,7 +157,9 @@ TEST_F(AsioHostUnplug, StreamsOnWithoutAResetWhenTheNextDeviceIsATwin) {
     expectStreamedOnAfterTheChange(json);
 }
 
-TEST_F(AsioHostUnplug, EveryDevicePulledEndsTheRunWithWhatItHas) {
+// With every device gone the switches stop: the run reports what it had, counts the gap up to its
+// end as a late switch, and fails saying that the switches stopped.
+TEST_F(AsioHostUnplug, EveryDevicePulledStopsTheSwitchesAndTheRunSaysSo) {
     uint32_t first = plug("arcus12", "5");
     uint32_t second = plug("tarvo4");
     auto program = startRun({"--json"});
@@ -168,7 +170,11 @@ TEST_F(AsioHostUnplug, EveryDevicePulledEndsTheRunWithWhatItHas) {
 
     // Whether the host reset before or after the second device went depends on timing; either
     // way it ends on time with a report, having carried out no more resets than it was asked for.
-    ASSERT_EQ(outcome.status, 0) << json;
+    ASSERT_EQ(outcome.status, 1) << json;
+    EXPECT_NE(outcome.err.find("the buffer switches stopped: none in the last "), std::string::npos)
+        << outcome.err;
+    EXPECT_GE(number(json, "lateSwitches"), 1) << json;
+    EXPECT_GT(number(json, "stalledMs"), 1000) << json;
     EXPECT_GT(number(json, "switches"), 0) << json;
     EXPECT_LE(number(json, "resets"), number(json, "resetRequests")) << json;
     EXPECT_EQ(number(json, "resets") > 0, number(json, "resetRequests") > 0) << json;

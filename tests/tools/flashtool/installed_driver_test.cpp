@@ -182,3 +182,26 @@ TEST_F(InstalledDriver, RequestsOnAFileOfAPulledDeviceReachTheDriver) {
     wdm::pnpWaitIdle();
     EXPECT_EQ(wdm::poolBlocksOutstanding(kDriverTag), 0u);
 }
+
+// Once its last device has gone the driver is unloaded, so the next interface in the update mode
+// loads it afresh: its entry runs again.
+TEST_F(InstalledDriver, TheDriverUnloadsWithItsLastDeviceAndEntersAgainWithTheNext) {
+    auto entries = [] {
+        std::string log = readDebugLog();
+        std::size_t n = 0;
+        for (std::size_t at = log.find("KBX3FLASH: Entering DriverEntry()"); at != std::string::npos;
+             at = log.find("KBX3FLASH: Entering DriverEntry()", at + 1))
+            ++n;
+        return n;
+    };
+    uint32_t first = plug();
+    ASSERT_FALSE(flashtool::FlashClient::open("\\\\.\\KBX3Update").isError());
+    EXPECT_EQ(entries(), 1u);
+    ASSERT_TRUE(sim::unplugDevice(first));
+    m_plugged.clear();
+    wdm::pnpWaitIdle();
+    EXPECT_TRUE(flashtool::FlashClient::open("\\\\.\\KBX3Update").isError());
+    plug();
+    ASSERT_FALSE(flashtool::FlashClient::open("\\\\.\\KBX3Update").isError());
+    EXPECT_EQ(entries(), 2u);
+}
