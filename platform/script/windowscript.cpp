@@ -114,6 +114,9 @@ std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd wi
     const std::string& c = step.command;
     auto x = [&] { return platform::script::argumentNumber(step, 0); };
     auto y = [&] { return platform::script::argumentNumber(step, 1); };
+    // The pointer travels to a press: what lies under it hears it arrive first.
+    if (c == "click" || c == "press" || c == "dblclick")
+        platform::injectMouseMove(window, x(), y());
     if (c == "click") {
         platform::injectMouseButton(window, platform::MouseButton::Left, true, x(), y());
         platform::injectMouseButton(window, platform::MouseButton::Left, false, x(), y());

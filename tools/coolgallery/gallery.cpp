@@ -15,6 +15,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialogcodes.h"
 #include "platform/dialog/dialogtemplate.h"
+#include "platform/window/input.h"
 
 namespace {
 
@@ -37,17 +38,20 @@ protected:
         add<CCoolButton>(WC_BUTTON, "Push buttons", BS_GROUPBOX, rectOf(8, 4, 176, 108), 100);
         add<CCoolButton>(WC_BUTTON, "Push", WS_TABSTOP | BS_PUSHBUTTON, rectOf(16, 24, 76, 24), 101);
         add<CCoolButton>(WC_BUTTON, "Default", WS_TABSTOP | BS_DEFPUSHBUTTON, rectOf(100, 24, 76, 24), 102);
-        add<CCoolButton>(WC_BUTTON, "Notify", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, rectOf(16, 54, 76, 24), 103);
-        add<CCoolButton>(WC_BUTTON, "Flat", WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, rectOf(100, 54, 76, 24), 104);
-        add<CCoolButton>(WC_BUTTON, "Push-like", WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(16, 82, 160, 24),
-                         105);
+        add<CCoolButton>(WC_BUTTON, "Notify", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, rectOf(16, 54, 76, 24),
+                         103);
+        add<CCoolButton>(WC_BUTTON, "Flat", WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, rectOf(100, 54, 76, 24),
+                         104);
+        add<CCoolButton>(WC_BUTTON, "Push-like", WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                         rectOf(16, 82, 160, 24), 105);
         add<CCoolButton>(WC_BUTTON, "Marks", BS_GROUPBOX | BS_CENTER, rectOf(192, 4, 180, 108), 110);
         add<CCoolButton>(WC_BUTTON, "Check box", WS_TABSTOP | BS_AUTOCHECKBOX, rectOf(202, 24, 160, 20), 111);
         auto& radio = add<CCoolButton>(WC_BUTTON, "Radio one", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
                                        rectOf(202, 48, 160, 20), 112);
         add<CCoolButton>(WC_BUTTON, "Radio two", BS_AUTORADIOBUTTON, rectOf(202, 72, 160, 20), 113);
         radio.SetCheck(BST_CHECKED);
-        auto& tabs = add<CCoolTabCtrl>(WC_TABCONTROL, "", WS_GROUP | TCS_BUTTONS, rectOf(8, 120, 364, 64), 120);
+        auto& tabs =
+            add<CCoolTabCtrl>(WC_TABCONTROL, "", WS_GROUP | TCS_BUTTONS, rectOf(8, 120, 364, 64), 120);
         int index = 0;
         for (const char* name : {"One", "Two", "Three"})
             tabs.InsertItem(index++, name);
@@ -65,16 +69,17 @@ protected:
     bool OnInitDialog() override {
         for (int c = 0; c < 2; ++c) {
             std::uint32_t marks = c == 0 ? TBS_RIGHT : TBS_LEFT;
-            auto& level = add<CCoolSliderCtrl>(TRACKBAR_CLASS, "", WS_TABSTOP | TBS_VERT | TBS_AUTOTICKS | marks,
-                                               rectOf(8 + 44 * c, 8, 40, 150), 200 + c);
+            auto& level =
+                add<CCoolSliderCtrl>(TRACKBAR_CLASS, "", WS_TABSTOP | TBS_VERT | TBS_AUTOTICKS | marks,
+                                     rectOf(8 + 44 * c, 8, 40, 150), 200 + c);
             level.SetRange(0, 63, false);
             level.SetTicFreq(5);
             level.SetDefaultPosition(32);
             level.SetPos(12 + 20 * c);
         }
-        auto& meter = add<CCoolSliderCtrl>(TRACKBAR_CLASS, "",
-                                           WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_ENABLESELRANGE,
-                                           rectOf(100, 8, 272, 36), 202);
+        auto& meter = add<CCoolSliderCtrl>(
+            TRACKBAR_CLASS, "", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_ENABLESELRANGE,
+            rectOf(100, 8, 272, 36), 202);
         meter.SetRange(0, 100, false);
         meter.SetTicFreq(10);
         meter.SetSelection(0, 70);
@@ -82,11 +87,13 @@ protected:
         auto& across = add<CCoolProgressCtrl>(PROGRESS_CLASS, "", 0, rectOf(100, 54, 272, 16), 203);
         across.SetRange(0, 100);
         across.SetPos(40);
-        auto& upright = add<CCoolProgressCtrl>(PROGRESS_CLASS, "", PBS_VERTICAL, rectOf(100, 78, 16, 80), 204);
+        auto& upright =
+            add<CCoolProgressCtrl>(PROGRESS_CLASS, "", PBS_VERTICAL, rectOf(100, 78, 16, 80), 204);
         upright.SetRange(0, 10);
         upright.SetPos(7);
-        auto& list = add<CCoolListCtrl>(WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                        rectOf(124, 78, 248, 80), 205);
+        auto& list =
+            add<CCoolListCtrl>(WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                               rectOf(124, 78, 248, 80), 205);
         int row = 0;
         for (const char* name : {"Output 1/2", "Output 3/4", "Output 5/6", "Input", "Monitor", "Phono"})
             list.InsertItem(row++, name);
@@ -109,13 +116,15 @@ protected:
     bool OnInitDialog() override {
         const char* kinds[3] = {"Gradient static", "Face static", "Transparent static"};
         for (int k = 0; k < 3; ++k) {
-            auto& text = add<CCoolStatic>(WC_STATIC, kinds[k], SS_CENTER, rectOf(8, 8 + 30 * k, 170, 24), 300 + k);
+            auto& text =
+                add<CCoolStatic>(WC_STATIC, kinds[k], SS_CENTER, rectOf(8, 8 + 30 * k, 170, 24), 300 + k);
             text.SetBackgroundKind(CCoolStatic::Kind(k));
         }
         auto& box = add<CCoolStatic>(WC_STATIC, "Group static", 0, rectOf(190, 4, 182, 84), 303);
         box.SetGroupBox(true, DT_CENTER);
         add<CCoolStatic>(WC_STATIC, "-12 dB", SS_CENTER, rectOf(12, 24, 158, 22), 304, box.GetSafeHwnd());
-        add<CCoolEdit>(WC_EDIT, "Edit me", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rectOf(8, 104, 170, 22), 305);
+        add<CCoolEdit>(WC_EDIT, "Edit me", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rectOf(8, 104, 170, 22),
+                       305);
         auto& combo = add<CCoolComboBox>(WC_COMBOBOX, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                          rectOf(190, 104, 182, 120), 306);
         for (const char* name : {"44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz"})
@@ -159,7 +168,8 @@ bool GalleryPage::OnCommand(WParam wParam, LParam lParam) {
     if (code == CBN_SELCHANGE) {
         if (auto* combo = dynamic_cast<CCoolComboBox*>(control)) {
             int index = combo->GetCurSel();
-            std::fprintf(m_out, "combo id=%d index=%d text=\"%s\"\n", id, index, combo->GetLBText(index).c_str());
+            std::fprintf(m_out, "combo id=%d index=%d text=\"%s\"\n", id, index,
+                         combo->GetLBText(index).c_str());
             return true;
         }
     }
@@ -208,7 +218,12 @@ GallerySheet::~GallerySheet() {
 
 bool GallerySheet::OnCommand(WParam wParam, LParam lParam) {
     const int id = static_cast<int>(loWord(wParam));
-    if (hiWord(wParam) == BN_CLICKED && (id == IDOK || id == IDCANCEL || id == kApplyId))
+    // A click on one of the sheet's buttons; Escape and closing the window end the sheet with
+    // Cancel's command but without a click.
+    bool unclicked = id == IDCANCEL && (m_closing || (getKeyState(VK_ESCAPE) & 0x8000));
+    if (id == IDCANCEL)
+        m_closing = false;
+    if (hiWord(wParam) == BN_CLICKED && (id == IDOK || id == IDCANCEL || id == kApplyId) && !unclicked)
         std::fprintf(m_out, "button id=%d\n", id);
     return CCoolPropertySheet::OnCommand(wParam, lParam);
 }
@@ -223,6 +238,8 @@ bool GallerySheet::OnNotify(WParam wParam, LParam lParam, LResult* result) {
 }
 
 LResult GallerySheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == WM_CLOSE)
+        m_closing = true;
     if (message == WM_SETMESSAGESTRING) {
         const char* hint = lParam ? reinterpret_cast<const char*>(lParam) : "";
         std::fprintf(m_out, "hint id=%d text=\"%s\"\n", static_cast<int>(wParam), hint);
@@ -246,8 +263,8 @@ void GallerySheet::openColorSettings() {
     ColorSet set{};
     dialog.GetColorSet(&set);
     set.renderMode |= kAutomaticShades;
-    std::fprintf(m_out, "colors 0x%06X 0x%06X 0x%06X 0x%06X 0x%06X mode %u\n", set.background, set.text, set.face,
-                 set.peakHigh, set.peakLow, set.renderMode);
+    std::fprintf(m_out, "colors 0x%06X 0x%06X 0x%06X 0x%06X 0x%06X mode %u\n", set.background, set.text,
+                 set.face, set.peakHigh, set.peakLow, set.renderMode);
     applyColorSet(set);
 }
 
@@ -268,14 +285,14 @@ void GallerySheet::listTree(std::FILE* out, Hwnd window, int depth) {
     getWindowRect(window, &outer);
     Point corner{outer.left, outer.top};
     ScreenToClient(corner);
-    std::fprintf(out, "%*s%d %s %d %d %d %d\n", depth * 2, "", getDlgCtrlID(window), control->ClassName(), corner.x,
-                 corner.y, outer.width(), outer.height());
+    std::fprintf(out, "%*s%d %s %d %d %d %d\n", depth * 2, "", getDlgCtrlID(window), control->ClassName(),
+                 corner.x, corner.y, outer.width(), outer.height());
     if (auto* tabs = dynamic_cast<CCoolTabCtrl*>(control)) {
         Rect tab;
         std::string text;
         for (int i = 0; tabs->GetItemRect(i, &tab) && tabs->GetItemText(i, &text); ++i)
-            std::fprintf(out, "%*stab %d \"%s\" %d %d %d %d\n", depth * 2 + 2, "", i, text.c_str(), corner.x + tab.left,
-                         corner.y + tab.top, tab.width(), tab.height());
+            std::fprintf(out, "%*stab %d \"%s\" %d %d %d %d\n", depth * 2 + 2, "", i, text.c_str(),
+                         corner.x + tab.left, corner.y + tab.top, tab.width(), tab.height());
     }
     for (Hwnd child = getWindow(window, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT))
         listTree(out, child, depth + 1);

@@ -22,12 +22,13 @@ public:
 protected:
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
     bool OnNotify(platform::WParam wParam, platform::LParam lParam, platform::LResult* result) override;
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
     // A control made at initialisation, `rect` in the page's client pixels, in the page's font.
     template <typename T>
-    T& add(const char* className, const std::string& text, std::uint32_t style, const platform::Rect& rect, int id,
-           platform::Hwnd parent = 0) {
+    T& add(const char* className, const std::string& text, std::uint32_t style, const platform::Rect& rect,
+           int id, platform::Hwnd parent = 0) {
         auto control = std::make_unique<T>();
         control->Create(0, className, text, style | platform::WS_CHILD | platform::WS_VISIBLE, rect,
                         parent ? parent : m_hWnd, id);
@@ -61,11 +62,14 @@ public:
 protected:
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
     bool OnNotify(platform::WParam wParam, platform::LParam lParam, platform::LResult* result) override;
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
 private:
     void listTree(std::FILE* out, platform::Hwnd window, int depth);
 
     std::FILE* m_out;
     std::vector<std::unique_ptr<GalleryPage>> m_pages;
+    // The window was asked to close: the Cancel command that follows is no click.
+    bool m_closing = false;
 };

@@ -215,7 +215,7 @@ TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDe
     std::ofstream(machine.driveC() / "fw.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    Outcome outcome = run("file C:\\fw.bin\ncommand 1002\nwaitfor 1004 20000\ncommand 1004\n"
+    Outcome outcome = run("command 1002\nfile C:\\fw.bin\nwaitfor 1004 20000\ncommand 1004\n"
                           "waitfor 1004 20000\ncommand 1012\nwait 200\nclose\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Flashupdate\""));
