@@ -42,14 +42,17 @@ Rect CCoolSliderCtrl::channelRect() const {
     return {system.left, y, system.right, y + thickness};
 }
 
-int CCoolSliderCtrl::pixelOf(int position) const {
+CCoolSliderCtrl::Scale CCoolSliderCtrl::scale() const {
     Rect channel = systemChannel();
     Rect thumb = thumbRect();
     int thumbAlong = vertical() ? thumb.height() : thumb.width();
     int length = std::max((vertical() ? channel.height() : channel.width()) - thumbAlong, 0);
-    int low = GetRangeMin(), high = GetRangeMax();
-    int span = std::max(high - low, 1);
     int start = (vertical() ? channel.top : channel.left) + thumbAlong / 2;
+    return {start, length, GetRangeMin(), GetRangeMax()};
+}
+
+int CCoolSliderCtrl::Scale::pixelOf(int position) const {
+    int span = std::max(high - low, 1);
     return start + int((long long)(std::clamp(position, low, std::max(low, high)) - low) * length / span);
 }
 
@@ -136,7 +139,8 @@ void CCoolSliderCtrl::paintBackground(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     CoolFaceCache::Painter own = [&](const CCoolDC& f, const Rect& r) {
         if (s.reflections())
-            f.GradientRect(r, s.GetColor(kBackground), s.GetColor(kBackgroundHighlight), s.GetLightPoint(), false);
+            f.GradientRect(r, s.GetColor(kBackground), s.GetColor(kBackgroundHighlight), s.GetLightPoint(),
+                           false);
         else
             f.FillSolidRect(r, s.GetColor(kBackground));
     };
@@ -157,14 +161,16 @@ void CCoolSliderCtrl::paintTicks(const CCoolDC& dc) {
     Rect thumb = thumbRect();
     bool before = style & (TBS_LEFT | TBS_BOTH);
     bool after = !(style & TBS_LEFT) || (style & TBS_BOTH);
-    int low = GetRangeMin(), high = GetRangeMax(), position = GetPos();
+    // One scale for all marks: each question to the control is a message.
+    const Scale along = scale();
+    int low = along.low, high = along.high, position = GetPos();
     std::vector<int> marks{low, high};
     if ((style & TBS_AUTOTICKS) && m_tickFrequency > 0)
         for (int v = low + m_tickFrequency; v < high; v += m_tickFrequency)
             marks.push_back(v);
     for (int v : marks) {
         ColorRef color = s.GetColor(v <= position ? kText : kTextDim);
-        int at = pixelOf(v);
+        int at = along.pixelOf(v);
         if (vertical()) {
             if (before)
                 dc.FillSolidRect({thumb.left - 1 - kTickLength, at, thumb.left - 1, at + 1}, color);
@@ -183,18 +189,19 @@ void CCoolSliderCtrl::paintChannel(const CCoolDC& dc, const Rect& channel) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
     int key = focused(*this) ? kFocusedChannel : isHot() ? kHotChannel : kNormalChannel;
-    m_faces.draw(
-        dc, key, {channel.width(), channel.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            ColorRef edge = key == kNormalChannel ? c(kFaceShadow) : c(kFace);
-            ColorRef centre = key == kNormalChannel ? c(kFace) : key == kHotChannel ? c(kFaceLight) : c(kFaceBright);
-            if (s.reflections())
-                f.GradientRect(r, edge, centre, centreOf(r), true);
-            else
-                f.FillSolidRect(r, centre);
-            f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
-        },
-        {channel.left, channel.top});
+    m_faces.draw(dc, key, {channel.width(), channel.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     ColorRef edge = key == kNormalChannel ? c(kFaceShadow) : c(kFace);
+                     ColorRef centre = key == kNormalChannel ? c(kFace)
+                                       : key == kHotChannel  ? c(kFaceLight)
+                                                             : c(kFaceBright);
+                     if (s.reflections())
+                         f.GradientRect(r, edge, centre, centreOf(r), true);
+                     else
+                         f.FillSolidRect(r, centre);
+                     f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
+                 },
+                 {channel.left, channel.top});
 }
 
 void CCoolSliderCtrl::paintLevel(const CCoolDC& dc, const Rect& channel) {
@@ -211,7 +218,8 @@ void CCoolSliderCtrl::paintLevel(const CCoolDC& dc, const Rect& channel) {
         for (int i = 0; i < length; ++i) {
             double t = length > 1 ? double(i) / (length - 1) : 0.0;
             auto ch = [t](int a, int b) { return int(a + (b - a) * t + 0.5); };
-            ColorRef color = rgb(ch(redOf(from), redOf(to)), ch(greenOf(from), greenOf(to)), ch(blueOf(from), blueOf(to)));
+            ColorRef color =
+                rgb(ch(redOf(from), redOf(to)), ch(greenOf(from), greenOf(to)), ch(blueOf(from), blueOf(to)));
             f.FillSolidRect(horizontal ? Rect{i, 0, i + 1, r.height()} : Rect{0, i, r.width(), i + 1}, color);
         }
     };

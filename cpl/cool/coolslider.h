@@ -41,13 +41,20 @@ public:
     Rect channelRect() const;
     Rect thumbRect() const { return GetThumbRect(); }
     // The pixel along the channel for a position (x for horizontal, y for vertical sliders).
-    int pixelOf(int position) const;
+    int pixelOf(int position) const { return scale().pixelOf(position); }
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool AnnouncesHot() const override { return false; }
 
 private:
+    // Positions to pixels along the channel, as the control stands now.
+    struct Scale {
+        int start, length, low, high;
+        int pixelOf(int position) const;
+    };
+    Scale scale() const;
     // The system's channel, upright for a vertical slider.
     Rect systemChannel() const;
     void paint(const CCoolDC& dc, const Rect& client);
