@@ -18,6 +18,18 @@ bool hasFocus(const fw::CWindow& w) {
     return getFocus() == w.GetSafeHwnd();
 }
 
+// A button's text as shown: "&" marks the key the dialog manager presses it with, "&&" is a plain
+// "&" (the sheet's "&Apply").
+std::string shownText(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace
 
 CCoolButton::CCoolButton() : CCoolSkinnable(*this, kHoverTimerId) {}
@@ -132,34 +144,33 @@ void CCoolButton::paintPushFace(const CCoolDC& dc, const Rect& rect, bool down) 
     auto c = [&](int i) { return s.GetColor(i); };
     bool glowing = down && isCheckKind() && GetCheck();
     int key = !down ? kUpFace : glowing ? kSetFace : kDownFace;
-    m_faces.draw(
-        dc, key, {rect.width(), rect.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            Point light = s.GetLightPoint();
-            if (!s.reflections())
-                f.FillSolidRect(r, c(kBackground));
-            else if (!down)
-                f.GradientRect(r, c(kBackgroundShadow), c(kBackground), light, false);
-            else if (glowing)
-                f.GradientRect(r, c(kBackgroundShadow), c(kPeakHigh), centreOf(r), false);
-            else
-                f.GradientRect(r, c(kBackgroundShadow), c(kBackground),
-                               Point{r.width() / 2 - light.x, r.height() / 2 - light.y}, false);
-            if (!down) {
-                f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
-                f.Draw3dRect(inset(r, 1, 1), c(kBackgroundHighlight), c(kBackgroundShadow));
-                return;
-            }
-            f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
-            f.Draw3dRect(inset(r, 1, 1), c(kBackgroundShadow), c(kBackgroundHighlight));
-            f.Draw3dRect(inset(r, 2, 2), c(kBackgroundHighlight), c(kBackgroundShadow));
-        },
-        {rect.left, rect.top});
+    m_faces.draw(dc, key, {rect.width(), rect.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     Point light = s.GetLightPoint();
+                     if (!s.reflections())
+                         f.FillSolidRect(r, c(kBackground));
+                     else if (!down)
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground), light, false);
+                     else if (glowing)
+                         f.GradientRect(r, c(kBackgroundShadow), c(kPeakHigh), centreOf(r), false);
+                     else
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground),
+                                        Point{r.width() / 2 - light.x, r.height() / 2 - light.y}, false);
+                     if (!down) {
+                         f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
+                         f.Draw3dRect(inset(r, 1, 1), c(kBackgroundHighlight), c(kBackgroundShadow));
+                         return;
+                     }
+                     f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
+                     f.Draw3dRect(inset(r, 1, 1), c(kBackgroundShadow), c(kBackgroundHighlight));
+                     f.Draw3dRect(inset(r, 2, 2), c(kBackgroundHighlight), c(kBackgroundShadow));
+                 },
+                 {rect.left, rect.top});
 }
 
 void CCoolButton::paintText(const CCoolDC& dc, const Rect& rect, bool down) {
     Rect area = down ? offsetRect(rect, 1, 1) : rect;
-    std::string text = GetWindowText();
+    std::string text = shownText(GetWindowText());
     if (!(GetStyle() & BS_FLAT) || !(isHot() || hasFocus(*this))) {
         dc.DrawTextIn(area, text, textColor(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return;
@@ -188,8 +199,12 @@ void CCoolButton::paintCheckBox(const CCoolDC& dc, const Rect& rect) {
     Rect box{rect.left, y, rect.left + side, y + side};
     bool set = GetCheck() != 0;
     bool enabled = IsWindowEnabled();
-    ColorRef edge = !enabled ? (set ? c(kBackground) : c(kBackgroundShadow)) : set ? c(kFace) : c(kFaceShadow);
-    ColorRef centre = !enabled ? (set ? c(kBackgroundHighlight) : c(kBackground)) : set ? c(kFaceBright) : c(kFace);
+    ColorRef edge = !enabled ? (set ? c(kBackground) : c(kBackgroundShadow))
+                    : set    ? c(kFace)
+                             : c(kFaceShadow);
+    ColorRef centre = !enabled ? (set ? c(kBackgroundHighlight) : c(kBackground))
+                      : set    ? c(kFaceBright)
+                               : c(kFace);
     if (s.reflections())
         dc.GradientRect(box, edge, centre, centreOf(box), false);
     else
@@ -215,8 +230,8 @@ void CCoolButton::paintCheckBox(const CCoolDC& dc, const Rect& rect) {
             dc.Line(low, {inner.right - 1, inner.top - 1}, c(kText), 2);
         }
     }
-    dc.DrawTextIn({rect.left + side + 4, rect.top, rect.right, rect.bottom}, GetWindowText(), textColor(),
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawTextIn({rect.left + side + 4, rect.top, rect.right, rect.bottom}, shownText(GetWindowText()),
+                  textColor(), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (hasFocus(*this))
         dc.Draw3dRect(rect, c(kFaceBright), c(kFace));
 }
@@ -224,8 +239,9 @@ void CCoolButton::paintCheckBox(const CCoolDC& dc, const Rect& rect) {
 void CCoolButton::paintGroupBox(const CCoolDC& dc, const Rect& rect) {
     std::uint32_t align = GetStyle() & BS_CENTER;
     unsigned alignment = align == BS_CENTER ? DT_CENTER : align == BS_RIGHT ? DT_RIGHT : DT_LEFT;
-    cool::paintGroupBox(dc, rect, scheme(),
-                        {GetWindowText(), alignment, (GetStyle() & BS_FLAT) != 0, IsWindowEnabled(), true});
+    cool::paintGroupBox(
+        dc, rect, scheme(),
+        {shownText(GetWindowText()), alignment, (GetStyle() & BS_FLAT) != 0, IsWindowEnabled(), true});
 }
 
 void CCoolButton::paintBitmap(const CCoolDC& dc, const Rect& rect) {
@@ -240,8 +256,8 @@ void CCoolButton::paintBitmap(const CCoolDC& dc, const Rect& rect) {
     BitmapInfo info;
     if (!image || !getObject(image, info))
         return;
-    Rect target = rectOf(rect.left + (rect.width() - info.width) / 2, rect.top + (rect.height() - info.height) / 2,
-                         info.width, info.height);
+    Rect target = rectOf(rect.left + (rect.width() - info.width) / 2,
+                         rect.top + (rect.height() - info.height) / 2, info.width, info.height);
     fw::CBitmapDC source = fw::CBitmapDC::adopting(image);
     const Rect whole{0, 0, info.width, info.height};
     constexpr ColorRef kKey = 0xFF00FF;
@@ -251,7 +267,7 @@ void CCoolButton::paintBitmap(const CCoolDC& dc, const Rect& rect) {
     }
     // A one-bit image is a mask in the text colour: its set bits are the ink.
     const CCoolColorScheme& s = scheme();
-    ColorRef ink = !IsWindowEnabled()              ? s.GetColor(kTextDim)
+    ColorRef ink = !IsWindowEnabled()             ? s.GetColor(kTextDim)
                    : (isHot() || hasFocus(*this)) ? s.GetColor(kTextBright)
                                                   : s.GetColor(kText);
     fw::CBitmapDC inked(info.width, info.height);

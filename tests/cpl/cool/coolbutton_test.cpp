@@ -112,6 +112,19 @@ TEST(CoolButton, SetPushLikeBoxesGlowInTheHighPeakColour) {
     EXPECT_EQ(clearCorner, box.scheme().GetColor(kBackgroundHighlight)) << "raised outer frame";
 }
 
+TEST(CoolButton, TheMnemonicMarkIsNotDrawn) {
+    MainWindow main;
+    CCoolButton button;
+    cool_test::make(button, "Button", "Apply", BS_PUSHBUTTON, cool::rectOf(10, 10, 80, 24), main);
+    cool_test::Shot plain = cool_test::shot(button.GetSafeHwnd());
+    button.SetWindowText("&Apply");
+    cool_test::paintAll();
+    EXPECT_EQ(cool_test::shot(button.GetSafeHwnd()), plain);
+    button.SetWindowText("Apple");
+    cool_test::paintAll();
+    EXPECT_NE(cool_test::shot(button.GetSafeHwnd()), plain) << "the text shows in the shot";
+}
+
 TEST(CoolButton, GroupBoxesTakeNoInputAndRadioButtonsExcludeEachOther) {
     MainWindow main;
     CCoolButton group;
