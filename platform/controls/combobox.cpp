@@ -1,6 +1,7 @@
 #include "platform/controls/combobox.h"
 
 #include "platform/controls/combolist.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/listbox.h"
@@ -31,7 +32,7 @@ public:
     LResult handle(std::uint32_t message, WParam wParam, LParam lParam);
 
 private:
-    int fieldHeight() const { return lineHeight(m_font) + 8; }
+    int fieldHeight() const { return lineHeight(m_common.font()) + 8; }
     LResult list(std::uint32_t message, WParam wParam = 0, LParam lParam = 0) const {
         return sendMessage(m_list, message, wParam, lParam);
     }
@@ -51,7 +52,7 @@ private:
     int m_droppedHeight;
     bool m_dropped = false;
     bool m_pressed = false;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnEnable};
 };
 
 void ComboBox::create() {
@@ -193,7 +194,7 @@ void ComboBox::paintField(DcHandle dc, const Rect& field) {
 }
 
 void ComboBox::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -276,8 +277,6 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SETFOCUS:
         redraw(m_hwnd);
         notifyParentCommand(m_hwnd, CBN_SETFOCUS);
@@ -286,9 +285,6 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         close(false);
         redraw(m_hwnd);
         notifyParentCommand(m_hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        redraw(m_hwnd);
         return 0;
     case WM_LBUTTONDOWN:
         setFocus(m_hwnd);
@@ -349,16 +345,14 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             *reinterpret_cast<Rect*>(lParam) = droppedRect();
         return 1;
     case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
+        m_common.setFont(wParam);
         if (m_list)
             sendMessage(m_list, WM_SETFONT, wParam, 0);
         if (lParam)
             redraw(m_hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/controls/richedit.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/richtext.h"
@@ -80,6 +81,7 @@ private:
     }
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd};
     RichText m_doc;
     std::vector<Line> m_lines;
     bool m_dirty = true;
@@ -437,8 +439,6 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         changed();
         return 0;
@@ -610,7 +610,7 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_SETFONT:
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/controls/tabcontrol.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/label.h"
@@ -27,7 +28,7 @@ public:
     LResult handle(std::uint32_t message, WParam wParam, LParam lParam);
 
 private:
-    int rowHeight() const { return lineHeight(m_font) + 7; }
+    int rowHeight() const { return lineHeight(m_common.font()) + 7; }
     Rect tabRect(int index) const;
     int tabAt(Point p) const;
     // A change by the user: asked, made, told. False when the parent refused it.
@@ -41,14 +42,14 @@ private:
     Hwnd m_hwnd;
     std::vector<Tab> m_tabs;
     int m_selected = -1;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnFocus | kRedrawsOnEnable};
 };
 
 Rect TabControl::tabRect(int index) const {
     int x = 2;
     for (int i = 0; i < index; ++i)
-        x += textWidth(m_font, stripMnemonic(m_tabs[static_cast<std::size_t>(i)].text)) + 12;
-    int width = textWidth(m_font, stripMnemonic(m_tabs[static_cast<std::size_t>(index)].text)) + 12;
+        x += textWidth(m_common.font(), stripMnemonic(m_tabs[static_cast<std::size_t>(i)].text)) + 12;
+    int width = textWidth(m_common.font(), stripMnemonic(m_tabs[static_cast<std::size_t>(index)].text)) + 12;
     return {x, 2, x + width, 2 + rowHeight()};
 }
 
@@ -87,7 +88,7 @@ void TabControl::adjust(bool larger, Rect* rect) const {
 }
 
 void TabControl::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -165,13 +166,6 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-        redraw(m_hwnd);
-        return 0;
     case WM_LBUTTONDOWN: {
         int tab = tabAt({xOfLParam(lParam), yOfLParam(lParam)});
         if (tab >= 0 && !(styleOf(m_hwnd) & TCS_FOCUSNEVER))
@@ -196,13 +190,6 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
             userSelect(m_selected + 1);
         return 0;
     }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case TCM_GETITEMCOUNT:
         return static_cast<LResult>(m_tabs.size());
     case TCM_INSERTITEMA:
@@ -254,7 +241,7 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
         adjust(wParam != 0, reinterpret_cast<Rect*>(lParam));
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

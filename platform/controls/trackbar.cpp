@@ -1,6 +1,7 @@
 #include "platform/controls/trackbar.h"
 
 #include "platform/controls/commctrl.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/dialog/dialogcodes.h"
@@ -48,6 +49,7 @@ private:
     std::vector<int> tickPositions() const;
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd, kRedrawsOnFocus | kRedrawsOnEnable};
     int m_min = 0;
     int m_max = 100;
     int m_pos = 0;
@@ -300,13 +302,6 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-        redraw(m_hwnd);
-        return 0;
     case WM_LBUTTONDOWN:
         press({xOfLParam(lParam), yOfLParam(lParam)});
         return 0;
@@ -435,7 +430,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             *reinterpret_cast<Rect*>(lParam) = channel();
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace
