@@ -12,7 +12,6 @@
 #include "platform/window/input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
 
 namespace platform::controls {
@@ -333,10 +332,8 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         std::string text(length + 1, '\0');
         if (index >= 0)
             list(LB_GETTEXT, static_cast<WParam>(index), reinterpret_cast<LParam>(text.data()));
-        std::size_t n = std::min(length, static_cast<std::size_t>(wParam) - 1);
-        std::memcpy(reinterpret_cast<char*>(lParam), text.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LResult>(n);
+        text.resize(length);
+        return static_cast<LResult>(copyText(text, reinterpret_cast<char*>(lParam), wParam));
     }
     case CB_GETDROPPEDSTATE:
         return m_dropped ? 1 : 0;

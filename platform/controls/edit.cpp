@@ -3,6 +3,7 @@
 #include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/controls/textfield.h"
 #include "platform/dialog/dialogcodes.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/gdi/text.h"
@@ -46,7 +47,6 @@ private:
     void paintLine(DcHandle dc, const std::string& text, const Line& line, int y, int x0);
     int lineX(const std::string& text, const Line& line) const;
     void updateScrollBar();
-    LResult dialogCode(LParam lParam) const;
     void textChanged();
 
     Hwnd m_hwnd;
@@ -57,7 +57,7 @@ private:
     int m_firstLine = 0;
     int m_scrollX = 0; // single line: pixels scrolled to the left
     bool m_modified = false;
-    bool m_dragging = false;
+    SelectionDrag m_drag;
 };
 
 std::vector<Line> Edit::layout(const std::string& text) const {
@@ -287,15 +287,8 @@ void Edit::ensureCaretVisible() {
 }
 
 void Edit::updateScrollBar() {
-    if (!(styleOf(m_hwnd) & WS_VSCROLL))
-        return;
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = static_cast<int>(layout(text()).size()) - 1;
-    info.nPage = static_cast<std::uint32_t>(visibleLines());
-    info.nPos = m_firstLine;
-    setScrollInfo(m_hwnd, SB_VERT, info, true);
+    if (hasVerticalBar(m_hwnd))
+        setVerticalBar(m_hwnd, static_cast<int>(layout(text()).size()) - 1, visibleLines(), m_firstLine);
 }
 
 void Edit::scrollTo(int firstLine) {
@@ -394,11 +387,6 @@ void Edit::paint(WParam given) {
     }
 }
 
-LResult Edit::dialogCode(LParam) const {
-    LResult code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    return multiline() ? code | DLGC_WANTALLKEYS : code;
-}
-
 std::size_t selectionEnd(LParam value, std::size_t size) {
     return value < 0 ? size : static_cast<std::size_t>(value);
 }
@@ -406,7 +394,7 @@ std::size_t selectionEnd(LParam value, std::size_t size) {
 LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_GETDLGCODE:
-        return dialogCode(lParam);
+        return textDialogCode(m_hwnd);
     case WM_PAINT:
         paint(wParam);
         return 0;
@@ -414,12 +402,8 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         updateScrollBar();
         return 0;
     case WM_SETFOCUS:
-        redraw(m_hwnd);
-        notifyParentCommand(m_hwnd, EN_SETFOCUS);
-        return 0;
     case WM_KILLFOCUS:
-        redraw(m_hwnd);
-        notifyParentCommand(m_hwnd, EN_KILLFOCUS);
+        focusChanged(m_hwnd, message);
         return 0;
     case WM_LBUTTONDOWN: {
         Point p{xOfLParam(lParam), yOfLParam(lParam)};
@@ -429,22 +413,18 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         std::size_t at = indexAt(p);
         bool shift = wParam & MK_SHIFT;
         setSel(shift ? m_anchor : at, at);
-        m_dragging = true;
-        setCapture(m_hwnd);
+        m_drag.begin(m_hwnd);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (m_dragging)
+        if (m_drag.active())
             setSel(m_anchor, indexAt({xOfLParam(lParam), yOfLParam(lParam)}));
         return 0;
     case WM_LBUTTONUP:
-        if (m_dragging) {
-            m_dragging = false;
-            releaseCapture();
-        }
+        m_drag.end();
         return 0;
     case WM_CAPTURECHANGED:
-        m_dragging = false;
+        m_drag.lost();
         return 0;
     case WM_KEYDOWN:
         keyDown(static_cast<std::uint32_t>(wParam));
@@ -468,16 +448,9 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         notifyParentCommand(m_hwnd, EN_CHANGE);
         return done;
     }
-    case EM_GETSEL: {
-        auto from = static_cast<std::uint32_t>(std::min(m_anchor, m_caret));
-        auto to = static_cast<std::uint32_t>(std::max(m_anchor, m_caret));
-        if (wParam)
-            *reinterpret_cast<std::uint32_t*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<std::uint32_t*>(lParam) = to;
-        return static_cast<LResult>(
-            makeLParam(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)) & 0xFFFFFFFF);
-    }
+    case EM_GETSEL:
+        return answerGetSel(static_cast<std::uint32_t>(std::min(m_anchor, m_caret)),
+                            static_cast<std::uint32_t>(std::max(m_anchor, m_caret)), wParam, lParam);
     case EM_SETSEL: {
         std::size_t size = text().size();
         auto start = static_cast<LParam>(static_cast<std::intptr_t>(wParam));
@@ -502,12 +475,10 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case EM_SETMODIFY:
         m_modified = wParam != 0;
         return 0;
-    case EM_SETREADONLY: {
-        std::uint32_t style = styleOf(m_hwnd);
-        setWindowLong(m_hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+    case EM_SETREADONLY:
+        setReadOnlyStyle(m_hwnd, wParam != 0);
         redraw(m_hwnd);
         return 1;
-    }
     case EM_GETLINECOUNT:
         return static_cast<LResult>(layout(text()).size());
     case EM_GETFIRSTVISIBLELINE:

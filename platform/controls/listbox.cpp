@@ -142,14 +142,8 @@ void ListBox::ensureVisible(int index) {
 }
 
 void ListBox::updateScrollBar() {
-    if (!(styleOf(m_hwnd) & WS_VSCROLL))
-        return;
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = std::max(m_items.count() - 1, 0);
-    info.nPage = static_cast<std::uint32_t>(visibleCount());
-    info.nPos = m_top;
-    setScrollInfo(m_hwnd, SB_VERT, info, true);
+    if (hasVerticalBar(m_hwnd))
+        setVerticalBar(m_hwnd, std::max(m_items.count() - 1, 0), visibleCount(), m_top);
 }
 
 int ListBox::itemAt(Point p) const {

@@ -46,11 +46,6 @@ private:
     void keyDown(std::uint32_t vk);
     void click(Point p, bool ctrl, bool doubleClick);
     void paint(WParam given);
-    void notifyCode(std::uint32_t code) {
-        NMHDR header;
-        header.code = code;
-        notifyParent(m_hwnd, header);
-    }
 
     Hwnd m_hwnd;
     std::vector<Item> m_items;
@@ -184,11 +179,8 @@ bool ListView::getItem(LVITEMA* item) const {
     if (!item || !valid(item->iItem))
         return false;
     const Item& entry = m_items[static_cast<std::size_t>(item->iItem)];
-    if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-        std::size_t n = std::min(entry.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
-        std::memcpy(item->pszText, entry.text.data(), n);
-        item->pszText[n] = '\0';
-    }
+    if ((item->mask & LVIF_TEXT) && item->cchTextMax > 0)
+        copyText(entry.text, item->pszText, static_cast<std::size_t>(item->cchTextMax));
     if (item->mask & LVIF_PARAM)
         item->lParam = entry.param;
     if (item->mask & LVIF_STATE)
@@ -197,9 +189,7 @@ bool ListView::getItem(LVITEMA* item) const {
 }
 
 void ListView::keyDown(std::uint32_t vk) {
-    NMHDR header;
-    header.code = LVN_KEYDOWN;
-    notifyParent(m_hwnd, header);
+    notifyParentCode(m_hwnd, LVN_KEYDOWN);
     int focused = -1;
     for (int i = 0; i < count(); ++i)
         if (m_items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED)
@@ -246,7 +236,7 @@ void ListView::click(Point p, bool ctrl, bool doubleClick) {
     } else {
         focusItem(index, false);
     }
-    notifyCode(doubleClick ? NM_DBLCLK : NM_CLICK);
+    notifyParentCode(m_hwnd, doubleClick ? NM_DBLCLK : NM_CLICK);
 }
 
 void ListView::paint(WParam given) {
@@ -298,11 +288,11 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     case WM_SETFOCUS:
         redraw(m_hwnd);
-        notifyCode(NM_SETFOCUS);
+        notifyParentCode(m_hwnd, NM_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         redraw(m_hwnd);
-        notifyCode(NM_KILLFOCUS);
+        notifyParentCode(m_hwnd, NM_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -359,7 +349,7 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 1;
     }
     case LVM_DELETEALLITEMS:
-        notifyCode(LVN_DELETEALLITEMS);
+        notifyParentCode(m_hwnd, LVN_DELETEALLITEMS);
         m_items.clear();
         m_firstColumn = 0;
         redraw(m_hwnd);

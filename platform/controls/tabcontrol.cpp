@@ -10,7 +10,6 @@
 #include "platform/window/input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace platform::controls {
@@ -65,15 +64,11 @@ int TabControl::tabAt(Point p) const {
 bool TabControl::userSelect(int index) {
     if (index < 0 || index >= static_cast<int>(m_tabs.size()) || index == m_selected)
         return false;
-    NMHDR changing;
-    changing.code = TCN_SELCHANGING;
-    if (notifyParent(m_hwnd, changing))
+    if (notifyParentCode(m_hwnd, TCN_SELCHANGING))
         return false;
     m_selected = index;
     redraw(m_hwnd);
-    NMHDR changed;
-    changed.code = TCN_SELCHANGE;
-    notifyParent(m_hwnd, changed);
+    notifyParentCode(m_hwnd, TCN_SELCHANGE);
     return true;
 }
 
@@ -136,11 +131,8 @@ bool TabControl::getItem(int index, TCITEMA* item) const {
     if (!item || index < 0 || index >= static_cast<int>(m_tabs.size()))
         return false;
     const Tab& tab = m_tabs[static_cast<std::size_t>(index)];
-    if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-        std::size_t count = std::min(tab.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
-        std::memcpy(item->pszText, tab.text.data(), count);
-        item->pszText[count] = '\0';
-    }
+    if ((item->mask & TCIF_TEXT) && item->cchTextMax > 0)
+        copyText(tab.text, item->pszText, static_cast<std::size_t>(item->cchTextMax));
     if (item->mask & TCIF_PARAM)
         item->lParam = tab.param;
     return true;
@@ -173,12 +165,9 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
         userSelect(tab);
         return 0;
     }
-    case WM_LBUTTONUP: {
-        NMHDR clicked;
-        clicked.code = NM_CLICK;
-        notifyParent(m_hwnd, clicked);
+    case WM_LBUTTONUP:
+        notifyParentCode(m_hwnd, NM_CLICK);
         return 0;
-    }
     case WM_KEYDOWN: {
         NMTCKEYDOWN key;
         key.hdr.code = TCN_KEYDOWN;

@@ -38,6 +38,8 @@ private:
     // A new range makes the page a fifth of it.
     void setRange(int low, int high, bool draw);
     bool selectable() const { return styleOf(m_hwnd) & TBS_ENABLESELRANGE; }
+    // The selection range, which only a TBS_ENABLESELRANGE trackbar takes.
+    void setSelection(int start, int end, bool draw);
     void notify(std::uint32_t code, int pos = 0);
     void move(std::uint32_t code);
     void keyDown(std::uint32_t vk);
@@ -117,6 +119,15 @@ void Trackbar::setRange(int low, int high, bool draw) {
     m_max = high;
     m_page = std::max((m_max - m_min) / 5, 1);
     m_pos = clamp(m_pos);
+    if (draw)
+        redraw(m_hwnd);
+}
+
+void Trackbar::setSelection(int start, int end, bool draw) {
+    if (!selectable())
+        return;
+    m_selStart = start;
+    m_selEnd = end;
     if (draw)
         redraw(m_hwnd);
 }
@@ -278,7 +289,7 @@ void Trackbar::paint() {
         Rect r = ch;
         drawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         fillRect(dc, r, sysColorBrush(COLOR_WINDOW));
-        if ((styleOf(m_hwnd) & TBS_ENABLESELRANGE) && m_selEnd > m_selStart) {
+        if (selectable() && m_selEnd > m_selStart) {
             Rect sel = vertical() ? Rect{r.left, pixelOf(m_selStart), r.right, pixelOf(m_selEnd)}
                                   : Rect{pixelOf(m_selStart), r.top, pixelOf(m_selEnd), r.bottom};
             fillRect(dc, sel, sysColorBrush(COLOR_HIGHLIGHT));
@@ -324,9 +335,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             m_paging = false;
             releaseCapture();
             notify(TB_ENDTRACK);
-            NMHDR released;
-            released.code = NM_RELEASEDCAPTURE;
-            notifyParent(m_hwnd, released);
+            notifyParentCode(m_hwnd, NM_RELEASEDCAPTURE);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -391,26 +400,14 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case TBM_GETLINESIZE:
         return m_line;
     case TBM_SETSEL:
-        if (!selectable())
-            return 0;
-        m_selStart = static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam)));
-        m_selEnd = static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam))),
+                     static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam))), wParam != 0);
         return 0;
     case TBM_SETSELSTART:
-        if (!selectable())
-            return 0;
-        m_selStart = value;
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(value, m_selEnd, wParam != 0);
         return 0;
     case TBM_SETSELEND:
-        if (!selectable())
-            return 0;
-        m_selEnd = value;
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(m_selStart, value, wParam != 0);
         return 0;
     case TBM_GETSELSTART:
         return m_selStart;
