@@ -20,6 +20,14 @@ constexpr int kThumbAlong = 11;  // the thumb's size along the channel
 constexpr int kThumbAcross = 21; // and across it
 constexpr int kMargin = 8;       // from the window's ends to the channel's
 
+// The signed low and high words that TBM_SETRANGE and TBM_SETSEL carry in lParam.
+int lowShort(LParam value) {
+    return static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(value)));
+}
+int highShort(LParam value) {
+    return static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(value)));
+}
+
 class Trackbar {
 public:
     Trackbar(Hwnd hwnd, const CreateStruct&) : m_hwnd(hwnd) {}
@@ -359,8 +367,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         setPos(value, wParam != 0);
         return 0;
     case TBM_SETRANGE:
-        setRange(static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam))), wParam != 0);
+        setRange(lowShort(lParam), highShort(lParam), wParam != 0);
         return 0;
     case TBM_SETRANGEMIN:
         setRange(value, m_max, wParam != 0);
@@ -400,8 +407,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case TBM_GETLINESIZE:
         return m_line;
     case TBM_SETSEL:
-        setSelection(static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam))),
-                     static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam))), wParam != 0);
+        setSelection(lowShort(lParam), highShort(lParam), wParam != 0);
         return 0;
     case TBM_SETSELSTART:
         setSelection(value, m_selEnd, wParam != 0);
