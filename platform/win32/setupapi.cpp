@@ -80,6 +80,21 @@ bool deviceOf(HDEVINFO number, const SpDevinfoData* devinfo, std::shared_ptr<Dev
     return true;
 }
 
+// The system's call that builds or destroys a driver list, of the set's class (no device named) or
+// of one device of the set.
+using DriverListCall = BOOL(WINAPI*)(::HDEVINFO, PSP_DEVINFO_DATA, DWORD);
+
+bool onDriverList(DriverListCall call, HDEVINFO number, const SpDevinfoData* devinfo,
+                  std::uint32_t driverType) {
+    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
+    SP_DEVINFO_DATA device{};
+    if (devinfo && !deviceOf(number, devinfo, entry, device))
+        return false;
+    if (!entry)
+        return refuse(ERROR_INVALID_HANDLE);
+    return call(entry->set, devinfo ? &device : nullptr, driverType);
+}
+
 } // namespace
 
 HDEVINFO setupDiGetClassDevs(const Guid* classGuid, std::uint32_t flags) {
@@ -196,23 +211,11 @@ bool setupDiRemoveDevice(HDEVINFO number, const SpDevinfoData* devinfo) {
 }
 
 bool setupDiBuildDriverInfoList(HDEVINFO number, const SpDevinfoData* devinfo, std::uint32_t driverType) {
-    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
-    SP_DEVINFO_DATA device{};
-    if (devinfo && !deviceOf(number, devinfo, entry, device))
-        return false;
-    if (!entry)
-        return refuse(ERROR_INVALID_HANDLE);
-    return SetupDiBuildDriverInfoList(entry->set, devinfo ? &device : nullptr, driverType);
+    return onDriverList(&SetupDiBuildDriverInfoList, number, devinfo, driverType);
 }
 
 bool setupDiDestroyDriverInfoList(HDEVINFO number, const SpDevinfoData* devinfo, std::uint32_t driverType) {
-    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
-    SP_DEVINFO_DATA device{};
-    if (devinfo && !deviceOf(number, devinfo, entry, device))
-        return false;
-    if (!entry)
-        return refuse(ERROR_INVALID_HANDLE);
-    return SetupDiDestroyDriverInfoList(entry->set, devinfo ? &device : nullptr, driverType);
+    return onDriverList(&SetupDiDestroyDriverInfoList, number, devinfo, driverType);
 }
 
 } // namespace platform
