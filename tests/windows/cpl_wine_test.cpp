@@ -102,6 +102,13 @@ protected:
         const char* arch = std::getenv("ARCUS_WINE_ARCH");
         const char* dir = std::getenv("ARCUS_WINE_DIR");
         s_session = std::make_unique<WineSession>(arch ? arch : "i686", dir ? dir : "wine-cpl");
+        // The system's property sheet lays its pages out in "MS Shell Dlg", which Windows XP takes
+        // as "MS Sans Serif", the pages' own font; Wine's prefix takes Tahoma, whose smaller dialog
+        // units leave the pages too little room.
+        if (s_session->ready())
+            s_session->run("reg",
+                           {"add", "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                            "/v", "MS Shell Dlg", "/t", "REG_SZ", "/d", "MS Sans Serif", "/f"});
     }
     static void TearDownTestSuite() { s_session.reset(); }
 
@@ -164,8 +171,9 @@ TEST_F(WineCpl, ItOpensOnTheMiscPageInTheSkinnedLookAndTheIconHidesAndShowsIt) {
     auto onWindows = load(file("wine-misc.png"));
     auto onLinux = load(linuxShot);
     ASSERT_TRUE(onWindows && onLinux);
-    EXPECT_GT(onWindows->width, 400);
-    EXPECT_GT(onWindows->height, 250);
+    // The whole sheet, its Color Settings button at the foot of the Misc page too.
+    EXPECT_GT(onWindows->width, 500);
+    EXPECT_GT(onWindows->height, 330);
     // The gradients, frames and colours of the skin where both pictures have the sheet; text of
     // other widths and the system's lines differ.
     EXPECT_GT(sameShare(*onWindows, *onLinux, 24), 0.8) << file("wine-misc.png") << ", " << linuxShot;
