@@ -87,6 +87,8 @@ public:
     uint32_t outputBytesDue(uint32_t ms) const;
     void step(uint32_t ms);
     GlitchCounts glitches() const { return m_glitches; }
+    // The input bytes written into the ring since the start.
+    uint64_t inputBytesRecorded() const { return m_inputFrames * m_inFrameBytes; }
 
 private:
     struct Plan {
