@@ -98,7 +98,7 @@ bool StreamCore::start(StreamExchangeArea* area, const StreamFormat& format, uin
     m_pacingLeft = area->pacing.load(relaxed);
     m_discardLeft = area->discardCount.load(relaxed);
     m_sounded = m_outputGap = m_outputGapHeard = m_inputGap = false;
-    m_elapsedMs = m_frames = m_inputFrames = 0;
+    m_elapsedMs = m_frames = m_inputFrames = m_outputTaken = 0;
     m_delay = delayLine;
     m_delayCapacity = delayLineBytes;
     m_delayHead = 0;
@@ -167,6 +167,7 @@ void StreamCore::planOutput(uint64_t first, uint64_t frames, Plan& plan) {
     auto due = uint32_t((frames - plan.lead) * m_outFrameBytes);
     uint32_t held = m_area->output.fill.load(std::memory_order_acquire);
     plan.take = std::min(due, held - held % m_outFrameBytes);
+    m_outputTaken += plan.take;
     notePlayed(plan.take, due, librarySent);
 }
 

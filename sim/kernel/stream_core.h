@@ -87,8 +87,12 @@ public:
     uint32_t outputBytesDue(uint32_t ms) const;
     void step(uint32_t ms);
     GlitchCounts glitches() const { return m_glitches; }
-    // The input bytes written into the ring since the start.
+    // Since the start: the input bytes written into the ring, the output bytes taken from it and
+    // those the device clock consumed (played or silence), and the milliseconds stepped.
     uint64_t inputBytesRecorded() const { return m_inputFrames * m_inFrameBytes; }
+    uint64_t outputBytesTaken() const { return m_outputTaken; }
+    uint64_t outputBytesConsumed() const { return m_frames * m_outFrameBytes; }
+    uint64_t elapsedMs() const { return m_elapsedMs; }
 
 private:
     struct Plan {
@@ -132,6 +136,7 @@ private:
     uint64_t m_elapsedMs = 0;
     uint64_t m_frames = 0;
     uint64_t m_inputFrames = 0;
+    uint64_t m_outputTaken = 0;
     // Output frames on their way back to the input: a circular byte line.
     uint8_t* m_delay = nullptr;
     uint32_t m_delayCapacity = 0;

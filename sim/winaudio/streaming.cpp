@@ -75,15 +75,19 @@ void trace(const Streaming& s, bool gone) {
     wine::LinkFigures f = wine::figuresOf(s.link);
     sim::GlitchCounts g = s.core.glitches();
     ULONG elapsed = ULONG(s.periodsDone * s.periodMs);
-    DbgPrint("arcus12u: stream %s after %lu ms at %lu ms a period: %lu underruns, %lu overruns since "
-             "plugged\n",
-             gone ? "gone" : "stopped", elapsed, s.periodMs, ULONG(g.underruns), ULONG(g.overruns));
+    DbgPrint("arcus12u: stream %s after %lu ms at %lu ms a period: %lu underruns, %lu overruns (%lu and %lu "
+             "since plugged)\n",
+             gone ? "gone" : "stopped", elapsed, s.periodMs, ULONG(g.underruns - s.glitchesBefore.underruns),
+             ULONG(g.overruns - s.glitchesBefore.overruns), ULONG(g.underruns), ULONG(g.overruns));
     DbgPrint("arcus12u: %lu exchanges, %lu with the worker held (%lu threads), %lu failed, %lu reads, "
              "%lu writes, %lu ms dropped; %lu us an exchange, at most %lu us\n",
              ULONG(f.exchanges), ULONG(f.held), f.workers, ULONG(f.failed), ULONG(f.reads), ULONG(f.writes),
              ULONG(s.droppedMs),
              f.exchanges ? microseconds(s.exchangeCounts, s.frequency) / ULONG(f.exchanges) : 0,
              microseconds(s.longestExchange, s.frequency));
+    DbgPrint("arcus12u: recorded %lu bytes, took %lu bytes, consumed %lu bytes, added %lu ms\n",
+             ULONG(s.core.inputBytesRecorded()), ULONG(s.core.outputBytesTaken()),
+             ULONG(s.core.outputBytesConsumed()), ULONG(s.core.elapsedMs()));
     ULONG n = f.exchanges ? ULONG(f.exchanges) : 1;
     DbgPrint("arcus12u: an exchange's parts: %lu us holding the worker, %lu us reading, %lu us writing\n",
              ULONG(f.holdUs / n), ULONG(f.readUs / n), ULONG(f.writeUs / n));
@@ -127,6 +131,7 @@ NTSTATUS start(AudioDevice* device, const FILE_OBJECT* file, ULONG_PTR area) {
     s.periodMs = period;
     s.frequency = frequency.QuadPart;
     s.periodsDone = 0;
+    s.glitchesBefore = s.core.glitches();
     s.droppedMs = 0;
     s.exchangeCounts = s.longestExchange = 0;
     s.busy = 0;

@@ -43,7 +43,8 @@ struct Streaming {
     ULONGLONG periodsDone;
     // Figures of the current stream, for its stop's trace.
     ULONGLONG droppedMs;
-    LONGLONG exchangeCounts; // performance-counter counts spent in exchanges
+    sim::GlitchCounts glitchesBefore; // the device's counts at the start
+    LONGLONG exchangeCounts;          // performance-counter counts spent in exchanges
     LONGLONG longestExchange;
 };
 
