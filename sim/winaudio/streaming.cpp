@@ -79,10 +79,10 @@ void trace(const Streaming& s, bool gone) {
              "since plugged)\n",
              gone ? "gone" : "stopped", elapsed, s.periodMs, ULONG(g.underruns - s.glitchesBefore.underruns),
              ULONG(g.overruns - s.glitchesBefore.overruns), ULONG(g.underruns), ULONG(g.overruns));
-    DbgPrint("arcus12u: %lu exchanges, %lu with the worker held (%lu threads), %lu failed, %lu reads, "
-             "%lu writes, %lu ms dropped; %lu us an exchange, at most %lu us\n",
-             ULONG(f.exchanges), ULONG(f.held), f.workers, ULONG(f.failed), ULONG(f.reads), ULONG(f.writes),
-             ULONG(s.droppedMs),
+    DbgPrint("arcus12u: %lu exchanges, %lu with the worker held, %lu with every thread held, %lu failed, %lu "
+             "reads, %lu writes, %lu ms dropped; %lu us an exchange, at most %lu us\n",
+             ULONG(f.exchanges), ULONG(f.held), ULONG(f.heldWhole), ULONG(f.failed), ULONG(f.reads),
+             ULONG(f.writes), ULONG(s.droppedMs),
              f.exchanges ? microseconds(s.exchangeCounts, s.frequency) / ULONG(f.exchanges) : 0,
              microseconds(s.longestExchange, s.frequency));
     DbgPrint("arcus12u: recorded %lu bytes, took %lu bytes, consumed %lu bytes, added %lu ms\n",
@@ -141,6 +141,7 @@ NTSTATUS start(AudioDevice* device, const FILE_OBJECT* file, ULONG_PTR area) {
     LARGE_INTEGER due;
     due.QuadPart = -10000; // 1 ms from now, then every millisecond
     KeSetTimerEx(&s.timer, due, 1, &s.dpc);
+    DbgPrint("arcus12u: stream started at %lu ms a period\n", period);
     return STATUS_SUCCESS;
 }
 

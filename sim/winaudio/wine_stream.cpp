@@ -12,7 +12,7 @@ using kzaudio::StreamExchangeArea;
 
 namespace {
 
-constexpr int kMaxWorkers = 4;
+constexpr int kMaxWorkers = 16;
 constexpr ULONG kListingBytes = 256 * 1024;
 constexpr ULONG kSystemProcessInformation = 5;
 constexpr LONG kTimeCritical = 15;
@@ -48,6 +48,7 @@ struct StreamLink {
     HANDLE event;
     Worker workers[kMaxWorkers];
     int workerCount;
+    bool critical; // the workers are the time-critical threads, not every thread
     bool held[kMaxWorkers];
     UCHAR* listing;
     LONGLONG frequency;
@@ -105,7 +106,8 @@ void forgetWorkers(StreamLink* link) {
     link->workerCount = 0;
 }
 
-// The requester's threads at time-critical priority, from the system's process list.
+// The requester's threads at time-critical priority, from the system's process list; while it has
+// none (its worker has not raised itself yet), every one of its threads.
 void listWorkers(StreamLink* link) {
     link->listedAt = now(link);
     link->listed = true;
@@ -115,15 +117,19 @@ void listWorkers(StreamLink* link) {
         return;
     ULONG ids[kMaxWorkers];
     int found = 0;
+    bool critical = false;
     for (const UCHAR* process = link->listing;;) {
         auto id = ULONG(field<ULONG_PTR>(process, kProcessId));
         if (id == link->processId) {
             ULONG threads = field<ULONG>(process, 4);
-            for (ULONG t = 0; t < threads && found < kMaxWorkers; ++t) {
-                const UCHAR* thread = process + kProcessThreads + t * kThreadBytes;
-                if (field<LONG>(thread, kThreadBasePriority) == kTimeCritical ||
-                    field<LONG>(thread, kThreadPriority) == kTimeCritical)
-                    ids[found++] = ULONG(field<ULONG_PTR>(thread, kThreadId));
+            for (int pass = 0; pass < 2 && found == 0; ++pass) {
+                critical = pass == 0;
+                for (ULONG t = 0; t < threads && found < kMaxWorkers; ++t) {
+                    const UCHAR* thread = process + kProcessThreads + t * kThreadBytes;
+                    if (!critical || field<LONG>(thread, kThreadBasePriority) == kTimeCritical ||
+                        field<LONG>(thread, kThreadPriority) == kTimeCritical)
+                        ids[found++] = ULONG(field<ULONG_PTR>(thread, kThreadId));
+                }
             }
             break;
         }
@@ -132,6 +138,7 @@ void listWorkers(StreamLink* link) {
             break;
         process += next;
     }
+    link->critical = critical;
     bool same = found == link->workerCount;
     for (int i = 0; same && i < found; ++i)
         same = knownWorker(link, ids[i]);
@@ -145,11 +152,11 @@ void listWorkers(StreamLink* link) {
     }
 }
 
-// Listed again every half second, and every 10 ms while none is known (the worker starts after
-// the start request).
+// Listed again every half second, and every 10 ms until the worker is known (it starts after the
+// start request).
 void refreshWorkers(StreamLink* link) {
     LONGLONG since = now(link) - link->listedAt;
-    LONGLONG every = link->workerCount ? link->frequency / 2 : link->frequency / 100;
+    LONGLONG every = link->critical ? link->frequency / 2 : link->frequency / 100;
     if (!link->listed || since >= every)
         listWorkers(link);
 }
@@ -161,11 +168,12 @@ void holdWorkers(StreamLink* link) {
         link->held[i] = holdThread(link->workers[i].thread);
         all = all && link->held[i];
     }
-    if (all)
+    if (all && link->critical)
         ++link->figures.held;
+    else if (all)
+        ++link->figures.heldWhole;
     else
-        link->listed = false; // a worker that ended, or none yet: listed again next time
-    link->figures.workers = ULONG(link->workerCount);
+        link->listed = false; // a thread that ended: listed again next time
 }
 
 void releaseWorkers(StreamLink* link) {

@@ -19,7 +19,8 @@
 // either has made its change before the exchange read the counter, or makes it, or retries it,
 // after the exchange wrote it. The worker is the requester's thread at time-critical priority (the
 // library's streaming thread raises itself first thing, before it touches the area); the
-// process's threads are listed for it at the start and every half second.
+// process's threads are listed for it at the start and every half second, and until it shows
+// itself every thread of the requester is held.
 //
 // Threads: open and close at PASSIVE_LEVEL in the dispatch routine; the exchange on the timer's
 // DPC (a thread-pool thread of winedevice), one at a time. The link owns the image, the handles
@@ -38,9 +39,10 @@ struct LinkFigures {
     uint64_t exchanges = 0;
     uint64_t reads = 0; // memory calls
     uint64_t writes = 0;
-    uint64_t held = 0;    // exchanges with the worker held still
-    uint64_t failed = 0;  // exchanges a memory call failed in
-    uint32_t workers = 0; // threads held by the last exchange
+    uint64_t held = 0;      // exchanges with the worker held still
+    uint64_t heldWhole = 0; // with every thread held still, before the worker showed itself
+    uint64_t failed = 0;    // exchanges a memory call failed in
+    uint32_t workers = 0;   // threads held by the last exchange
     // Microseconds spent holding the worker (and letting it go), reading and writing.
     uint64_t holdUs = 0;
     uint64_t readUs = 0;

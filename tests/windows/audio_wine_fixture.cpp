@@ -1,0 +1,9 @@
+#include "tests/windows/audio_wine_fixture.h"
+
+namespace wine_audio {
+
+std::unique_ptr<WineSession> WineAudio::s_session;
+fs::path WineAudio::s_machine;
+bool WineAudio::s_registered = false;
+
+} // namespace wine_audio
