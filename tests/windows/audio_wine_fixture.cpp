@@ -6,4 +6,14 @@ std::unique_ptr<WineSession> WineAudio::s_session;
 fs::path WineAudio::s_machine;
 bool WineAudio::s_registered = false;
 
+namespace {
+
+struct SessionEnd : ::testing::Environment {
+    void TearDown() override { WineAudio::endSession(); }
+};
+
+::testing::Environment* const g_sessionEnd = ::testing::AddGlobalTestEnvironment(new SessionEnd);
+
+} // namespace
+
 } // namespace wine_audio

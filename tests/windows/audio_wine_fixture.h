@@ -49,8 +49,18 @@ inline Info infoOf(const std::string& printed) {
 }
 
 class WineAudio : public ::testing::Test {
+public:
+    static void endSession() {
+        s_session.reset();
+        fs::remove_all(s_machine);
+    }
+
 protected:
+    // One session for every suite of the program, made by the first and ended with the program's
+    // tests (audio_wine_fixture.cpp).
     static void SetUpTestSuite() {
+        if (s_session)
+            return;
         const char* arch = std::getenv("ARCUS_WINE_ARCH");
         const char* dir = std::getenv("ARCUS_WINE_DIR");
         s_session = std::make_unique<WineSession>(arch ? arch : "i686", dir ? dir : "wine-audio",
@@ -58,10 +68,6 @@ protected:
         if (s_session->ready())
             s_session->keepKernel(s_session->folder() / "kernel.log");
         s_machine = arcus_test::makeTempFolder("arcus12-wine-audio");
-    }
-    static void TearDownTestSuite() {
-        s_session.reset();
-        fs::remove_all(s_machine);
     }
 
     void SetUp() override {
@@ -96,7 +102,10 @@ protected:
     }
 
     // The Linux build's host on a fresh machine with the interface in that mode.
-    json linuxInfo(const std::string& mode) {
+    json linuxInfo(const std::string& mode) { return linuxHost({"info", "--json"}, mode); }
+
+    // The Linux build's host with `args`, on a fresh machine with the interface in that mode.
+    json linuxHost(std::vector<std::string> hostArgs, const std::string& mode) {
         std::string machine = s_machine.string();
         for (std::vector<std::string> args : {std::vector<std::string>{"init", "--force"},
                                               {"plug", "--product", "arcus12", "--mode", mode},
@@ -105,8 +114,9 @@ protected:
             EXPECT_EQ(arcus_test::runProgram(kLinuxBin + "/machine", args).status, 0);
         }
         ::setenv("ARCUS12_HEADLESS", "1", 1);
-        auto info = arcus_test::runProgram(kLinuxBin + "/asiohost", {"--machine", machine, "info", "--json"});
-        return json::parse(info.out, nullptr, false);
+        hostArgs.insert(hostArgs.begin(), {"--machine", machine});
+        auto outcome = arcus_test::runProgram(kLinuxBin + "/asiohost", hostArgs);
+        return json::parse(outcome.out, nullptr, false);
     }
 
     // The stand-in's format against the Linux host's figures for the same device.
