@@ -265,38 +265,34 @@ bool parseProbe(const std::string& out, ProbeCounts* c) {
 }
 
 // Every counter both sides change balances: what the device added, the program took, and the
-// other way round. Without the worker held still, the device's read-modify-writes lose the
-// program's changes made meanwhile (printed: how far the pacing counter ended off).
+// other way round; with the worker at time-critical priority as the library's (held still alone),
+// and at normal priority (every thread of the program held still, as before the library's worker
+// shows itself). What an exchange took in each case is printed.
 TEST_F(WineStreaming, TheSharedCountersStayExactWhileAWorkerChangesThemWithoutAPause) {
     ASSERT_EQ(simbus({"mode", "5"}).status, 0);
-    size_t offset = logSize();
-    WineOutcome streamed = probe({"stream", "3"});
-    ProbeCounts c;
-    ASSERT_TRUE(parseProbe(streamed.out, &c)) << describe(streamed);
-    StreamTrace t = streamSince(offset);
-    ASSERT_TRUE(t.found) << fileText(kernelLog()).substr(offset);
-    EXPECT_GT(t.recorded, 100000u);
-    EXPECT_EQ(c.read + c.inputLeft, t.recorded);
-    EXPECT_EQ(c.wrote - c.unplayed, t.took);
-    EXPECT_EQ(c.elapsed + c.elapsedLeft, (long long)t.added);
-    EXPECT_EQ((long long)c.pacing, (long long)t.consumed - (long long)c.wrote);
-    EXPECT_EQ(t.held + t.heldWhole, t.exchanges);
-    EXPECT_EQ(t.failed, 0);
-
-    offset = logSize();
-    WineOutcome loose = probe({"stream", "3", "--normal"});
-    ProbeCounts n;
-    ASSERT_TRUE(parseProbe(loose.out, &n)) << describe(loose);
-    StreamTrace u = streamSince(offset);
-    std::printf(
-        "Shared counters under Wine, worker held: %ld of %ld exchanges, %ld us each; not held (a worker "
-        "at normal priority): pacing counter off by %lld bytes, input by %lld, output by %lld, "
-        "elapsed by %lld ms; %ld us each\n",
-        t.held + t.heldWhole, t.exchanges, t.exchangeUs,
-        (long long)n.pacing - ((long long)u.consumed - (long long)n.wrote),
-        (long long)(n.read + n.inputLeft) - (long long)u.recorded,
-        (long long)(n.wrote - n.unplayed) - (long long)u.took, n.elapsed + n.elapsedLeft - (long long)u.added,
-        u.exchangeUs);
+    for (bool critical : {true, false}) {
+        SCOPED_TRACE(critical ? "time-critical worker" : "normal worker");
+        size_t offset = logSize();
+        std::vector<std::string> args = {"stream", "3"};
+        if (!critical)
+            args.push_back("--normal");
+        WineOutcome streamed = probe(args);
+        ProbeCounts c;
+        ASSERT_TRUE(parseProbe(streamed.out, &c)) << describe(streamed);
+        StreamTrace t = streamSince(offset);
+        ASSERT_TRUE(t.found) << fileText(kernelLog()).substr(offset);
+        EXPECT_GT(t.recorded, 100000u);
+        EXPECT_EQ(c.read + c.inputLeft, t.recorded);
+        EXPECT_EQ(c.wrote - c.unplayed, t.took);
+        EXPECT_EQ(c.elapsed + c.elapsedLeft, (long long)t.added);
+        EXPECT_EQ((long long)c.pacing, (long long)t.consumed - (long long)c.wrote);
+        EXPECT_EQ(t.held + t.heldWhole, t.exchanges);
+        EXPECT_EQ(critical ? t.heldWhole : t.held, 0);
+        EXPECT_EQ(t.failed, 0);
+        std::printf(
+            "Shared counters under Wine with a %s worker: %ld exchanges, every one held, %ld us each\n",
+            critical ? "time-critical" : "normal", t.exchanges, t.exchangeUs);
+    }
 }
 
 // The host plays a tone at 256 frames (the driver's default performance mode) and records its
@@ -339,6 +335,8 @@ TEST_F(WineStreaming, TheLoopbackLatencyIsMeasuredAsOnLinux) {
     EXPECT_EQ(windows["measuredFrames"].get<long>() - windows["reportedFrames"].get<long>(),
               linux["measuredFrames"].get<long>() - linux["reportedFrames"].get<long>())
         << "Windows " << windows.dump() << "\nLinux " << linux.dump();
+    std::printf("Loopback latency under Wine: %s; on Linux: %s\n", windows.dump().c_str(),
+                linux.dump().c_str());
 }
 
 // The interface pulled while a host streams: the stand-in tells the library its device is gone. Put
