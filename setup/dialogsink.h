@@ -4,12 +4,14 @@
 // set and message boxes are shown on the dialog's thread, and the dialog ends there; the worker
 // waits for a box's answer. Called from the dialog's own thread, everything happens at once.
 //
-// Threads: any thread; the dialog and the label belong to the GUI thread and outlive the sink.
+// A box is shown without owner, as the worker shows it, but from the dialog's thread, whose loop
+// goes on meanwhile, so that whatever plays into the dialog's thread (a script) answers it. A call
+// the dialog's thread can no longer take, once its dialog is gone, answers with the box's default.
+//
+// Threads: any thread; the dialog belongs to its thread and outlives the sink.
 
+#include "framework/dialog.h"
 #include "setup/installcontext.h"
-
-#include <QDialog>
-#include <QLabel>
 
 #include <atomic>
 
@@ -17,7 +19,7 @@ namespace setup {
 
 class DialogSink final : public MessageSink {
 public:
-    DialogSink(QDialog& dialog, QLabel& status) : m_dialog(dialog), m_status(status) {}
+    explicit DialogSink(fw::CDialog& dialog) : m_dialog(dialog) {}
 
     void setStatus(const std::string& text) override;
     platform::MessageBoxAnswer showMessage(const std::string& text, std::uint32_t flags) override;
@@ -28,10 +30,15 @@ public:
     int result() const { return m_result.load(); }
 
 private:
-    QDialog& m_dialog;
-    QLabel& m_status;
+    bool onDialogThread() const;
+
+    fw::CDialog& m_dialog;
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_result{0};
 };
+
+// A box with the setup's caption; `owner` 0 for none.
+platform::MessageBoxAnswer showSetupMessage(platform::Hwnd owner, const std::string& text,
+                                            std::uint32_t flags);
 
 } // namespace setup

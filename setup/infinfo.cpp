@@ -58,7 +58,9 @@ bool readVersion(HINF inf, InfInfo& info) {
     auto comma = driverVer->find(',');
     info.driverVersion = comma == std::string::npos ? std::string() : driverVer->substr(comma + 1);
     info.modelsSection = *models;
-    return setupDiGetINFClass(info.path, &info.classGuid, nullptr, 0, nullptr);
+    // The system wants room for the class name, which is not kept (MAX_CLASS_NAME_LEN characters).
+    char classText[32] = {};
+    return setupDiGetINFClass(info.path, &info.classGuid, classText, sizeof classText, nullptr);
 }
 
 InfReadResult readModels(HINF inf, InfInfo& info) {

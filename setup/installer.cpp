@@ -1,7 +1,7 @@
 #include "setup/installer.h"
 
 #include "platform/devices/setupapi.h"
-#include "platform/machine/machine.h"
+#include "platform/machine/version.h"
 #include "platform/process/shutdown.h"
 #include "setup/createfolderoperation.h"
 #include "setup/driverlistsoperation.h"
@@ -154,8 +154,8 @@ bool Installer::RemoveExistingDevices(InfInfo& info) {
 }
 
 bool RebootSystem() {
-    Machine* machine = Machine::current();
-    std::uint32_t family = machine ? machine->osVersion().platformId : 0;
+    OsVersion version;
+    std::uint32_t family = getVersionEx(&version) ? version.platformId : 0;
     if (family == 1)
         return exitWindowsEx(EWX_REBOOT, 0);
     if (family != 2)

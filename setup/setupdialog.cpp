@@ -1,190 +1,208 @@
 #include "setup/setupdialog.h"
 
-#include "platform/qt/messagebox.h"
+#include "platform/controls/button.h"
+#include "platform/dialog/dialog.h"
+#include "platform/menu/menu.h"
+#include "platform/window/input.h"
 #include "setup/agreement.h"
-#include "setup/dialogunits.h"
+#include "setup/dialogtemplates.h"
 #include "setup/messages.h"
+#include "setup/progressanimation.h"
+#include "setup/setuppicture.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
-#include <QThread>
+#include <initializer_list>
 
 namespace setup {
 
+using namespace platform;
+
 namespace {
 
-constexpr int kAnimationMs = 20;
+constexpr std::uint32_t kAnimationMs = 20;
+constexpr int kPictureGap = 8; // pixels between the picture and the rest, and between the buttons
 
-void moveBy(std::initializer_list<QWidget*> widgets, int dx, int dy) {
-    for (QWidget* w : widgets)
-        w->move(w->pos() + QPoint(dx, dy));
+void moveBy(std::initializer_list<const fw::CWindow*> windows, int dx, int dy) {
+    for (const fw::CWindow* w : windows)
+        w->MoveWindow(offsetRect(w->GetRectInParent(), dx, dy));
+}
+
+void resizeBy(const fw::CWindow& dialog, int dx, int dy) {
+    Rect r = dialog.GetWindowRect();
+    dialog.SetWindowPos(0, 0, 0, r.width() + dx, r.height() + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace
 
-SetupDialog::SetupDialog(const std::string& modulePath, QWidget* parent)
-    : QDialog(parent), m_modulePath(modulePath) {
-    setWindowTitle("Kelvarinwerk Setup");
-    setFont(dialogFont());
-    setFixedSize(dialogUnitsX(342), dialogUnitsY(215));
-    createControls();
-    m_sink = std::make_unique<DialogSink>(*this, *m_status);
-}
+SetupDialog::SetupDialog(const std::string& modulePath, const PackageInfo& package)
+    : fw::CDialog(setupDialogTemplate()), m_modulePath(modulePath), m_package(&package) {}
 
 SetupDialog::~SetupDialog() {
     m_thread.join();
+    if (IsWindow())
+        destroyWindow(m_hWnd); // before the picture it shows
+    if (m_picture)
+        deleteObject(m_picture);
 }
 
-void SetupDialog::createControls() {
-    m_agreement = place(this, new QPlainTextEdit, dialogRect(119, 7, 219, 147));
-    m_agreement->setReadOnly(true);
-    m_accept = place(this, new QRadioButton("I &accept the agreement"), dialogRect(119, 156, 111, 10));
-    m_decline = place(this, new QRadioButton("I don't accept the agreement"), dialogRect(119, 168, 116, 10));
-    m_install = place(this, new QPushButton("&Install"), dialogRect(288, 156, 50, 14));
-    m_exit = place(this, new QPushButton("E&xit"), dialogRect(288, 194, 50, 14));
-    m_reboot = place(this, new QPushButton("&Reboot now"), dialogRect(236, 194, 50, 14));
-    m_bitmap = place(this, new QLabel, dialogRect(4, 7, 112, 202));
-    m_final = place(this, new QLabel, dialogRect(119, 156, 219, 31));
-    m_final->setWordWrap(true);
-    m_status = place(this, new QLabel, dialogRect(119, 156, 219, 13));
-    m_progress = place(this, new QProgressBar, dialogRect(119, 174, 219, 15));
-    m_progress->setTextVisible(false);
-    m_install->setDefault(true);
-    connect(m_install, &QPushButton::clicked, this, [this] { install(); });
-    connect(m_exit, &QPushButton::clicked, this, [this] { exitClicked(); });
-    connect(m_reboot, &QPushButton::clicked, this, [this] { rebootClicked(); });
-    connect(m_accept, &QRadioButton::toggled, this, [this](bool on) { m_install->setEnabled(on); });
+void SetupDialog::attachControls() {
+    m_agreement.SubclassDlgItem(IDC_AGREEMENT, *this);
+    m_accept.SubclassDlgItem(IDC_ACCEPT, *this);
+    m_decline.SubclassDlgItem(IDC_DECLINE, *this);
+    m_install.SubclassDlgItem(IDC_INSTALL, *this);
+    m_exit.SubclassDlgItem(IDC_EXIT, *this);
+    m_reboot.SubclassDlgItem(IDC_REBOOT, *this);
+    m_bitmap.SubclassDlgItem(IDC_BITMAP, *this);
+    m_final.SubclassDlgItem(IDC_FINAL, *this);
+    m_status.SubclassDlgItem(IDC_STATUS, *this);
+    m_progress.SubclassDlgItem(IDC_PROGRESS, *this);
 }
 
-bool SetupDialog::initialise() {
-    QIcon icon = style()->standardIcon(QStyle::SP_ComputerIcon); // icon 128
-    setWindowIcon(icon);
-    m_install->setEnabled(false);
-    m_installer = std::make_unique<Installer>(*m_sink, m_modulePath);
-    m_agreement->setPlainText(QString::fromStdString(agreementText(m_installer->package())));
-    for (QWidget* hidden : std::initializer_list<QWidget*>{m_reboot, m_final, m_progress, m_status})
-        hidden->hide();
+bool SetupDialog::OnInitDialog() {
+    attachControls();
+    std::uintptr_t icon = loadIcon(0, kSetupIcon);
+    SetIcon(icon, true);
+    SetIcon(icon, false);
+    if (Hmenu menu = getSystemMenu(m_hWnd, false)) {
+        enableMenuItem(menu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+        enableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+    }
+    m_install.EnableWindow(false);
+    m_installer = std::make_unique<Installer>(m_sink, m_modulePath, *m_package);
+    m_agreement.SetWindowText(agreementText(m_installer->package()));
+    for (const fw::CWindow* hidden :
+         std::initializer_list<const fw::CWindow*>{&m_reboot, &m_final, &m_progress, &m_status})
+        hidden->ShowWindow(SW_HIDE);
     layOut(m_installer->package());
     if (!m_installer->Initialise())
-        return false;
-    setWindowTitle(kCaption);
+        return false; // the dialog has ended
+    SetWindowText(kCaption);
     return true;
 }
 
 void SetupDialog::layOut(const PackageInfo& package) {
-    if (package.bitmap) {
-        m_bitmap->setPixmap(style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(m_bitmap->size()));
-        m_bitmap->show();
-    } else {
-        // Without a picture everything moves left by its width and a gap, and the dialog narrows.
-        m_bitmap->hide();
-        int shift = m_bitmap->width() + 8;
-        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w != m_bitmap)
-                moveBy({w}, -shift, 0);
-        setFixedSize(width() - shift, height());
+    if (package.bitmap)
+        m_picture = showSetupPicture(m_bitmap.GetSafeHwnd());
+    else
+        leaveOutPicture();
+    if (package.hideAgreement)
+        leaveOutAgreement();
+}
+
+void SetupDialog::leaveOutPicture() {
+    m_bitmap.ShowWindow(SW_HIDE);
+    int shift = m_bitmap.GetRectInParent().width() + kPictureGap;
+    moveBy({&m_agreement, &m_accept, &m_decline, &m_install, &m_exit, &m_reboot, &m_final, &m_status,
+            &m_progress},
+           -shift, 0);
+    resizeBy(*this, -shift, 0);
+}
+
+void SetupDialog::leaveOutAgreement() {
+    for (const fw::CWindow* hidden :
+         std::initializer_list<const fw::CWindow*>{&m_agreement, &m_accept, &m_decline})
+        hidden->ShowWindow(SW_HIDE);
+    m_install.EnableWindow(true);
+    Rect exit = m_exit.GetRectInParent();
+    m_install.MoveWindow(
+        {exit.left - kPictureGap - exit.width(), exit.top, exit.left - kPictureGap, exit.bottom});
+    int up = m_agreement.GetRectInParent().height();
+    moveBy({&m_status, &m_progress, &m_exit, &m_reboot, &m_final, &m_install}, 0, -up);
+    resizeBy(*this, 0, -up);
+    CenterWindow();
+    m_status.SetWindowText(kMsgPressInstall);
+    m_status.ShowWindow(SW_SHOW);
+}
+
+bool SetupDialog::OnCommand(fw::WParam wParam, fw::LParam lParam) {
+    if (hiWord(wParam) != BN_CLICKED)
+        return fw::CDialog::OnCommand(wParam, lParam);
+    switch (loWord(wParam)) {
+    case IDC_INSTALL:
+        install();
+        return true;
+    case IDC_EXIT:
+        exitClicked();
+        return true;
+    case IDC_REBOOT:
+        rebootClicked();
+        return true;
+    case IDC_ACCEPT:
+    case IDC_DECLINE:
+        m_install.EnableWindow(m_accept.GetCheck() == BST_CHECKED);
+        return true;
     }
-    if (!package.hideAgreement)
-        return;
-    m_agreement->hide();
-    m_accept->hide();
-    m_decline->hide();
-    m_install->setEnabled(true);
-    m_install->resize(m_exit->size());
-    m_install->move(m_exit->x() - 8 - m_install->width(), m_exit->y());
-    int up = m_agreement->height();
-    moveBy({m_status, m_progress, m_exit, m_reboot, m_final, m_install}, 0, -up);
-    setFixedSize(width(), height() - up);
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    m_status->setText(kMsgPressInstall);
-    m_status->show();
+    return fw::CDialog::OnCommand(wParam, lParam);
+}
+
+fw::LResult SetupDialog::WindowProc(std::uint32_t message, fw::WParam wParam, fw::LParam lParam) {
+    // While the worker runs the cursor stays the wait cursor, wherever it is over the dialog.
+    if (message == WM_SETCURSOR && m_working) {
+        setCursor(loadCursor(IDC_WAIT));
+        return 1;
+    }
+    return fw::CDialog::WindowProc(message, wParam, lParam);
 }
 
 void SetupDialog::install() {
-    if (m_working || !m_install->isEnabled())
+    if (m_working || !m_install.IsWindowEnabled())
         return;
-    m_accept->hide();
-    m_decline->hide();
-    m_install->setEnabled(false);
-    m_exit->setEnabled(false);
+    m_accept.ShowWindow(SW_HIDE);
+    m_decline.ShowWindow(SW_HIDE);
+    m_install.EnableWindow(false);
+    m_exit.EnableWindow(false);
     m_working = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Hcursor cursor = setCursor(loadCursor(IDC_WAIT));
     m_thread.start([this] { m_installer->DoInstall(); });
-    m_progress->setRange(0, 99);
-    m_progress->show();
-    m_status->show();
-    m_install->hide();
-    m_status->clear();
-    animateWhileRunning();
+    m_progress.SetRange(0, 99);
+    m_progress.ShowWindow(SW_SHOW);
+    m_status.ShowWindow(SW_SHOW);
+    m_install.ShowWindow(SW_HIDE);
+    m_status.SetWindowText("");
+    animateWhileRunning(m_thread, m_sink, m_progress, kAnimationMs);
     m_thread.join();
-    QApplication::restoreOverrideCursor();
+    setCursor(cursor);
     m_working = false;
     showOutcome();
 }
 
-void SetupDialog::animateWhileRunning() {
-    int counter = 0;
-    while (m_thread.running()) {
-        if (!m_installer->error()) {
-            m_progress->setValue(counter);
-            counter = counter == 99 ? 0 : counter + 1;
-        }
-        QApplication::processEvents();
-        QThread::msleep(kAnimationMs);
-    }
-    QApplication::processEvents(); // what the worker posted last
-}
-
 void SetupDialog::showOutcome() {
-    m_progress->hide();
-    m_status->hide();
+    m_progress.ShowWindow(SW_HIDE);
+    m_status.ShowWindow(SW_HIDE);
     if (m_installer->finished())
-        platform::qt::messageBox(this, kMsgSetupSuccessful, kCaption,
-                                 platform::mb::kOk | platform::mb::kIconInformation);
-    m_exit->setEnabled(true);
+        showSetupMessage(m_hWnd, kMsgSetupSuccessful, mb::kOk | mb::kIconInformation);
+    m_exit.EnableWindow(true);
     if (!m_installer->finished())
         return; // the worker has ended the dialog
-    m_install->hide();
-    m_install->setDefault(false);
-    m_final->show();
-    QPushButton* next = m_exit;
+    m_install.ShowWindow(SW_HIDE);
+    setDefaultButton(m_install, false);
+    m_final.ShowWindow(SW_SHOW);
+    const fw::CButton* next = &m_exit;
     if (m_installer->rebootNeeded()) {
-        m_reboot->show();
-        m_exit->setText(kMsgRebootLater);
-        m_final->setText(kMsgFinishedReboot);
-        next = m_reboot;
+        m_reboot.ShowWindow(SW_SHOW);
+        m_exit.SetWindowText(kMsgRebootLater);
+        m_final.SetWindowText(kMsgFinishedReboot);
+        next = &m_reboot;
     } else {
-        m_final->setText(kMsgFinishedNoReboot);
+        m_final.SetWindowText(kMsgFinishedNoReboot);
     }
-    next->setDefault(true);
-    next->setFocus();
+    SendMessage(DM_SETDEFID, static_cast<fw::WParam>(next->GetDlgCtrlID()));
+    setDefaultButton(*next, true);
+    next->SetFocus();
 }
 
 void SetupDialog::exitClicked() {
     if (m_working)
         return;
-    bool asks = !(m_installer && m_installer->finished()) && !m_decline->isChecked();
-    if (asks && platform::qt::messageBox(this, kMsgExitSetup, kCaption,
-                                         platform::mb::kYesNo | platform::mb::kIconQuestion) !=
-                    platform::MessageBoxAnswer::Yes)
+    bool asks = !finished() && m_decline.GetCheck() != BST_CHECKED;
+    if (asks &&
+        showSetupMessage(m_hWnd, kMsgExitSetup, mb::kYesNo | mb::kIconQuestion) != MessageBoxAnswer::Yes)
         return;
-    done(QDialog::Rejected);
+    EndDialog(IDCANCEL);
 }
 
 void SetupDialog::rebootClicked() {
     m_rebootRequested = true;
-    done(QDialog::Accepted);
-}
-
-void SetupDialog::reject() {
-    exitClicked();
+    EndDialog(IDOK);
 }
 
 } // namespace setup

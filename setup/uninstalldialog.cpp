@@ -1,117 +1,128 @@
 #include "setup/uninstalldialog.h"
 
-#include "platform/qt/messagebox.h"
-#include "setup/dialogunits.h"
+#include "platform/controls/button.h"
+#include "platform/dialog/dialog.h"
+#include "platform/window/input.h"
+#include "setup/dialogtemplates.h"
 #include "setup/messages.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
+#include "setup/progressanimation.h"
 
 namespace setup {
 
+using namespace platform;
+
 namespace {
 
-constexpr int kStartDelayMs = 300; // timer 1
-constexpr int kAnimationMs = 5;
+constexpr std::uintptr_t kStartTimer = 1;
+constexpr std::uint32_t kStartDelayMs = 300;
+constexpr std::uint32_t kAnimationMs = 5;
 
 } // namespace
 
-UninstallDialog::UninstallDialog(const std::string& modulePath, QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Kelvarinwerk Uninstaller");
-    setFont(dialogFont());
-    setFixedSize(dialogUnitsX(206), dialogUnitsY(58));
-    m_progress = place(this, new QProgressBar, dialogRect(7, 5, 192, 14));
-    m_progress->setTextVisible(false);
-    m_final = place(this, new QLabel, dialogRect(7, 5, 192, 31));
-    m_final->setWordWrap(true);
-    m_status = place(this, new QLabel, dialogRect(7, 21, 192, 12));
-    m_reboot = place(this, new QPushButton("Reboot"), dialogRect(95, 38, 50, 14));
-    m_exit = place(this, new QPushButton("Exit"), dialogRect(149, 38, 50, 14));
-    m_reboot->setDefault(true);
-    connect(m_exit, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(m_reboot, &QPushButton::clicked, this, [this] {
-        m_rebootRequested = true;
-        done(QDialog::Accepted);
-    });
-    m_sink = std::make_unique<DialogSink>(*this, *m_status);
-    m_uninstaller = std::make_unique<Uninstaller>(*m_sink, modulePath);
-}
+UninstallDialog::UninstallDialog(const std::string& modulePath)
+    : fw::CDialog(uninstallDialogTemplate()),
+      m_uninstaller(std::make_unique<Uninstaller>(m_sink, modulePath)) {}
 
 UninstallDialog::~UninstallDialog() {
     m_thread.join();
 }
 
-bool UninstallDialog::initialise() {
+bool UninstallDialog::OnInitDialog() {
+    m_progress.SubclassDlgItem(IDC_PROGRESS, *this);
+    m_final.SubclassDlgItem(IDC_UNINSTALL_FINAL, *this);
+    m_status.SubclassDlgItem(IDC_STATUS, *this);
+    m_reboot.SubclassDlgItem(IDC_REBOOT, *this);
+    m_exit.SubclassDlgItem(IDC_UNINSTALL_EXIT, *this);
     std::string question = formatMessage(kMsgUninstallQuestion, m_uninstaller->package().displayName);
-    if (platform::qt::messageBox(this, question, kCaption,
-                                 platform::mb::kYesNo | platform::mb::kIconQuestion) !=
-        platform::MessageBoxAnswer::Yes)
+    if (showSetupMessage(0, question, mb::kYesNo | mb::kIconQuestion) != MessageBoxAnswer::Yes) {
+        EndDialog(IDCANCEL);
         return false;
-    for (QPushButton* button : {m_exit, m_reboot}) {
-        button->setEnabled(false);
-        button->hide();
     }
-    m_final->hide();
-    m_status->hide();
-    m_progress->show();
-    QTimer::singleShot(kStartDelayMs, this, [this] { run(); });
+    m_agreed = true;
+    for (const fw::CButton* button : {&m_exit, &m_reboot}) {
+        button->EnableWindow(false);
+        button->ShowWindow(SW_HIDE);
+    }
+    m_final.ShowWindow(SW_HIDE);
+    m_status.ShowWindow(SW_HIDE);
+    m_progress.ShowWindow(SW_SHOW);
+    SetTimer(kStartTimer, kStartDelayMs);
     return true;
 }
 
-void UninstallDialog::run() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_thread.start([this] { m_uninstaller->DoUninstall(); });
-    m_progress->setRange(0, 99);
-    m_progress->show();
-    m_status->show();
-    int counter = 0;
-    while (m_thread.running()) {
-        if (!m_sink->paused.load()) {
-            m_progress->setValue(counter);
-            counter = counter == 99 ? 0 : counter + 1;
-        }
-        QApplication::processEvents();
-        QThread::msleep(kAnimationMs);
+bool UninstallDialog::OnTimer(std::uintptr_t id) {
+    if (id != kStartTimer)
+        return false;
+    KillTimer(kStartTimer);
+    run();
+    return true;
+}
+
+bool UninstallDialog::OnCommand(fw::WParam wParam, fw::LParam lParam) {
+    if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == IDC_UNINSTALL_EXIT) {
+        EndDialog(IDCANCEL);
+        return true;
     }
+    if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == IDC_REBOOT) {
+        m_rebootRequested = true;
+        EndDialog(IDOK);
+        return true;
+    }
+    return fw::CDialog::OnCommand(wParam, lParam);
+}
+
+void UninstallDialog::OnCancel() {
+    if (m_exit.IsWindowVisible() && m_exit.IsWindowEnabled())
+        EndDialog(IDCANCEL);
+}
+
+fw::LResult UninstallDialog::WindowProc(std::uint32_t message, fw::WParam wParam, fw::LParam lParam) {
+    if (message == WM_SETCURSOR && m_working) {
+        setCursor(loadCursor(IDC_WAIT));
+        return 1;
+    }
+    return fw::CDialog::WindowProc(message, wParam, lParam);
+}
+
+void UninstallDialog::run() {
+    m_working = true;
+    Hcursor cursor = setCursor(loadCursor(IDC_WAIT));
+    m_thread.start([this] { m_uninstaller->DoUninstall(); });
+    m_progress.SetRange(0, 99);
+    m_progress.ShowWindow(SW_SHOW);
+    m_status.ShowWindow(SW_SHOW);
+    animateWhileRunning(m_thread, m_sink, m_progress, kAnimationMs);
     m_thread.join();
-    QApplication::processEvents();
-    QApplication::restoreOverrideCursor();
+    setCursor(cursor);
+    m_working = false;
     showOutcome();
 }
 
 void UninstallDialog::showOutcome() {
-    m_progress->hide();
-    m_status->hide();
+    m_progress.ShowWindow(SW_HIDE);
+    m_status.ShowWindow(SW_HIDE);
     bool finished = m_uninstaller->finished();
-    QPushButton* next = m_exit;
-    m_exit->setEnabled(true);
-    m_exit->show();
+    const fw::CButton* next = &m_exit;
+    m_exit.EnableWindow(true);
+    m_exit.ShowWindow(SW_SHOW);
     if (finished && m_uninstaller->rebootNeeded()) {
-        m_final->setText(kMsgRemovedReboot);
-        m_exit->setText(kMsgRebootLater);
-        m_reboot->setEnabled(true);
-        m_reboot->show();
-        m_reboot->setText(kMsgRebootNow);
-        next = m_reboot;
+        m_final.SetWindowText(kMsgRemovedReboot);
+        m_exit.SetWindowText(kMsgRebootLater);
+        m_reboot.EnableWindow(true);
+        m_reboot.ShowWindow(SW_SHOW);
+        m_reboot.SetWindowText(kMsgRebootNow);
+        next = &m_reboot;
     } else {
-        m_final->setText(finished ? kMsgRemovedNoReboot : kMsgRemoveFailed);
-        m_exit->setText(kMsgExit);
-        m_reboot->setEnabled(false);
-        m_reboot->hide();
+        m_final.SetWindowText(finished ? kMsgRemovedNoReboot : kMsgRemoveFailed);
+        m_exit.SetWindowText(kMsgExit);
+        m_reboot.EnableWindow(false);
+        m_reboot.ShowWindow(SW_HIDE);
     }
-    m_reboot->setDefault(next == m_reboot);
-    m_exit->setDefault(next == m_exit);
-    next->setFocus();
-    m_final->show();
-}
-
-void UninstallDialog::reject() {
-    if (m_exit->isVisible() && m_exit->isEnabled())
-        done(QDialog::Rejected);
+    setDefaultButton(m_reboot, next == &m_reboot);
+    setDefaultButton(m_exit, next == &m_exit);
+    SendMessage(DM_SETDEFID, static_cast<fw::WParam>(next->GetDlgCtrlID()));
+    next->SetFocus();
+    m_final.ShowWindow(SW_SHOW);
 }
 
 } // namespace setup

@@ -1,6 +1,7 @@
 #include "platform/commdlg/colordialog.h"
 
 #include "platform/commdlg/colorgrid.h"
+#include "platform/commdlg/dialogstate.h"
 #include "platform/controls/button.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
@@ -74,7 +75,7 @@ std::vector<std::uint8_t> chooserTemplate(bool fullOpen) {
 }
 
 State* stateOf(Hwnd dialog) {
-    return reinterpret_cast<State*>(getWindowLongPtr(dialog, DWLP_USER));
+    return dialogState<State>(dialog);
 }
 
 int fieldValue(Hwnd dialog, int id) {
@@ -102,9 +103,7 @@ void showColor(Hwnd dialog, ColorRef color) {
 }
 
 void init(Hwnd dialog, CHOOSECOLORA* choose) {
-    auto* state = new State;
-    state->choose = choose;
-    setWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<std::intptr_t>(state));
+    newDialogState<State>(dialog).choose = choose;
     ColorRef basic[48];
     for (int i = 0; i < 48; ++i)
         basic[i] = fromHex(kBasic[i]);
@@ -176,8 +175,7 @@ std::intptr_t PLATFORM_CALLBACK chooserProc(Hwnd dialog, std::uint32_t message, 
         return 1;
     }
     case WM_DESTROY:
-        delete stateOf(dialog);
-        setWindowLongPtr(dialog, DWLP_USER, 0);
+        deleteDialogState<State>(dialog);
         return 0;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/commdlg/colorgrid.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/dialog/dialogcodes.h"
@@ -34,6 +35,7 @@ private:
     void paint();
 
     Hwnd m_hwnd;
+    controls::CommonMessages m_common{m_hwnd, controls::kRedrawsOnFocus};
     std::vector<ColorRef> m_colors;
     int m_selected = -1;
 };
@@ -76,12 +78,6 @@ LResult ColorGrid::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return DLGC_WANTARROWS;
     case WM_PAINT:
         paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        controls::redraw(m_hwnd);
         return 0;
     case WM_LBUTTONDOWN: {
         setFocus(m_hwnd);
@@ -131,7 +127,7 @@ LResult ColorGrid::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         }
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/commdlg/openfile.h"
 
+#include "platform/commdlg/dialogstate.h"
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/control_base.h"
@@ -115,7 +116,7 @@ std::vector<std::uint8_t> openTemplate(const char* title) {
 }
 
 State* stateOf(Hwnd dialog) {
-    return reinterpret_cast<State*>(getWindowLongPtr(dialog, DWLP_USER));
+    return commdlg::dialogState<State>(dialog);
 }
 
 const Filter& currentFilter(Hwnd dialog) {
@@ -234,15 +235,14 @@ void ok(Hwnd dialog) {
 }
 
 void init(Hwnd dialog, OPENFILENAMEA* open) {
-    auto* state = new State;
-    state->open = open;
-    state->filters = parseFilters(open->lpstrFilter);
-    setWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<std::intptr_t>(state));
-    for (const Filter& filter : state->filters)
+    State& state = commdlg::newDialogState<State>(dialog);
+    state.open = open;
+    state.filters = parseFilters(open->lpstrFilter);
+    for (const Filter& filter : state.filters)
         sendDlgItemMessage(dialog, kOpenFileFilter, CB_ADDSTRING, 0,
                            reinterpret_cast<LParam>(filter.description.c_str()));
     std::uint32_t index = open->nFilterIndex ? open->nFilterIndex - 1 : 0;
-    sendDlgItemMessage(dialog, kOpenFileFilter, CB_SETCURSEL, index < state->filters.size() ? index : 0, 0);
+    sendDlgItemMessage(dialog, kOpenFileFilter, CB_SETCURSEL, index < state.filters.size() ? index : 0, 0);
     std::string folder = open->lpstrInitialDir && *open->lpstrInitialDir ? open->lpstrInitialDir : "C:\\";
     if (!isFolder(folder))
         folder = "C:\\";
@@ -272,8 +272,7 @@ std::intptr_t PLATFORM_CALLBACK openProc(Hwnd dialog, std::uint32_t message, WPa
         return 1;
     }
     case WM_DESTROY:
-        delete stateOf(dialog);
-        setWindowLongPtr(dialog, DWLP_USER, 0);
+        commdlg::deleteDialogState<State>(dialog);
         return 0;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/controls/button.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/group.h"
@@ -46,10 +47,10 @@ private:
     void notifyFocus(std::uint32_t code);
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnEnable | kRedrawsOnText};
     std::uint32_t m_check = BST_UNCHECKED;
     bool m_pushed = false;
     bool m_tracking = false; // the left button or Space is down on the button
-    GdiHandle m_font = nullptr;
     GdiHandle m_image = nullptr;
 };
 
@@ -248,7 +249,7 @@ void Button::paintOwner(DcHandle dc, const Rect& client, std::uint32_t action) {
 }
 
 void Button::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -278,8 +279,6 @@ LResult Button::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONDBLCLK:
         if (isRadio() || type() == BS_OWNERDRAW || (styleOf(m_hwnd) & BS_NOTIFY)) {
             notifyParentCommand(m_hwnd, BN_DOUBLECLICKED);
@@ -332,21 +331,6 @@ LResult Button::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         redraw(m_hwnd);
         notifyFocus(BN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-        redraw(m_hwnd);
-        return 0;
-    case WM_SETTEXT: {
-        LResult done = defWindowProc(m_hwnd, message, wParam, lParam);
-        redraw(m_hwnd);
-        return done;
-    }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case BM_GETCHECK:
         return (isCheck() || isRadio()) ? m_check : 0;
     case BM_SETCHECK:
@@ -384,7 +368,7 @@ LResult Button::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case BM_GETIMAGE:
         return reinterpret_cast<LResult>(m_image);
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

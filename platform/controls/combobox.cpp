@@ -1,6 +1,7 @@
 #include "platform/controls/combobox.h"
 
 #include "platform/controls/combolist.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/listbox.h"
@@ -11,7 +12,6 @@
 #include "platform/window/input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <strings.h>
 
 namespace platform::controls {
@@ -31,7 +31,7 @@ public:
     LResult handle(std::uint32_t message, WParam wParam, LParam lParam);
 
 private:
-    int fieldHeight() const { return lineHeight(m_font) + 8; }
+    int fieldHeight() const { return lineHeight(m_common.font()) + 8; }
     LResult list(std::uint32_t message, WParam wParam = 0, LParam lParam = 0) const {
         return sendMessage(m_list, message, wParam, lParam);
     }
@@ -51,7 +51,7 @@ private:
     int m_droppedHeight;
     bool m_dropped = false;
     bool m_pressed = false;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnEnable};
 };
 
 void ComboBox::create() {
@@ -193,7 +193,7 @@ void ComboBox::paintField(DcHandle dc, const Rect& field) {
 }
 
 void ComboBox::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -276,8 +276,6 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SETFOCUS:
         redraw(m_hwnd);
         notifyParentCommand(m_hwnd, CBN_SETFOCUS);
@@ -286,9 +284,6 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         close(false);
         redraw(m_hwnd);
         notifyParentCommand(m_hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        redraw(m_hwnd);
         return 0;
     case WM_LBUTTONDOWN:
         setFocus(m_hwnd);
@@ -337,10 +332,8 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         std::string text(length + 1, '\0');
         if (index >= 0)
             list(LB_GETTEXT, static_cast<WParam>(index), reinterpret_cast<LParam>(text.data()));
-        std::size_t n = std::min(length, static_cast<std::size_t>(wParam) - 1);
-        std::memcpy(reinterpret_cast<char*>(lParam), text.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = '\0';
-        return static_cast<LResult>(n);
+        text.resize(length);
+        return static_cast<LResult>(copyText(text, reinterpret_cast<char*>(lParam), wParam));
     }
     case CB_GETDROPPEDSTATE:
         return m_dropped ? 1 : 0;
@@ -349,16 +342,14 @@ LResult ComboBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             *reinterpret_cast<Rect*>(lParam) = droppedRect();
         return 1;
     case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
+        m_common.setFont(wParam);
         if (m_list)
             sendMessage(m_list, WM_SETFONT, wParam, 0);
         if (lParam)
             redraw(m_hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

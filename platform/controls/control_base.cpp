@@ -8,6 +8,8 @@
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -107,6 +109,21 @@ GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int backg
     // A parent that answers no brush leaves the control its own colours.
     setBkColor(dc, sysColor(background));
     return sysColorBrush(background);
+}
+
+LResult notifyParentCode(Hwnd hwnd, std::uint32_t code) {
+    NMHDR header;
+    header.code = code;
+    return notifyParent(hwnd, header);
+}
+
+std::size_t copyText(std::string_view text, char* buffer, std::size_t size) {
+    if (!buffer || size == 0)
+        return 0;
+    std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return n;
 }
 
 ColorRef sysColor(int index) {

@@ -81,6 +81,13 @@ int lineHeight(GdiHandle font);
 // text colour, background colour (`background`, a COLOR_* index) and its brush.
 GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int background);
 
+// Tells the parent with WM_NOTIFY and a bare header of `code`; the parent's answer comes back.
+LResult notifyParentCode(Hwnd hwnd, std::uint32_t code);
+
+// Copies `text` into a caller's buffer of `size` characters, cut to fit and ended with a NUL;
+// the characters copied come back (0 without a buffer).
+std::size_t copyText(std::string_view text, char* buffer, std::size_t size);
+
 // A brush of a system colour (COLOR_*), made once and kept.
 GdiHandle sysColorBrush(int index);
 ColorRef sysColor(int index);

@@ -114,6 +114,55 @@ void arrow(DcHandle dc, const Rect& rect, std::uint32_t direction, ColorRef colo
     }
 }
 
+// A caption button's glyph, drawn in a 16 x 14 face at `origin`: minimise's bar, maximise's window,
+// restore's two overlapping windows, close's cross.
+void captionGlyph(DcHandle dc, Point origin, std::uint32_t kind, ColorRef ink) {
+    auto at = [&](const Rect& r) { return offsetRect(r, origin.x, origin.y); };
+    auto window = [&](const Rect& r) {
+        fill(dc, at({r.left, r.top, r.right, r.top + 2}), ink);
+        fill(dc, at({r.left, r.top, r.left + 1, r.bottom}), ink);
+        fill(dc, at({r.right - 1, r.top, r.right, r.bottom}), ink);
+        fill(dc, at({r.left, r.bottom - 1, r.right, r.bottom}), ink);
+    };
+    switch (kind) {
+    case DFCS_CAPTIONMIN:
+        fill(dc, at({4, 9, 10, 11}), ink);
+        return;
+    case DFCS_CAPTIONMAX:
+        window({3, 2, 12, 11});
+        return;
+    case DFCS_CAPTIONRESTORE: {
+        const Rect back{5, 2, 12, 8}, front{2, 5, 9, 11};
+        window(back);
+        window(front);
+        fill(dc, at({front.left + 1, front.top + 2, front.right - 1, front.bottom - 1}),
+             sysColor(COLOR_BTNFACE));
+        return;
+    }
+    default:
+        for (int i = 0; i < 7; ++i) {
+            fill(dc, at({4 + i, 3 + i, 6 + i, 4 + i}), ink);
+            fill(dc, at({10 - i, 3 + i, 12 - i, 4 + i}), ink);
+        }
+    }
+}
+
+void captionButton(DcHandle dc, const Rect& rect, std::uint32_t state) {
+    Rect r = rect;
+    drawEdge(dc, r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    Point origin{rect.left + (rect.width() - 16) / 2, rect.top + (rect.height() - 14) / 2};
+    if (state & DFCS_PUSHED)
+        origin = {origin.x + 1, origin.y + 1};
+    std::uint32_t kind = state & 0xFF;
+    if (!(state & DFCS_INACTIVE)) {
+        captionGlyph(dc, origin, kind, sysColor(COLOR_BTNTEXT));
+        return;
+    }
+    // Greyed as the system greys it: a light copy one pixel down and right under a grey one.
+    captionGlyph(dc, {origin.x + 1, origin.y + 1}, kind, sysColor(COLOR_BTNHIGHLIGHT));
+    captionGlyph(dc, origin, kind, sysColor(COLOR_BTNSHADOW));
+}
+
 } // namespace
 
 bool drawEdge(DcHandle dc, Rect& rect, std::uint32_t edge, std::uint32_t flags) {
@@ -174,6 +223,10 @@ bool drawFrameControl(DcHandle dc, const Rect& rect, std::uint32_t kind, std::ui
     if (!dc)
         return false;
     Rect r = rect;
+    if (kind == DFC_CAPTION) {
+        captionButton(dc, rect, state);
+        return true;
+    }
     if (kind == DFC_SCROLL) {
         drawEdge(dc, r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED,
                  BF_RECT | BF_MIDDLE | BF_ADJUST | ((state & DFCS_PUSHED) ? BF_FLAT : 0));

@@ -32,8 +32,13 @@ constexpr std::uint32_t BF_FLAT = 0x4000;
 constexpr std::uint32_t BF_MONO = 0x8000;
 
 // drawFrameControl kinds and states.
+constexpr std::uint32_t DFC_CAPTION = 1;
 constexpr std::uint32_t DFC_BUTTON = 4;
 constexpr std::uint32_t DFC_SCROLL = 3;
+constexpr std::uint32_t DFCS_CAPTIONCLOSE = 0x0000;
+constexpr std::uint32_t DFCS_CAPTIONMIN = 0x0001;
+constexpr std::uint32_t DFCS_CAPTIONMAX = 0x0002;
+constexpr std::uint32_t DFCS_CAPTIONRESTORE = 0x0003;
 constexpr std::uint32_t DFCS_BUTTONCHECK = 0x0000;
 constexpr std::uint32_t DFCS_BUTTONRADIO = 0x0004;
 constexpr std::uint32_t DFCS_BUTTONPUSH = 0x0010;
@@ -54,7 +59,8 @@ bool drawEdge(DcHandle dc, Rect& rect, std::uint32_t edge, std::uint32_t flags);
 bool drawFocusRect(DcHandle dc, const Rect& rect);
 // A one-pixel frame in the brush's colour.
 bool frameRect(DcHandle dc, const Rect& rect, GdiHandle brush);
-// A check box, radio button, push button face or scroll arrow.
+// A check box, radio button, push button face, scroll arrow or caption button (a raised face of
+// 16 x 14 pixels, its glyph in the middle, greyed when inactive).
 bool drawFrameControl(DcHandle dc, const Rect& rect, std::uint32_t kind, std::uint32_t state);
 
 } // namespace platform

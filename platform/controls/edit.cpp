@@ -1,7 +1,9 @@
 #include "platform/controls/edit.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/controls/textfield.h"
 #include "platform/dialog/dialogcodes.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/gdi/text.h"
@@ -28,6 +30,7 @@ public:
 private:
     bool multiline() const { return styleOf(m_hwnd) & ES_MULTILINE; }
     bool readOnly() const { return styleOf(m_hwnd) & ES_READONLY; }
+    GdiHandle font() const { return m_common.font(); }
     std::string text() const { return textOf(m_hwnd); }
     std::vector<Line> layout(const std::string& text) const;
     std::size_t lineOf(const std::vector<Line>& lines, std::size_t index) const;
@@ -44,18 +47,17 @@ private:
     void paintLine(DcHandle dc, const std::string& text, const Line& line, int y, int x0);
     int lineX(const std::string& text, const Line& line) const;
     void updateScrollBar();
-    LResult dialogCode(LParam lParam) const;
     void textChanged();
 
     Hwnd m_hwnd;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnEnable};
     std::size_t m_anchor = 0;
     std::size_t m_caret = 0;
     std::size_t m_limit = 30000;
     int m_firstLine = 0;
     int m_scrollX = 0; // single line: pixels scrolled to the left
     bool m_modified = false;
-    bool m_dragging = false;
+    SelectionDrag m_drag;
 };
 
 std::vector<Line> Edit::layout(const std::string& text) const {
@@ -73,11 +75,11 @@ std::vector<Line> Edit::layout(const std::string& text) const {
         std::size_t contentEnd = (hardEnd > start && text[hardEnd - 1] == '\r') ? hardEnd - 1 : hardEnd;
         std::size_t pos = start;
         // Words go onto the line while they fit; a word wider than the line is cut.
-        while (wrap && textWidth(m_font, std::string_view(text).substr(pos, contentEnd - pos)) > width) {
+        while (wrap && textWidth(font(), std::string_view(text).substr(pos, contentEnd - pos)) > width) {
             std::size_t cut = pos;
             std::size_t lastSpace = std::string::npos;
             while (cut < contentEnd &&
-                   textWidth(m_font, std::string_view(text).substr(pos, cut + 1 - pos)) <= width) {
+                   textWidth(font(), std::string_view(text).substr(pos, cut + 1 - pos)) <= width) {
                 if (text[cut] == ' ')
                     lastSpace = cut;
                 ++cut;
@@ -102,7 +104,7 @@ std::size_t Edit::lineOf(const std::vector<Line>& lines, std::size_t index) cons
 }
 
 int Edit::visibleLines() const {
-    return std::max(clientRectOf(m_hwnd).height() / std::max(lineHeight(m_font), 1), 1);
+    return std::max(clientRectOf(m_hwnd).height() / std::max(lineHeight(font()), 1), 1);
 }
 
 void Edit::setSel(std::size_t anchor, std::size_t caret) {
@@ -240,7 +242,7 @@ void Edit::character(std::uint32_t c) {
 
 int Edit::lineX(const std::string& text, const Line& line) const {
     int width = clientRectOf(m_hwnd).width();
-    int textW = textWidth(m_font, std::string_view(text).substr(line.start, line.length));
+    int textW = textWidth(font(), std::string_view(text).substr(line.start, line.length));
     switch (styleOf(m_hwnd) & (ES_CENTER | ES_RIGHT)) {
     case ES_CENTER:
         return (width - textW) / 2;
@@ -253,12 +255,12 @@ int Edit::lineX(const std::string& text, const Line& line) const {
 std::size_t Edit::indexAt(Point p) const {
     std::string current = text();
     std::vector<Line> lines = layout(current);
-    int row = m_firstLine + std::max(p.y, 0) / std::max(lineHeight(m_font), 1);
+    int row = m_firstLine + std::max(p.y, 0) / std::max(lineHeight(font()), 1);
     const Line& line = lines[std::clamp(row, 0, static_cast<int>(lines.size()) - 1)];
     int x0 = lineX(current, line);
     for (std::size_t i = 0; i < line.length; ++i) {
-        int left = textWidth(m_font, std::string_view(current).substr(line.start, i));
-        int right = textWidth(m_font, std::string_view(current).substr(line.start, i + 1));
+        int left = textWidth(font(), std::string_view(current).substr(line.start, i));
+        int right = textWidth(font(), std::string_view(current).substr(line.start, i + 1));
         if (p.x < x0 + (left + right) / 2)
             return line.start + i;
     }
@@ -269,7 +271,7 @@ void Edit::ensureCaretVisible() {
     std::string current = text();
     if (!multiline()) {
         int width = clientRectOf(m_hwnd).width() - 2;
-        int caretX = textWidth(m_font, std::string_view(current).substr(0, m_caret));
+        int caretX = textWidth(font(), std::string_view(current).substr(0, m_caret));
         if (caretX - m_scrollX > width)
             m_scrollX = caretX - width;
         if (caretX < m_scrollX)
@@ -285,15 +287,8 @@ void Edit::ensureCaretVisible() {
 }
 
 void Edit::updateScrollBar() {
-    if (!(styleOf(m_hwnd) & WS_VSCROLL))
-        return;
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = static_cast<int>(layout(text()).size()) - 1;
-    info.nPage = static_cast<std::uint32_t>(visibleLines());
-    info.nPos = m_firstLine;
-    setScrollInfo(m_hwnd, SB_VERT, info, true);
+    if (hasVerticalBar(m_hwnd))
+        setVerticalBar(m_hwnd, static_cast<int>(layout(text()).size()) - 1, visibleLines(), m_firstLine);
 }
 
 void Edit::scrollTo(int firstLine) {
@@ -335,12 +330,12 @@ void Edit::paintLine(DcHandle dc, const std::string& current, const Line& line, 
     std::size_t to = std::max(m_anchor, m_caret);
     bool showSelection = hasFocus(m_hwnd) || (styleOf(m_hwnd) & ES_NOHIDESEL);
     std::string_view all(current);
-    int height = lineHeight(m_font);
+    int height = lineHeight(font());
     auto segment = [&](std::size_t a, std::size_t b, bool selected) {
         if (b <= a)
             return;
-        int left = x0 + textWidth(m_font, all.substr(line.start, a - line.start));
-        int right = x0 + textWidth(m_font, all.substr(line.start, b - line.start));
+        int left = x0 + textWidth(font(), all.substr(line.start, a - line.start));
+        int right = x0 + textWidth(font(), all.substr(line.start, b - line.start));
         Rect r{left, y, right, y + height};
         if (selected) {
             fillRect(dc, r, sysColorBrush(COLOR_HIGHLIGHT));
@@ -362,7 +357,7 @@ void Edit::paintLine(DcHandle dc, const std::string& current, const Line& line, 
 }
 
 void Edit::paint(WParam given) {
-    PaintPass pass(m_hwnd, m_font, given);
+    PaintPass pass(m_hwnd, font(), given);
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -376,7 +371,7 @@ void Edit::paint(WParam given) {
     if (styleOf(m_hwnd) & ES_PASSWORD)
         current.assign(current.size(), '*');
     std::vector<Line> lines = layout(current);
-    int height = lineHeight(m_font);
+    int height = lineHeight(font());
     int y = multiline() ? 0 : 1;
     for (std::size_t i = static_cast<std::size_t>(m_firstLine); i < lines.size() && y < client.bottom; ++i) {
         paintLine(dc, current, lines[i], y, lineX(current, lines[i]));
@@ -387,14 +382,9 @@ void Edit::paint(WParam given) {
         int caretY = (multiline() ? 0 : 1) + (static_cast<int>(row) - m_firstLine) * height;
         int x =
             lineX(current, lines[row]) +
-            textWidth(m_font, std::string_view(current).substr(lines[row].start, m_caret - lines[row].start));
+            textWidth(font(), std::string_view(current).substr(lines[row].start, m_caret - lines[row].start));
         fillRect(dc, {x, caretY, x + 1, caretY + height}, sysColorBrush(COLOR_WINDOWTEXT));
     }
-}
-
-LResult Edit::dialogCode(LParam) const {
-    LResult code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    return multiline() ? code | DLGC_WANTALLKEYS : code;
 }
 
 std::size_t selectionEnd(LParam value, std::size_t size) {
@@ -404,25 +394,16 @@ std::size_t selectionEnd(LParam value, std::size_t size) {
 LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     switch (message) {
     case WM_GETDLGCODE:
-        return dialogCode(lParam);
+        return textDialogCode(m_hwnd);
     case WM_PAINT:
         paint(wParam);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         updateScrollBar();
         return 0;
     case WM_SETFOCUS:
-        redraw(m_hwnd);
-        notifyParentCommand(m_hwnd, EN_SETFOCUS);
-        return 0;
     case WM_KILLFOCUS:
-        redraw(m_hwnd);
-        notifyParentCommand(m_hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        redraw(m_hwnd);
+        focusChanged(m_hwnd, message);
         return 0;
     case WM_LBUTTONDOWN: {
         Point p{xOfLParam(lParam), yOfLParam(lParam)};
@@ -432,22 +413,18 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         std::size_t at = indexAt(p);
         bool shift = wParam & MK_SHIFT;
         setSel(shift ? m_anchor : at, at);
-        m_dragging = true;
-        setCapture(m_hwnd);
+        m_drag.begin(m_hwnd);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (m_dragging)
+        if (m_drag.active())
             setSel(m_anchor, indexAt({xOfLParam(lParam), yOfLParam(lParam)}));
         return 0;
     case WM_LBUTTONUP:
-        if (m_dragging) {
-            m_dragging = false;
-            releaseCapture();
-        }
+        m_drag.end();
         return 0;
     case WM_CAPTURECHANGED:
-        m_dragging = false;
+        m_drag.lost();
         return 0;
     case WM_KEYDOWN:
         keyDown(static_cast<std::uint32_t>(wParam));
@@ -471,23 +448,9 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         notifyParentCommand(m_hwnd, EN_CHANGE);
         return done;
     }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
-    case EM_GETSEL: {
-        auto from = static_cast<std::uint32_t>(std::min(m_anchor, m_caret));
-        auto to = static_cast<std::uint32_t>(std::max(m_anchor, m_caret));
-        if (wParam)
-            *reinterpret_cast<std::uint32_t*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<std::uint32_t*>(lParam) = to;
-        return static_cast<LResult>(
-            makeLParam(static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)) & 0xFFFFFFFF);
-    }
+    case EM_GETSEL:
+        return answerGetSel(static_cast<std::uint32_t>(std::min(m_anchor, m_caret)),
+                            static_cast<std::uint32_t>(std::max(m_anchor, m_caret)), wParam, lParam);
     case EM_SETSEL: {
         std::size_t size = text().size();
         auto start = static_cast<LParam>(static_cast<std::intptr_t>(wParam));
@@ -512,12 +475,10 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case EM_SETMODIFY:
         m_modified = wParam != 0;
         return 0;
-    case EM_SETREADONLY: {
-        std::uint32_t style = styleOf(m_hwnd);
-        setWindowLong(m_hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+    case EM_SETREADONLY:
+        setReadOnlyStyle(m_hwnd, wParam != 0);
         redraw(m_hwnd);
         return 1;
-    }
     case EM_GETLINECOUNT:
         return static_cast<LResult>(layout(text()).size());
     case EM_GETFIRSTVISIBLELINE:
@@ -553,7 +514,7 @@ LResult Edit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return static_cast<LResult>(lines[lineOf(lines, index)].length);
     }
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

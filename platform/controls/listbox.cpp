@@ -1,6 +1,7 @@
 #include "platform/controls/listbox.h"
 
 #include "platform/controls/combolist.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/listbox_items.h"
@@ -60,11 +61,11 @@ private:
     int m_top = 0;
     int m_height = 0; // 0: the font's height
     bool m_tracking = false;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnEnable};
 };
 
 int ListBox::itemHeight() const {
-    return m_height > 0 ? m_height : lineHeight(m_font);
+    return m_height > 0 ? m_height : lineHeight(m_common.font());
 }
 
 void ListBox::measure() {
@@ -73,7 +74,7 @@ void ListBox::measure() {
     MEASUREITEMSTRUCT item;
     item.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
     item.CtlID = static_cast<std::uint32_t>(getDlgCtrlID(m_combo ? m_combo : m_hwnd));
-    item.itemHeight = static_cast<std::uint32_t>(lineHeight(m_font));
+    item.itemHeight = static_cast<std::uint32_t>(lineHeight(m_common.font()));
     item.itemWidth = static_cast<std::uint32_t>(clientRectOf(m_hwnd).width());
     if (Hwnd owner = drawOwner())
         sendMessage(owner, WM_MEASUREITEM, item.CtlID, reinterpret_cast<LParam>(&item));
@@ -141,14 +142,8 @@ void ListBox::ensureVisible(int index) {
 }
 
 void ListBox::updateScrollBar() {
-    if (!(styleOf(m_hwnd) & WS_VSCROLL))
-        return;
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = std::max(m_items.count() - 1, 0);
-    info.nPage = static_cast<std::uint32_t>(visibleCount());
-    info.nPos = m_top;
-    setScrollInfo(m_hwnd, SB_VERT, info, true);
+    if (hasVerticalBar(m_hwnd))
+        setVerticalBar(m_hwnd, std::max(m_items.count() - 1, 0), visibleCount(), m_top);
 }
 
 int ListBox::itemAt(Point p) const {
@@ -229,7 +224,7 @@ void ListBox::paintItem(DcHandle dc, int index, const Rect& rect) {
 }
 
 void ListBox::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -268,8 +263,6 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         updateScrollBar();
         return 0;
@@ -280,9 +273,6 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_KILLFOCUS:
         redraw(m_hwnd);
         notify(LBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        redraw(m_hwnd);
         return 0;
     case WM_LBUTTONDOWN: {
         Point p{xOfLParam(lParam), yOfLParam(lParam)};
@@ -354,13 +344,11 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         }
         return 0;
     case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
+        m_common.setFont(wParam);
         fitIntegralHeight();
         if (lParam)
             redraw(m_hwnd);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case LB_ADDSTRING:
         return add(-1, lParam, true);
     case LB_INSERTSTRING:
@@ -448,7 +436,7 @@ LResult ListBox::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         ensureVisible(index);
         return LB_OKAY;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/controls/listview.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/dialog/dialogcodes.h"
@@ -30,7 +31,7 @@ public:
 private:
     int count() const { return static_cast<int>(m_items.size()); }
     bool valid(int index) const { return index >= 0 && index < count(); }
-    int itemHeight() const { return lineHeight(m_font) + 3; }
+    int itemHeight() const { return lineHeight(m_common.font()) + 3; }
     int rowsPerColumn() const { return std::max(clientRectOf(m_hwnd).height() / itemHeight(), 1); }
     int columnWidth() const;
     Rect itemRect(int index) const;
@@ -45,16 +46,11 @@ private:
     void keyDown(std::uint32_t vk);
     void click(Point p, bool ctrl, bool doubleClick);
     void paint(WParam given);
-    void notifyCode(std::uint32_t code) {
-        NMHDR header;
-        header.code = code;
-        notifyParent(m_hwnd, header);
-    }
 
     Hwnd m_hwnd;
     std::vector<Item> m_items;
     int m_firstColumn = 0;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont};
     ColorRef m_background = sysColor(COLOR_WINDOW);
     ColorRef m_textColor = sysColor(COLOR_WINDOWTEXT);
     ColorRef m_textBackground = sysColor(COLOR_WINDOW);
@@ -70,7 +66,7 @@ LResult setColor(ColorRef& slot, LParam value, Hwnd hwnd) {
 int ListView::columnWidth() const {
     int widest = 0;
     for (const Item& item : m_items)
-        widest = std::max(widest, textWidth(m_font, item.text));
+        widest = std::max(widest, textWidth(m_common.font(), item.text));
     return std::max(widest + 12, 40);
 }
 
@@ -85,7 +81,7 @@ Rect ListView::itemRect(int index) const {
 int ListView::itemAt(Point p) const {
     for (int i = 0; i < count(); ++i) {
         Rect r = itemRect(i);
-        int textRight = r.left + textWidth(m_font, m_items[static_cast<std::size_t>(i)].text) + 4;
+        int textRight = r.left + textWidth(m_common.font(), m_items[static_cast<std::size_t>(i)].text) + 4;
         if (p.x >= r.left && p.x < textRight && p.y >= r.top && p.y < r.bottom)
             return i;
     }
@@ -183,11 +179,8 @@ bool ListView::getItem(LVITEMA* item) const {
     if (!item || !valid(item->iItem))
         return false;
     const Item& entry = m_items[static_cast<std::size_t>(item->iItem)];
-    if ((item->mask & LVIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-        std::size_t n = std::min(entry.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
-        std::memcpy(item->pszText, entry.text.data(), n);
-        item->pszText[n] = '\0';
-    }
+    if ((item->mask & LVIF_TEXT) && item->cchTextMax > 0)
+        copyText(entry.text, item->pszText, static_cast<std::size_t>(item->cchTextMax));
     if (item->mask & LVIF_PARAM)
         item->lParam = entry.param;
     if (item->mask & LVIF_STATE)
@@ -196,9 +189,7 @@ bool ListView::getItem(LVITEMA* item) const {
 }
 
 void ListView::keyDown(std::uint32_t vk) {
-    NMHDR header;
-    header.code = LVN_KEYDOWN;
-    notifyParent(m_hwnd, header);
+    notifyParentCode(m_hwnd, LVN_KEYDOWN);
     int focused = -1;
     for (int i = 0; i < count(); ++i)
         if (m_items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED)
@@ -245,11 +236,11 @@ void ListView::click(Point p, bool ctrl, bool doubleClick) {
     } else {
         focusItem(index, false);
     }
-    notifyCode(doubleClick ? NM_DBLCLK : NM_CLICK);
+    notifyParentCode(m_hwnd, doubleClick ? NM_DBLCLK : NM_CLICK);
 }
 
 void ListView::paint(WParam given) {
-    PaintPass pass(m_hwnd, m_font, given);
+    PaintPass pass(m_hwnd, m_common.font(), given);
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -267,7 +258,7 @@ void ListView::paint(WParam given) {
         Rect r = itemRect(i);
         if (r.right <= 0 || r.left >= client.right)
             continue;
-        Rect label{r.left + 2, r.top, r.left + 2 + textWidth(m_font, item.text) + 4, r.bottom};
+        Rect label{r.left + 2, r.top, r.left + 2 + textWidth(m_common.font(), item.text) + 4, r.bottom};
         bool selected = item.state & LVIS_SELECTED;
         if (selected && (focused || always)) {
             fillRect(dc, label, sysColorBrush(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
@@ -295,15 +286,13 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint(wParam);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SETFOCUS:
         redraw(m_hwnd);
-        notifyCode(NM_SETFOCUS);
+        notifyParentCode(m_hwnd, NM_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         redraw(m_hwnd);
-        notifyCode(NM_KILLFOCUS);
+        notifyParentCode(m_hwnd, NM_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -324,13 +313,6 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return static_cast<LResult>(m_textBackground);
     case LVM_SETTEXTBKCOLOR:
         return setColor(m_textBackground, lParam, m_hwnd);
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case LVM_GETITEMCOUNT:
         return count();
     case LVM_INSERTITEMA:
@@ -367,7 +349,7 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 1;
     }
     case LVM_DELETEALLITEMS:
-        notifyCode(LVN_DELETEALLITEMS);
+        notifyParentCode(m_hwnd, LVN_DELETEALLITEMS);
         m_items.clear();
         m_firstColumn = 0;
         redraw(m_hwnd);
@@ -417,7 +399,7 @@ LResult ListView::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case LVM_GETCOUNTPERPAGE:
         return rowsPerColumn() * std::max(clientRectOf(m_hwnd).width() / columnWidth(), 1);
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

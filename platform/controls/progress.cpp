@@ -1,5 +1,6 @@
 #include "platform/controls/progress.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/gdi/syscolor.h"
@@ -37,6 +38,7 @@ private:
     void paint();
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd};
     int m_low = 0;
     int m_high = 100;
     int m_pos = 0;
@@ -80,8 +82,6 @@ LResult Progress::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case PBM_SETRANGE:
         return setRange(static_cast<int>(loWord(static_cast<std::uintptr_t>(lParam))),
                         static_cast<int>(hiWord(static_cast<std::uintptr_t>(lParam))));
@@ -110,7 +110,7 @@ LResult Progress::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return setPos(next);
     }
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "platform/controls/richedit.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/richtext.h"
 #include "platform/controls/scrollbar.h"
-#include "platform/dialog/dialogcodes.h"
+#include "platform/controls/textfield.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/gdi/text.h"
 #include "platform/window/input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -65,6 +65,8 @@ private:
     int lineOf(int position) const;
     int positionAt(Point p) const;
     int visibleHeight() const { return clientRectOf(m_hwnd).height(); }
+    // The lines a page scrolls by: as many of the first line's height as are in view.
+    int pageLines() const { return std::max(visibleHeight() / std::max(m_lines.front().height, 1), 1); }
     void setSel(int anchor, int caret);
     void scrollToLine(int line);
     void ensureVisible(int position);
@@ -80,13 +82,14 @@ private:
     }
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd};
     RichText m_doc;
     std::vector<Line> m_lines;
     bool m_dirty = true;
     int m_anchor = 0;
     int m_caret = 0;
     int m_firstLine = 0;
-    bool m_dragging = false;
+    SelectionDrag m_drag;
     bool m_hideSelection = false;
     bool m_systemBackground = true;
     ColorRef m_background = 0;
@@ -238,15 +241,9 @@ int RichEdit::positionAt(Point p) const {
 }
 
 void RichEdit::updateScrollBar() {
-    if (!(styleOf(m_hwnd) & WS_VSCROLL) || m_lines.empty())
+    if (!hasVerticalBar(m_hwnd) || m_lines.empty())
         return;
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = static_cast<int>(m_lines.size()) - 1;
-    int lineHeight = std::max(m_lines.front().height, 1);
-    info.nPage = static_cast<std::uint32_t>(std::max(visibleHeight() / lineHeight, 1));
-    info.nPos = m_firstLine;
-    setScrollInfo(m_hwnd, SB_VERT, info, true);
+    setVerticalBar(m_hwnd, static_cast<int>(m_lines.size()) - 1, pageLines(), m_firstLine);
 }
 
 void RichEdit::scrollToLine(int line) {
@@ -347,7 +344,7 @@ void RichEdit::keyDown(std::uint32_t vk) {
     bool shift = getKeyState(VK_SHIFT) & 0x8000;
     int line = lineOf(m_caret);
     int caret = m_caret;
-    int page = std::max(visibleHeight() / std::max(m_lines.front().height, 1), 1);
+    int page = pageLines();
     switch (vk) {
     case VK_LEFT:
         caret = std::max(caret - 1, 0);
@@ -419,33 +416,23 @@ std::string RichEdit::exported(int from, int to) const {
 }
 
 LResult copyOut(const std::string& text, WParam size, LParam buffer) {
-    if (!buffer || size == 0)
-        return 0;
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
-    std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
-    reinterpret_cast<char*>(buffer)[n] = '\0';
-    return static_cast<LResult>(n);
+    return static_cast<LResult>(copyText(text, reinterpret_cast<char*>(buffer), size));
 }
 
 LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     auto index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     switch (message) {
-    case WM_GETDLGCODE: {
-        LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        return (styleOf(m_hwnd) & ES_MULTILINE) ? code | DLGC_WANTALLKEYS : code;
-    }
+    case WM_GETDLGCODE:
+        return textDialogCode(m_hwnd);
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         changed();
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        redraw(m_hwnd);
-        notifyParentCommand(m_hwnd, message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        focusChanged(m_hwnd, message);
         return 0;
     case WM_SETTEXT:
         m_doc.setText(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -465,19 +452,15 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         layout();
         int at = positionAt(p);
         setSel((wParam & MK_SHIFT) ? m_anchor : at, at);
-        m_dragging = true;
-        setCapture(m_hwnd);
+        m_drag.begin(m_hwnd);
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (m_dragging)
+        if (m_drag.active())
             setSel(m_anchor, positionAt({xOfLParam(lParam), yOfLParam(lParam)}));
         return 0;
     case WM_LBUTTONUP:
-        if (m_dragging) {
-            m_dragging = false;
-            releaseCapture();
-        }
+        m_drag.end();
         return 0;
     case WM_KEYDOWN:
         keyDown(static_cast<std::uint32_t>(wParam));
@@ -486,7 +469,7 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         return 0;
     case WM_VSCROLL: {
         layout();
-        int page = std::max(visibleHeight() / std::max(m_lines.front().height, 1), 1);
+        int page = pageLines();
         std::uint32_t request = loWord(wParam);
         int delta = request == SB_LINEUP     ? -1
                     : request == SB_LINEDOWN ? 1
@@ -511,15 +494,9 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         setSel(start, end < 0 ? m_doc.length() + 1 : end);
         return 0;
     }
-    case EM_GETSEL: {
-        auto from = static_cast<std::uint32_t>(std::min(m_anchor, m_caret));
-        auto to = static_cast<std::uint32_t>(std::max(m_anchor, m_caret));
-        if (wParam)
-            *reinterpret_cast<std::uint32_t*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<std::uint32_t*>(lParam) = to;
-        return static_cast<LResult>((from & 0xFFFF) | (to & 0xFFFF) << 16);
-    }
+    case EM_GETSEL:
+        return answerGetSel(static_cast<std::uint32_t>(std::min(m_anchor, m_caret)),
+                            static_cast<std::uint32_t>(std::max(m_anchor, m_caret)), wParam, lParam);
     case EM_EXSETSEL: {
         const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
         if (range)
@@ -560,11 +537,9 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         m_hideSelection = wParam != 0;
         redraw(m_hwnd);
         return 0;
-    case EM_SETREADONLY: {
-        std::uint32_t style = styleOf(m_hwnd);
-        setWindowLong(m_hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+    case EM_SETREADONLY:
+        setReadOnlyStyle(m_hwnd, wParam != 0);
         return 1;
-    }
     case EM_GETLINECOUNT:
         layout();
         return static_cast<LResult>(m_lines.size());
@@ -610,7 +585,7 @@ LResult RichEdit::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_SETFONT:
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

@@ -181,4 +181,17 @@ bool pressScrollBar(Hwnd hwnd, Point clientPoint) {
     return true;
 }
 
+bool hasVerticalBar(Hwnd hwnd) {
+    return styleOf(hwnd) & WS_VSCROLL;
+}
+
+void setVerticalBar(Hwnd hwnd, int max, int page, int pos) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = max;
+    info.nPage = static_cast<std::uint32_t>(page);
+    info.nPos = pos;
+    setScrollInfo(hwnd, SB_VERT, info, true);
+}
+
 } // namespace platform::controls

@@ -65,4 +65,9 @@ void paintScrollBars(Hwnd);
 // on a scroll bar, the window gets the scroll message and true comes back.
 bool pressScrollBar(Hwnd, Point clientPoint);
 
+// The vertical bar of a control that scrolls through lines or items: whether the window has one
+// (WS_VSCROLL), and its range 0 .. `max`, page and position set and redrawn.
+bool hasVerticalBar(Hwnd);
+void setVerticalBar(Hwnd, int max, int page, int pos);
+
 } // namespace platform::controls

@@ -1,6 +1,7 @@
 #include "platform/controls/static.h"
 
 #include "platform/controls/button.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/label.h"
@@ -28,7 +29,7 @@ private:
     LResult setImage(WParam kind, LParam image);
 
     Hwnd m_hwnd;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnText};
     GdiHandle m_image = nullptr;
 };
 
@@ -86,7 +87,7 @@ void Static::paintBitmap(DcHandle dc, const Rect& client) {
 }
 
 void Static::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -153,8 +154,6 @@ LResult Static::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONDOWN:
         if (styleOf(m_hwnd) & SS_NOTIFY)
             notifyParentCommand(m_hwnd, STN_CLICKED);
@@ -168,24 +167,12 @@ LResult Static::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         if (styleOf(m_hwnd) & SS_NOTIFY)
             notifyParentCommand(m_hwnd, wParam ? STN_ENABLE : STN_DISABLE);
         return 0;
-    case WM_SETTEXT: {
-        LResult done = defWindowProc(m_hwnd, message, wParam, lParam);
-        redraw(m_hwnd);
-        return done;
-    }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case STM_SETIMAGE:
         return setImage(wParam, lParam);
     case STM_GETIMAGE:
         return wParam == IMAGE_BITMAP ? reinterpret_cast<LResult>(m_image) : 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

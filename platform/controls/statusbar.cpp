@@ -1,5 +1,6 @@
 #include "platform/controls/statusbar.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/gdi/syscolor.h"
@@ -37,7 +38,7 @@ private:
 
     Hwnd m_hwnd;
     std::vector<Part> m_parts;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont};
 };
 
 Rect StatusBar::partRect(std::size_t part) const {
@@ -91,12 +92,12 @@ void StatusBar::placeAtFoot() {
     Rect client;
     if (!parent || !getClientRect(parent, &client))
         return;
-    int height = lineHeight(m_font) + 8;
+    int height = lineHeight(m_common.font()) + 8;
     setWindowPos(m_hwnd, 0, 0, client.bottom - height, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void StatusBar::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -123,15 +124,6 @@ LResult StatusBar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case SB_SETPARTS:
         return setParts(wParam, reinterpret_cast<const int*>(lParam));
     case SB_GETPARTS:
@@ -148,7 +140,7 @@ LResult StatusBar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         *reinterpret_cast<Rect*>(lParam) = partRect(wParam);
         return 1;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

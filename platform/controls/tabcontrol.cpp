@@ -1,5 +1,6 @@
 #include "platform/controls/tabcontrol.h"
 
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/controls/label.h"
@@ -9,7 +10,6 @@
 #include "platform/window/input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace platform::controls {
@@ -27,7 +27,7 @@ public:
     LResult handle(std::uint32_t message, WParam wParam, LParam lParam);
 
 private:
-    int rowHeight() const { return lineHeight(m_font) + 7; }
+    int rowHeight() const { return lineHeight(m_common.font()) + 7; }
     Rect tabRect(int index) const;
     int tabAt(Point p) const;
     // A change by the user: asked, made, told. False when the parent refused it.
@@ -41,14 +41,14 @@ private:
     Hwnd m_hwnd;
     std::vector<Tab> m_tabs;
     int m_selected = -1;
-    GdiHandle m_font = nullptr;
+    CommonMessages m_common{m_hwnd, kKeepsFont | kRedrawsOnFocus | kRedrawsOnEnable};
 };
 
 Rect TabControl::tabRect(int index) const {
     int x = 2;
     for (int i = 0; i < index; ++i)
-        x += textWidth(m_font, stripMnemonic(m_tabs[static_cast<std::size_t>(i)].text)) + 12;
-    int width = textWidth(m_font, stripMnemonic(m_tabs[static_cast<std::size_t>(index)].text)) + 12;
+        x += textWidth(m_common.font(), stripMnemonic(m_tabs[static_cast<std::size_t>(i)].text)) + 12;
+    int width = textWidth(m_common.font(), stripMnemonic(m_tabs[static_cast<std::size_t>(index)].text)) + 12;
     return {x, 2, x + width, 2 + rowHeight()};
 }
 
@@ -64,15 +64,11 @@ int TabControl::tabAt(Point p) const {
 bool TabControl::userSelect(int index) {
     if (index < 0 || index >= static_cast<int>(m_tabs.size()) || index == m_selected)
         return false;
-    NMHDR changing;
-    changing.code = TCN_SELCHANGING;
-    if (notifyParent(m_hwnd, changing))
+    if (notifyParentCode(m_hwnd, TCN_SELCHANGING))
         return false;
     m_selected = index;
     redraw(m_hwnd);
-    NMHDR changed;
-    changed.code = TCN_SELCHANGE;
-    notifyParent(m_hwnd, changed);
+    notifyParentCode(m_hwnd, TCN_SELCHANGE);
     return true;
 }
 
@@ -87,7 +83,7 @@ void TabControl::adjust(bool larger, Rect* rect) const {
 }
 
 void TabControl::paint() {
-    PaintPass pass(m_hwnd, m_font);
+    PaintPass pass(m_hwnd, m_common.font());
     DcHandle dc = pass.dc();
     if (!dc)
         return;
@@ -135,11 +131,8 @@ bool TabControl::getItem(int index, TCITEMA* item) const {
     if (!item || index < 0 || index >= static_cast<int>(m_tabs.size()))
         return false;
     const Tab& tab = m_tabs[static_cast<std::size_t>(index)];
-    if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-        std::size_t count = std::min(tab.text.size(), static_cast<std::size_t>(item->cchTextMax - 1));
-        std::memcpy(item->pszText, tab.text.data(), count);
-        item->pszText[count] = '\0';
-    }
+    if ((item->mask & TCIF_TEXT) && item->cchTextMax > 0)
+        copyText(tab.text, item->pszText, static_cast<std::size_t>(item->cchTextMax));
     if (item->mask & TCIF_PARAM)
         item->lParam = tab.param;
     return true;
@@ -165,13 +158,6 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-        redraw(m_hwnd);
-        return 0;
     case WM_LBUTTONDOWN: {
         int tab = tabAt({xOfLParam(lParam), yOfLParam(lParam)});
         if (tab >= 0 && !(styleOf(m_hwnd) & TCS_FOCUSNEVER))
@@ -179,12 +165,9 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
         userSelect(tab);
         return 0;
     }
-    case WM_LBUTTONUP: {
-        NMHDR clicked;
-        clicked.code = NM_CLICK;
-        notifyParent(m_hwnd, clicked);
+    case WM_LBUTTONUP:
+        notifyParentCode(m_hwnd, NM_CLICK);
         return 0;
-    }
     case WM_KEYDOWN: {
         NMTCKEYDOWN key;
         key.hdr.code = TCN_KEYDOWN;
@@ -196,13 +179,6 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
             userSelect(m_selected + 1);
         return 0;
     }
-    case WM_SETFONT:
-        m_font = reinterpret_cast<GdiHandle>(wParam);
-        if (lParam)
-            redraw(m_hwnd);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(m_font);
     case TCM_GETITEMCOUNT:
         return static_cast<LResult>(m_tabs.size());
     case TCM_INSERTITEMA:
@@ -254,7 +230,7 @@ LResult TabControl::handle(std::uint32_t message, WParam wParam, LParam lParam) 
         adjust(wParam != 0, reinterpret_cast<Rect*>(lParam));
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

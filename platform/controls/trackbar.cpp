@@ -1,6 +1,7 @@
 #include "platform/controls/trackbar.h"
 
 #include "platform/controls/commctrl.h"
+#include "platform/controls/common_messages.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/draw3d.h"
 #include "platform/dialog/dialogcodes.h"
@@ -18,6 +19,14 @@ namespace {
 constexpr int kThumbAlong = 11;  // the thumb's size along the channel
 constexpr int kThumbAcross = 21; // and across it
 constexpr int kMargin = 8;       // from the window's ends to the channel's
+
+// The signed low and high words that TBM_SETRANGE and TBM_SETSEL carry in lParam.
+int lowShort(LParam value) {
+    return static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(value)));
+}
+int highShort(LParam value) {
+    return static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(value)));
+}
 
 class Trackbar {
 public:
@@ -37,6 +46,8 @@ private:
     // A new range makes the page a fifth of it.
     void setRange(int low, int high, bool draw);
     bool selectable() const { return styleOf(m_hwnd) & TBS_ENABLESELRANGE; }
+    // The selection range, which only a TBS_ENABLESELRANGE trackbar takes.
+    void setSelection(int start, int end, bool draw);
     void notify(std::uint32_t code, int pos = 0);
     void move(std::uint32_t code);
     void keyDown(std::uint32_t vk);
@@ -48,6 +59,7 @@ private:
     std::vector<int> tickPositions() const;
 
     Hwnd m_hwnd;
+    CommonMessages m_common{m_hwnd, kRedrawsOnFocus | kRedrawsOnEnable};
     int m_min = 0;
     int m_max = 100;
     int m_pos = 0;
@@ -115,6 +127,15 @@ void Trackbar::setRange(int low, int high, bool draw) {
     m_max = high;
     m_page = std::max((m_max - m_min) / 5, 1);
     m_pos = clamp(m_pos);
+    if (draw)
+        redraw(m_hwnd);
+}
+
+void Trackbar::setSelection(int start, int end, bool draw) {
+    if (!selectable())
+        return;
+    m_selStart = start;
+    m_selEnd = end;
     if (draw)
         redraw(m_hwnd);
 }
@@ -276,7 +297,7 @@ void Trackbar::paint() {
         Rect r = ch;
         drawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         fillRect(dc, r, sysColorBrush(COLOR_WINDOW));
-        if ((styleOf(m_hwnd) & TBS_ENABLESELRANGE) && m_selEnd > m_selStart) {
+        if (selectable() && m_selEnd > m_selStart) {
             Rect sel = vertical() ? Rect{r.left, pixelOf(m_selStart), r.right, pixelOf(m_selEnd)}
                                   : Rect{pixelOf(m_selStart), r.top, pixelOf(m_selEnd), r.bottom};
             fillRect(dc, sel, sysColorBrush(COLOR_HIGHLIGHT));
@@ -300,13 +321,6 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case WM_PAINT:
         paint();
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-        redraw(m_hwnd);
-        return 0;
     case WM_LBUTTONDOWN:
         press({xOfLParam(lParam), yOfLParam(lParam)});
         return 0;
@@ -329,9 +343,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             m_paging = false;
             releaseCapture();
             notify(TB_ENDTRACK);
-            NMHDR released;
-            released.code = NM_RELEASEDCAPTURE;
-            notifyParent(m_hwnd, released);
+            notifyParentCode(m_hwnd, NM_RELEASEDCAPTURE);
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -355,8 +367,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
         setPos(value, wParam != 0);
         return 0;
     case TBM_SETRANGE:
-        setRange(static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam))), wParam != 0);
+        setRange(lowShort(lParam), highShort(lParam), wParam != 0);
         return 0;
     case TBM_SETRANGEMIN:
         setRange(value, m_max, wParam != 0);
@@ -396,26 +407,13 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
     case TBM_GETLINESIZE:
         return m_line;
     case TBM_SETSEL:
-        if (!selectable())
-            return 0;
-        m_selStart = static_cast<std::int16_t>(loWord(static_cast<std::uintptr_t>(lParam)));
-        m_selEnd = static_cast<std::int16_t>(hiWord(static_cast<std::uintptr_t>(lParam)));
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(lowShort(lParam), highShort(lParam), wParam != 0);
         return 0;
     case TBM_SETSELSTART:
-        if (!selectable())
-            return 0;
-        m_selStart = value;
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(value, m_selEnd, wParam != 0);
         return 0;
     case TBM_SETSELEND:
-        if (!selectable())
-            return 0;
-        m_selEnd = value;
-        if (wParam)
-            redraw(m_hwnd);
+        setSelection(m_selStart, value, wParam != 0);
         return 0;
     case TBM_GETSELSTART:
         return m_selStart;
@@ -435,7 +433,7 @@ LResult Trackbar::handle(std::uint32_t message, WParam wParam, LParam lParam) {
             *reinterpret_cast<Rect*>(lParam) = channel();
         return 0;
     }
-    return defWindowProc(m_hwnd, message, wParam, lParam);
+    return m_common.answer(message, wParam, lParam);
 }
 
 } // namespace

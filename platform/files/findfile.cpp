@@ -6,7 +6,6 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sys/stat.h>
 #include <vector>
 
@@ -22,10 +21,6 @@ public:
     std::vector<FindData> entries;
     std::size_t next = 0;
 };
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 FindData entryOf(const fs::path& path) {
     FindData data;
@@ -43,28 +38,6 @@ FindData entryOf(const fs::path& path) {
 }
 
 } // namespace
-
-bool matchesWildcard(const std::string& pattern, const std::string& name) {
-    // Greedy matching with one back-up point for the last star: linear in practice, never recursive.
-    std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
 
 Handle findFirstFile(const std::string& pattern, FindData* data) {
     if (!data) {

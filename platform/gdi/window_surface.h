@@ -32,5 +32,8 @@ bool releaseDC(Hwnd window, DcHandle dc);
 
 // Writes the window's client area as a PNG file.
 ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path);
+// Writes the whole window as the screen shows it, its frame and caption around the client area
+// (platform/controls/windowframe.h draws them; on Windows the system does).
+ErrorOr<void> screenshotWholeWindow(Hwnd window, const std::filesystem::path& path);
 
 } // namespace platform

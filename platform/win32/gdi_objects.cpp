@@ -56,6 +56,10 @@ GdiHandle selectObject(DcHandle dc, GdiHandle object) {
     return fromWin32(SelectObject(toWin32(dc), toWin32(object)));
 }
 
+DcHandle createCompatibleDc() {
+    return reinterpret_cast<DcHandle>(CreateCompatibleDC(nullptr));
+}
+
 bool deleteDc(DcHandle dc) {
     return DeleteDC(toWin32(dc));
 }

@@ -14,6 +14,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace platform::registry {
@@ -62,14 +63,34 @@ bool holdsProtectedKey(HKEY parent, const std::string& subPath) {
     return std::equal(names.begin(), names.end(), classes, sameAsciiName);
 }
 
+// The status of the thread's most recent failure, for lastErrorText.
+thread_local Status t_lastFailure = ERROR_SUCCESS;
+
+Status noted(Status status) {
+    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
+        t_lastFailure = status;
+    return status;
+}
+
 } // namespace
+
+std::string lastErrorText() {
+    if (t_lastFailure == ERROR_SUCCESS)
+        return {};
+    char text[256] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(t_lastFailure), 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.'))
+        --length;
+    return length ? std::string(text, length) : "error " + std::to_string(t_lastFailure);
+}
 
 Status openKey(Key parent, const std::string& subPath, Key* result) {
     HKEY opened = nullptr;
     Status status =
         RegOpenKeyExW(win32(parent), win32::wideFromUtf8(subPath).c_str(), 0, MAXIMUM_ALLOWED, &opened);
     *result = status == ERROR_SUCCESS ? fromWin32(opened) : nullptr;
-    return status;
+    return noted(status);
 }
 
 Status createKey(Key parent, const std::string& subPath, Key* result) {
@@ -77,7 +98,7 @@ Status createKey(Key parent, const std::string& subPath, Key* result) {
     Status status = RegCreateKeyExW(win32(parent), win32::wideFromUtf8(subPath).c_str(), 0, nullptr,
                                     REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, &created, nullptr);
     *result = status == ERROR_SUCCESS ? fromWin32(created) : nullptr;
-    return status;
+    return noted(status);
 }
 
 Status closeKey(Key key) {
@@ -93,26 +114,26 @@ Status queryValue(Key key, const std::string& name, ValueType* type, void* data,
         *type = static_cast<ValueType>(valueType);
     if (size && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA))
         *size = bytes;
-    return status;
+    return noted(status);
 }
 
 Status setValue(Key key, const std::string& name, ValueType type, const void* data, std::uint32_t size) {
-    return RegSetValueExA(win32(key), name.c_str(), 0, static_cast<DWORD>(type),
-                          static_cast<const BYTE*>(data), size);
+    return noted(RegSetValueExA(win32(key), name.c_str(), 0, static_cast<DWORD>(type),
+                                static_cast<const BYTE*>(data), size));
 }
 
 Status deleteValue(Key key, const std::string& name) {
-    return RegDeleteValueA(win32(key), name.c_str());
+    return noted(RegDeleteValueA(win32(key), name.c_str()));
 }
 
 Status deleteKey(Key parent, const std::string& subPath) {
-    return RegDeleteKeyW(win32(parent), win32::wideFromUtf8(subPath).c_str());
+    return noted(RegDeleteKeyW(win32(parent), win32::wideFromUtf8(subPath).c_str()));
 }
 
 Status deleteTree(Key parent, const std::string& subPath) {
     if (holdsProtectedKey(win32(parent), subPath))
         return ERROR_ACCESS_DENIED;
-    return SHDeleteKeyW(win32(parent), win32::wideFromUtf8(subPath).c_str());
+    return noted(SHDeleteKeyW(win32(parent), win32::wideFromUtf8(subPath).c_str()));
 }
 
 Status enumKey(Key key, std::uint32_t index, char* name, std::uint32_t* nameSize) {

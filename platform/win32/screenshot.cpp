@@ -1,5 +1,7 @@
 // Screenshots of a window on Win32: its client area as the system shows it, copied from the
-// window's device context, saved as PNG by the system's imaging component (WIC).
+// window's device context, or the whole window with its frame and caption, copied from its window
+// DC; saved as PNG by the system's imaging component (WIC). Under Wine the frame and caption are
+// the window manager's, and where none runs (a bare X server) they come out black.
 
 #include "platform/gdi/window_surface.h"
 
@@ -27,16 +29,20 @@ template <typename T> struct Releasing {
     T* operator->() const { return pointer; }
 };
 
-// The client area's pixels in a bitmap of their own; null when the window shows nothing.
-HBITMAP copyClientArea(HWND window) {
-    RECT client{};
-    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0)
+// The pixels of the window's client area, or of the whole window with its frame, in a bitmap of
+// their own; null when the window shows nothing.
+HBITMAP copyWindow(HWND window, bool whole) {
+    RECT area{};
+    if (whole ? !GetWindowRect(window, &area) : !GetClientRect(window, &area))
         return nullptr;
-    HDC source = GetDC(window);
+    int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    HDC source = whole ? GetWindowDC(window) : GetDC(window);
     HDC target = CreateCompatibleDC(source);
-    HBITMAP bitmap = CreateCompatibleBitmap(source, client.right, client.bottom);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
     HGDIOBJ previous = SelectObject(target, bitmap);
-    BOOL copied = BitBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+    BOOL copied = BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
     SelectObject(target, previous);
     DeleteDC(target);
     ReleaseDC(window, source);
@@ -92,13 +98,7 @@ std::string hresultText(HRESULT result) {
     return text;
 }
 
-} // namespace
-
-ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path) {
-    HBITMAP bitmap = copyClientArea(win32::toWin32(window));
-    if (!bitmap)
-        return Error("cannot take a screenshot of window " + std::to_string(window) +
-                     ": it shows no client area");
+ErrorOr<void> writeBitmap(HBITMAP bitmap, const std::filesystem::path& path) {
     // The imaging component needs COM on this thread; a thread that has it already keeps its own.
     HRESULT initialised = CoInitialize(nullptr);
     HRESULT saved = savePng(bitmap, widePath(path));
@@ -108,6 +108,23 @@ ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path) {
     if (FAILED(saved))
         return Error("cannot write the screenshot \"" + path.string() + "\": error " + hresultText(saved));
     return {};
+}
+
+} // namespace
+
+ErrorOr<void> screenshotWindow(Hwnd window, const std::filesystem::path& path) {
+    HBITMAP bitmap = copyWindow(win32::toWin32(window), false);
+    if (!bitmap)
+        return Error("cannot take a screenshot of window " + std::to_string(window) +
+                     ": it shows no client area");
+    return writeBitmap(bitmap, path);
+}
+
+ErrorOr<void> screenshotWholeWindow(Hwnd window, const std::filesystem::path& path) {
+    HBITMAP bitmap = copyWindow(win32::toWin32(window), true);
+    if (!bitmap)
+        return Error("cannot take a picture of window " + std::to_string(window));
+    return writeBitmap(bitmap, path);
 }
 
 } // namespace platform

@@ -1,10 +1,11 @@
-// Device-interface enumeration on Win32 (SetupAPI).
+// Device enumeration on Win32 (SetupAPI): interfaces and devices, instance identifiers, removing
+// a device and building the class-driver list.
 //
 // The platform's records have the sizes of the 32-bit system on every build, while the system's
 // own carry pointer-sized fields, so each call translates. A device information set is a pointer
 // on Windows: the sets a program holds are kept under numbers of their own (numbered.h), with the
-// system's records of the interfaces enumerated in them (a platform record's reserved field names
-// its system record).
+// system's records of the interfaces and devices enumerated in them (a platform record's reserved
+// field names its system record).
 
 #include "platform/devices/setupapi.h"
 #include "platform/base/lasterror.h"
@@ -29,6 +30,7 @@ namespace {
 struct DeviceSet {
     ::HDEVINFO set = nullptr;
     std::vector<SP_DEVICE_INTERFACE_DATA> interfaces;
+    std::vector<SP_DEVINFO_DATA> devices;
 };
 
 win32::NumberedTable<std::shared_ptr<DeviceSet>> g_sets;
@@ -51,6 +53,46 @@ Guid fromWin32(const GUID& guid) {
 bool refuse(DWORD error) {
     SetLastError(error);
     return false;
+}
+
+// Keeps the system's record of a device in the set and fills the platform's, which names it.
+void keepDevice(DeviceSet& entry, const SP_DEVINFO_DATA& device, SpDevinfoData* devinfo) {
+    devinfo->classGuid = fromWin32(device.ClassGuid);
+    devinfo->devInst = device.DevInst;
+    std::lock_guard lock(g_mutex);
+    entry.devices.push_back(device);
+    devinfo->reserved = static_cast<std::uint32_t>(entry.devices.size());
+}
+
+// The set and the system's record of the device a platform record names; false with the last
+// error when there is none.
+bool deviceOf(HDEVINFO number, const SpDevinfoData* devinfo, std::shared_ptr<DeviceSet>& entry,
+              SP_DEVINFO_DATA& device) {
+    entry = g_sets.find(number);
+    if (!entry)
+        return refuse(ERROR_INVALID_HANDLE);
+    if (!devinfo || devinfo->cbSize != sizeof(SpDevinfoData))
+        return refuse(ERROR_INVALID_USER_BUFFER);
+    std::lock_guard lock(g_mutex);
+    if (devinfo->reserved == 0 || devinfo->reserved > entry->devices.size())
+        return refuse(ERROR_INVALID_PARAMETER);
+    device = entry->devices[devinfo->reserved - 1];
+    return true;
+}
+
+// The system's call that builds or destroys a driver list, of the set's class (no device named) or
+// of one device of the set.
+using DriverListCall = BOOL(WINAPI*)(::HDEVINFO, PSP_DEVINFO_DATA, DWORD);
+
+bool onDriverList(DriverListCall call, HDEVINFO number, const SpDevinfoData* devinfo,
+                  std::uint32_t driverType) {
+    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
+    SP_DEVINFO_DATA device{};
+    if (devinfo && !deviceOf(number, devinfo, entry, device))
+        return false;
+    if (!entry)
+        return refuse(ERROR_INVALID_HANDLE);
+    return call(entry->set, devinfo ? &device : nullptr, driverType);
 }
 
 } // namespace
@@ -128,12 +170,52 @@ bool setupDiGetDeviceInterfaceDetail(HDEVINFO number, const SpDeviceInterfaceDat
         return refuse(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(reinterpret_cast<char*>(detail) + offsetof(SpDeviceInterfaceDetailData, devicePath),
                 native->DevicePath, pathBytes);
-    if (devinfo) {
-        devinfo->classGuid = fromWin32(device.ClassGuid);
-        devinfo->devInst = device.DevInst;
-        devinfo->reserved = 0;
-    }
+    if (devinfo)
+        keepDevice(*entry, device, devinfo);
     return true;
+}
+
+bool setupDiEnumDeviceInfo(HDEVINFO number, std::uint32_t index, SpDevinfoData* devinfo) {
+    std::shared_ptr<DeviceSet> entry = g_sets.find(number);
+    if (!entry)
+        return refuse(ERROR_INVALID_HANDLE);
+    if (!devinfo || devinfo->cbSize != sizeof(SpDevinfoData))
+        return refuse(ERROR_INVALID_USER_BUFFER);
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    if (!SetupDiEnumDeviceInfo(entry->set, index, &device))
+        return false;
+    keepDevice(*entry, device, devinfo);
+    return true;
+}
+
+bool setupDiGetDeviceInstanceId(HDEVINFO number, const SpDevinfoData* devinfo, char* buffer,
+                                std::uint32_t size, std::uint32_t* required) {
+    std::shared_ptr<DeviceSet> entry;
+    SP_DEVINFO_DATA device{};
+    if (!deviceOf(number, devinfo, entry, device))
+        return false;
+    DWORD needed = 0;
+    BOOL done = SetupDiGetDeviceInstanceIdA(entry->set, &device, buffer, size, &needed);
+    if (required && (done || GetLastError() == ERROR_INSUFFICIENT_BUFFER))
+        *required = needed;
+    return done;
+}
+
+bool setupDiRemoveDevice(HDEVINFO number, const SpDevinfoData* devinfo) {
+    std::shared_ptr<DeviceSet> entry;
+    SP_DEVINFO_DATA device{};
+    if (!deviceOf(number, devinfo, entry, device))
+        return false;
+    return SetupDiRemoveDevice(entry->set, &device);
+}
+
+bool setupDiBuildDriverInfoList(HDEVINFO number, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+    return onDriverList(&SetupDiBuildDriverInfoList, number, devinfo, driverType);
+}
+
+bool setupDiDestroyDriverInfoList(HDEVINFO number, const SpDevinfoData* devinfo, std::uint32_t driverType) {
+    return onDriverList(&SetupDiDestroyDriverInfoList, number, devinfo, driverType);
 }
 
 } // namespace platform

@@ -14,6 +14,9 @@
 
 #include <setupapi.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 namespace {
@@ -102,6 +105,33 @@ bool setupGetStringField(const InfContext* context, std::uint32_t index, char* b
     BOOL done = SetupGetStringFieldA(&line, index, buffer, size, &needed);
     if (required && (done || GetLastError() == ERROR_INSUFFICIENT_BUFFER))
         *required = needed;
+    return done;
+}
+
+bool setupGetLineText(const InfContext* context, char* buffer, std::uint32_t size, std::uint32_t* required) {
+    INFCONTEXT line{};
+    if (!systemContext(context, &line))
+        return false;
+    DWORD needed = 0;
+    BOOL done = SetupGetLineTextA(&line, nullptr, nullptr, nullptr, buffer, size, &needed);
+    if (required && (done || GetLastError() == ERROR_INSUFFICIENT_BUFFER))
+        *required = needed;
+    return done;
+}
+
+bool setupDiGetINFClass(const std::string& path, Guid* classGuid, char* className, std::uint32_t size,
+                        std::uint32_t* required) {
+    GUID found{};
+    DWORD needed = 0;
+    BOOL done = SetupDiGetINFClassA(path.c_str(), &found, className, size, &needed);
+    if (required && (done || GetLastError() == ERROR_INSUFFICIENT_BUFFER))
+        *required = needed;
+    if (done && classGuid) {
+        classGuid->data1 = found.Data1;
+        classGuid->data2 = found.Data2;
+        classGuid->data3 = found.Data3;
+        std::copy(std::begin(found.Data4), std::end(found.Data4), classGuid->data4);
+    }
     return done;
 }
 

@@ -43,6 +43,11 @@ Hwnd createWindowEx(std::uint32_t exStyle, const std::string& className, const s
                                      toWin32(parent), nullptr, win32::moduleInstance(), createParams));
 }
 
+std::uintptr_t loadIcon(std::uintptr_t instance, std::uintptr_t id) {
+    HINSTANCE module = instance ? reinterpret_cast<HINSTANCE>(instance) : GetModuleHandleA(nullptr);
+    return reinterpret_cast<std::uintptr_t>(LoadIconA(module, MAKEINTRESOURCEA(id)));
+}
+
 bool destroyWindow(Hwnd window) {
     return DestroyWindow(toWin32(window));
 }

@@ -37,6 +37,8 @@ inline constexpr std::uint32_t WM_SETFONT = 0x0030;
 inline constexpr std::uint32_t WM_GETFONT = 0x0031;
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
 inline constexpr std::uint32_t WM_CONTEXTMENU = 0x007B;
+inline constexpr std::uint32_t WM_GETICON = 0x007F;
+inline constexpr std::uint32_t WM_SETICON = 0x0080;
 inline constexpr std::uint32_t WM_NCHITTEST = 0x0084;
 inline constexpr std::uint32_t WM_NCPAINT = 0x0085;
 inline constexpr std::uint32_t WM_GETDLGCODE = 0x0087;
@@ -86,6 +88,10 @@ inline constexpr int GWLP_HWNDPARENT = -8;
 inline constexpr int GWLP_ID = -12;
 inline constexpr int GWL_ID = GWLP_ID;
 inline constexpr int GWLP_USERDATA = GWL_USERDATA;
+
+// WM_SETICON / WM_GETICON kinds.
+inline constexpr WParam ICON_SMALL = 0;
+inline constexpr WParam ICON_BIG = 1;
 
 // Hit-test codes (WM_NCHITTEST).
 inline constexpr LResult HTTRANSPARENT = -1;

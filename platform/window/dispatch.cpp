@@ -211,6 +211,10 @@ LResult defWindowProc(Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lP
         return copyText(hwnd, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return storedTextLength(hwnd);
+    case WM_SETICON:
+        return static_cast<LResult>(exchangeIcon(hwnd, wParam, static_cast<std::uintptr_t>(lParam), true));
+    case WM_GETICON:
+        return static_cast<LResult>(exchangeIcon(hwnd, wParam, 0, false));
     case WM_NCHITTEST:
         return HTCLIENT;
     case WM_SETREDRAW:

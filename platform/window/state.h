@@ -129,6 +129,8 @@ struct WindowData {
     std::vector<std::uint8_t> extra;
     // WM_SETREDRAW.
     bool redraw = true;
+    // WM_SETICON: the big and the small icon.
+    std::uintptr_t icons[2] = {};
 
     bool isChild() const { return parent != 0; }
 };
@@ -214,6 +216,8 @@ int copyStoredText(Hwnd, char* buffer, int size);
 int storedTextLength(Hwnd);
 // Stores the window text (defWindowProc's WM_SETTEXT).
 bool storeWindowText(Hwnd, const char* text);
+// defWindowProc's WM_SETICON (returns the icon replaced) and WM_GETICON.
+std::uintptr_t exchangeIcon(Hwnd, WParam which, std::uintptr_t icon, bool set);
 // Whether the window may paint now: not under an update lock, redraw on, for it and its ancestors.
 bool mayPaintLocked(const WindowData&);
 // Paint: the window of this thread that should get WM_PAINT next, or 0.

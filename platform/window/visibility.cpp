@@ -17,6 +17,8 @@ struct ShowFacts {
     bool wasVisible = false;
     bool ownThread = false;
     bool topLevel = false;
+    Hwnd parent = 0;
+    Rect inParent; // a child's rectangle in its parent's client area
 };
 
 ShowFacts showFacts(Hwnd hwnd) {
@@ -26,7 +28,12 @@ ShowFacts showFacts(Hwnd hwnd) {
     WindowData* window = findOrFailLocked(hwnd);
     if (!window)
         return {};
-    return ShowFacts{true, window->visible, window->queue == queue, !window->isChild()};
+    ShowFacts facts{true, window->visible, window->queue == queue, !window->isChild(), 0, Rect{}};
+    if (window->isChild()) {
+        facts.parent = window->parent;
+        facts.inParent = window->rect;
+    }
+    return facts;
 }
 
 bool setVisible(Hwnd hwnd, bool visible) {
@@ -55,6 +62,8 @@ bool showWindow(Hwnd hwnd, int command) {
         displayWindowChanged(hwnd);
         if (show)
             invalidateRect(hwnd, nullptr, true);
+        else if (facts.parent)
+            invalidateRect(facts.parent, &facts.inParent, true); // what the child covered shows again
     }
     if (activate) {
         setActiveWindow(hwnd);

@@ -227,6 +227,19 @@ bool storeWindowText(Hwnd hwnd, const char* text) {
 
 namespace windowing {
 
+std::uintptr_t exchangeIcon(Hwnd hwnd, WParam which, std::uintptr_t icon, bool set) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    WindowData* window = findLocked(hwnd);
+    if (!window)
+        return 0;
+    std::uintptr_t& slot = window->icons[which == ICON_BIG ? 1 : 0];
+    std::uintptr_t previous = slot;
+    if (set)
+        slot = icon;
+    return previous;
+}
+
 int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     if (!buffer || size <= 0) {
         setLastError(ERROR_INVALID_PARAMETER);
@@ -381,6 +394,11 @@ std::uint32_t getWindowThreadId(Hwnd hwnd) {
     std::lock_guard lock(s.mutex);
     WindowData* window = findOrFailLocked(hwnd);
     return window ? window->queue->threadId : 0;
+}
+
+std::uintptr_t loadIcon(std::uintptr_t instance, std::uintptr_t id) {
+    // The program's own icons are known by their resource numbers; the system has none of its own.
+    return instance == 0 && id != 0 ? id : 0;
 }
 
 std::uint32_t currentThreadId() {

@@ -100,6 +100,11 @@ Hwnd getParent(Hwnd);
 Hwnd getOwner(Hwnd);
 bool isChild(Hwnd parent, Hwnd window);
 
+// An icon of the program's own resources (instance 0: the program's module) by its number, for
+// WM_SETICON and the notification area; 0 when there is none. In this system an icon is known by
+// its resource number.
+std::uintptr_t loadIcon(std::uintptr_t instance, std::uintptr_t id);
+
 // A small number naming the thread: the thread a window belongs to, or the calling thread.
 std::uint32_t getWindowThreadId(Hwnd);
 std::uint32_t currentThreadId();

@@ -170,6 +170,13 @@ WineSession::~WineSession() {
     }
 }
 
+bool WineSession::restart() {
+    ::setenv("WINEPREFIX", m_prefix.c_str(), 1);
+    runWithLimit({"wineserver", "-k"}, std::chrono::seconds(30));
+    ::unsetenv("WINEPREFIX");
+    return run("wineboot", {"--restart"}).status == 0;
+}
+
 fs::path WineSession::binFile(const std::string& name) const {
     return fs::path(ARCUS_SOURCE_DIR) / ("build-windows-" + m_arch) / "bin" / name;
 }

@@ -41,6 +41,10 @@ public:
     WineOutcome run(const std::string& program, const std::vector<std::string>& args,
                     std::chrono::seconds limit = std::chrono::seconds(90));
 
+    // Restarts the prefix as Windows restarts: its Wine session ends, and wineboot starts the next,
+    // carrying out the moves and deletions recorded for the restart. False when wineboot failed.
+    bool restart();
+
     // Keeps the prefix's Wine session for good (wineserver -p), started by a first program whose
     // standard error the session's services inherit, so that winedevice.exe with the drivers writes
     // their DbgPrint traces (and Wine's kernel fixmes) to `kernelLog`. Drivers and the simulated bus

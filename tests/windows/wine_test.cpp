@@ -9,6 +9,7 @@
 #include "tests/support/temp_machine.h"
 #include "tests/windows/control_edges.h"
 #include "tests/windows/json_compare.h"
+#include "tests/windows/prefix_state.h"
 #include "tests/windows/wine_session.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using arcus_test::expectSameJson;
+using arcus_test::registryValues;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 using nlohmann::json;
@@ -46,28 +48,6 @@ std::string lower(std::string text) {
 std::string describe(const WineOutcome& outcome) {
     return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
            "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
-// The values `reg query` printed, by name: "TYPE<TAB>DATA" ("(Default)" for the default value).
-std::map<std::string, std::string> registryValues(const std::string& printed) {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(printed);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("    ", 0) != 0)
-            continue;
-        std::size_t type = line.find("    REG_", 4);
-        if (type == std::string::npos)
-            continue;
-        std::size_t data = line.find("    ", type + 4);
-        std::string name = line.substr(4, type - 4);
-        std::string typeName =
-            line.substr(type + 4, data == std::string::npos ? std::string::npos : data - type - 4);
-        values[name] = typeName + "\t" + (data == std::string::npos ? "" : line.substr(data + 4));
-    }
-    return values;
 }
 
 class Wine : public ::testing::Test {

@@ -123,8 +123,9 @@ std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd wi
         platform::injectChar(std::uint8_t(step.arguments[0][0]));
     } else if (c == "wait") {
         return std::max<std::uint32_t>(std::uint32_t(platform::script::argumentNumber(step, 0)), kStepMs);
-    } else if (c == "screenshot") {
-        auto written = platform::screenshotWindow(window, step.arguments[0]);
+    } else if (c == "screenshot" || c == "windowshot") {
+        auto written = c == "screenshot" ? platform::screenshotWindow(window, step.arguments[0])
+                                         : platform::screenshotWholeWindow(window, step.arguments[0]);
         if (written.isError()) {
             std::fprintf(m_errors, "%s: line %d: %s\n", m_program.c_str(), step.line,
                          written.error().message().c_str());

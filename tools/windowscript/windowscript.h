@@ -22,6 +22,8 @@
 //   color R G B          sets the colour chooser in front to the colour and presses OK
 //   tray left|right      clicks the program's newest notification-area icon
 //   menu ITEM            picks the item of the open popup menu whose text is ITEM ("&" left out)
+//   windowshot FILE      writes the window in front as the screen shows it, frame and caption
+//                        around its client area (screenshot writes the client area alone)
 //
 // "file", "color" and "menu" wait up to two seconds for their dialog or menu to open. Every action
 // is posted, so a step that opens a modal dialog returns at once and the next plays inside it.

@@ -72,9 +72,14 @@ std::string checkMenu(const ScriptStep& step) {
     return step.arguments.empty() ? "menu needs the text of one item" : "";
 }
 
+std::string checkWindowShot(const ScriptStep& step) {
+    return step.arguments.size() == 1 ? "" : "windowshot needs a file name";
+}
+
 constexpr platform::script::CommandCheck kExtraCommands[] = {
-    {"text", checkText},   {"command", checkCommand}, {"waitfor", checkWaitFor}, {"file", checkFile},
-    {"color", checkColor}, {"tray", checkTray},       {"menu", checkMenu}};
+    {"text", checkText}, {"command", checkCommand},      {"waitfor", checkWaitFor},
+    {"file", checkFile}, {"color", checkColor},          {"tray", checkTray},
+    {"menu", checkMenu}, {"windowshot", checkWindowShot}};
 
 // Depth first over the window's descendants; stops at the first the test accepts.
 Hwnd findDescendant(Hwnd parent, const std::function<bool(Hwnd)>& accept) {

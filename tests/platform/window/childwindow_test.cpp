@@ -1,6 +1,6 @@
 // Child windows as controls need them: ids, z-order among siblings, window memory and subclassing,
-// invalidation that reaches the children a parent covers, update locks, and the mouse reaching the
-// topmost child that does not let it through.
+// invalidation that reaches the children a parent covers and the parent a hidden child uncovers,
+// update locks, and the mouse reaching the topmost child that does not let it through.
 
 #include "tests/platform/window/window_test_support.h"
 
@@ -98,6 +98,19 @@ TEST_F(ChildWindows, InvalidatingTheParentRepaintsTheChildrenItCovers) {
     auto paints = log().only({WM_PAINT});
     ASSERT_EQ(paints.size(), 2u);
     EXPECT_EQ(paints[0].hwnd, m_top);
+}
+
+TEST_F(ChildWindows, AChildHiddenUncoversWhatItCoveredOfItsParent) {
+    Hwnd c = child(m_top, 1, {10, 20, 40, 60});
+    drain();
+    log().clear();
+    showWindow(c, SW_HIDE);
+    Rect update;
+    ASSERT_TRUE(getUpdateRect(m_top, &update, false));
+    EXPECT_EQ(update, (Rect{10, 20, 40, 60}));
+    drain();
+    EXPECT_EQ(log().count(m_top, WM_PAINT), 1);
+    EXPECT_EQ(log().count(c, WM_PAINT), 0);
 }
 
 TEST_F(ChildWindows, ALockedWindowPaintsOnlyOnceUnlocked) {
