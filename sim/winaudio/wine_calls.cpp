@@ -132,6 +132,7 @@ bool lookUp(Calls& c) {
            find(c.openProcess, base, "OpenProcess") && find(c.readProcessMemory, base, "ReadProcessMemory") &&
            find(c.writeProcessMemory, base, "WriteProcessMemory") &&
            find(c.duplicateHandle, base, "DuplicateHandle") && find(c.setEvent, base, "SetEvent") &&
+           find(c.waitForSingleObject, base, "WaitForSingleObject") &&
            find(c.closeHandle, base, "CloseHandle") &&
            find(c.queryPerformanceCounter, base, "QueryPerformanceCounter") &&
            find(c.queryPerformanceFrequency, base, "QueryPerformanceFrequency") &&

@@ -26,6 +26,7 @@ struct Calls {
     Bool(NTAPI* duplicateHandle)(HANDLE fromProcess, HANDLE handle, HANDLE toProcess, HANDLE* copy,
                                  Dword access, Bool inherit, Dword options);
     Bool(NTAPI* setEvent)(HANDLE event);
+    Dword(NTAPI* waitForSingleObject)(HANDLE object, Dword milliseconds);
     Bool(NTAPI* closeHandle)(HANDLE handle);
     Bool(NTAPI* queryPerformanceCounter)(LARGE_INTEGER* count);
     Bool(NTAPI* queryPerformanceFrequency)(LARGE_INTEGER* frequency);
@@ -38,6 +39,7 @@ const Calls* calls();
 inline constexpr Dword kThreadSuspendResume = 0x0002;
 inline constexpr Dword kThreadGetContext = 0x0008;
 inline constexpr Dword kThreadQueryInformation = 0x0040;
+inline constexpr Dword kSynchronize = 0x00100000;
 inline constexpr Dword kProcessDupHandle = 0x0040;
 inline constexpr Dword kProcessVmOperation = 0x0008;
 inline constexpr Dword kProcessVmRead = 0x0010;

@@ -146,7 +146,8 @@ void listWorkers(StreamLink* link) {
         return;
     forgetWorkers(link);
     for (int i = 0; i < found; ++i) {
-        HANDLE thread = link->calls->openThread(kThreadSuspendResume | kThreadGetContext, 0, ids[i]);
+        HANDLE thread =
+            link->calls->openThread(kThreadSuspendResume | kThreadGetContext | kSynchronize, 0, ids[i]);
         if (thread)
             link->workers[link->workerCount++] = {ids[i], thread};
     }
@@ -161,19 +162,30 @@ void refreshWorkers(StreamLink* link) {
         listWorkers(link);
 }
 
+bool ended(const StreamLink* link, int i) {
+    return link->calls->waitForSingleObject(link->workers[i].thread, 0) == 0;
+}
+
 void holdWorkers(StreamLink* link) {
     refreshWorkers(link);
+    // A worker that has ended may have a successor: the threads are listed again first.
+    for (int i = 0; i < link->workerCount; ++i)
+        if (ended(link, i)) {
+            listWorkers(link);
+            break;
+        }
     bool all = link->workerCount > 0;
     for (int i = 0; i < link->workerCount; ++i) {
         link->held[i] = holdThread(link->workers[i].thread);
-        all = all && link->held[i];
+        // One that ends meanwhile touches nothing more.
+        all = all && (link->held[i] || ended(link, i));
     }
     if (all && link->critical)
         ++link->figures.held;
     else if (all)
         ++link->figures.heldWhole;
     else
-        link->listed = false; // a thread that ended: listed again next time
+        link->listed = false; // listed again next time
 }
 
 void releaseWorkers(StreamLink* link) {
