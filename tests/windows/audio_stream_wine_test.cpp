@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <future>
-#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -343,12 +342,12 @@ TEST_F(WineStreaming, TheLoopbackLatencyIsMeasuredAsOnLinux) {
 // back in the same mode, the driver object streams on with it, as the Linux build does; put back in
 // the duplex mode, whose outputs are fewer, the driver asks the host for a reset, and the new driver
 // object streams.
-TEST_F(WineStreaming, AHostStreamsOnAcrossAPulledAndReplugedInterface) {
+TEST_F(WineStreaming, AHostStreamsOnAcrossAPulledAndRepluggedInterface) {
     registerDriver();
     ASSERT_EQ(simbus({"mode", "5"}).status, 0);
     size_t offset = logSize();
     auto host = std::async(std::launch::async, [&] {
-        return run("asiohost.exe", {"run", "--seconds", "14", "--tone", "440", "--json"});
+        return run("asiohost.exe", {"run", "--seconds", "16", "--tone", "440", "--json"});
     });
     auto started = [&](size_t count) {
         for (int waited = 0; waited < 30000; waited += 100) {
