@@ -118,10 +118,14 @@ void listWorkers(StreamLink* link) {
     ULONG ids[kMaxWorkers];
     int found = 0;
     bool critical = false;
-    for (const UCHAR* process = link->listing;;) {
+    const UCHAR* end = link->listing + (returned < kListingBytes ? returned : kListingBytes);
+    for (const UCHAR* process = link->listing; process + kProcessThreads <= end;) {
         auto id = ULONG(field<ULONG_PTR>(process, kProcessId));
         if (id == link->processId) {
+            // Only the records the list holds are read.
             ULONG threads = field<ULONG>(process, 4);
+            ULONG room = ULONG((end - process - kProcessThreads) / kThreadBytes);
+            threads = threads < room ? threads : room;
             for (int pass = 0; pass < 2 && found == 0; ++pass) {
                 critical = pass == 0;
                 for (ULONG t = 0; t < threads && found < kMaxWorkers; ++t) {
@@ -134,7 +138,7 @@ void listWorkers(StreamLink* link) {
             break;
         }
         ULONG next = field<ULONG>(process, 0);
-        if (next == 0)
+        if (next == 0 || next > ULONG(end - process))
             break;
         process += next;
     }
