@@ -7,7 +7,8 @@
 // the driver library (GUID_DEVINTERFACE_KZAUDIO) and the control panel (KSCATEGORY_AUDIO) find it
 // by. It answers the library's requests on the control file (the interface path) and the stream
 // file (the path followed by "\IO") from the request core of sim/kernel/audio_requests.h, and the
-// control panel's property requests from the interface's property store. Streaming is not served.
+// control panel's property requests from the interface's property store, and streams over the
+// library's exchange area (streaming.h).
 // Under Wine the stream file is served by a second device object of the driver's own
 // (stream_side.h), since Wine opens no name below a device.
 //
@@ -23,6 +24,7 @@
 #include "sim/arcus/arcus_mixer.h"
 #include "sim/arcus/property_store.h"
 #include "sim/kernel/audio_requests.h"
+#include "sim/winaudio/streaming.h"
 
 // "ArsA" as it reads in memory.
 constexpr ULONG kPoolTag = ULONG('A') | ULONG('r') << 8 | ULONG('s') << 16 | ULONG('A') << 24;
@@ -49,6 +51,7 @@ struct AudioDevice {
     sim::PropertyStore* properties;
     sim::AudioCore core;
     StreamSide* streamSide; // under Wine, made at the first start; null on Windows
+    Streaming streaming;
 };
 
 inline DeviceKind kindOf(DEVICE_OBJECT* device) {

@@ -44,6 +44,17 @@ NTSTATUS statusOf(std::uint32_t error) {
     }
 }
 
+// Served outside the core: the device's streaming runs beside its requests.
+NTSTATUS setStreaming(AudioDevice* device, IRP* irp, bool stream, const std::uint8_t* buffer, ULONG length) {
+    if (!stream)
+        return STATUS_INVALID_DEVICE_REQUEST;
+    StreamingCommand command;
+    if (length < sizeof command)
+        return STATUS_BUFFER_TOO_SMALL;
+    RtlCopyMemory(&command, buffer, sizeof command);
+    return streamingRequest(device, IoGetCurrentIrpStackLocation(irp)->FileObject, command);
+}
+
 } // namespace
 
 bool isStreamFile(const FILE_OBJECT* file) {
@@ -62,12 +73,12 @@ NTSTATUS audioControl(AudioDevice* device, IRP* irp, bool stream) {
     auto* buffer = static_cast<std::uint8_t*>(irp->AssociatedIrp.SystemBuffer);
     if (!device->started)
         return completeRequest(irp, STATUS_DEVICE_NOT_CONNECTED);
-    if (code == IOCTL_KZ_SET_STREAMING)
-        return completeRequest(irp, STATUS_NOT_SUPPORTED); // streaming is not served yet
     if (!buffer && (inLength || outLength))
         return completeRequest(irp, STATUS_INVALID_PARAMETER);
     if (carriesValuesOut(code) && inLength == 0 && !fetchCallerValues(irp, outLength))
         return completeRequest(irp, STATUS_INVALID_USER_BUFFER);
+    if (code == IOCTL_KZ_SET_STREAMING)
+        return completeRequest(irp, setStreaming(device, irp, stream, buffer, outLength));
     std::uint32_t returned = 0;
     KIRQL irql;
     KeAcquireSpinLock(&device->lock, &irql);

@@ -53,7 +53,15 @@ NTSTATUS NTAPI dispatchCreate(DEVICE_OBJECT* device, IRP* irp) {
     return completeRequest(irp, known ? STATUS_SUCCESS : STATUS_OBJECT_NAME_NOT_FOUND);
 }
 
-NTSTATUS NTAPI dispatchClose(DEVICE_OBJECT*, IRP* irp) {
+// A stream file that closes ends the streaming it started.
+NTSTATUS NTAPI dispatchClose(DEVICE_OBJECT* device, IRP* irp) {
+    if (streamSide(device))
+        return streamSideClose(streamSideOf(device), irp);
+    AudioDevice* audio = audioOf(device);
+    if (NT_SUCCESS(IoAcquireRemoveLock(&audio->removeLock, irp))) {
+        streamFileClosed(audio, IoGetCurrentIrpStackLocation(irp)->FileObject);
+        IoReleaseRemoveLock(&audio->removeLock, irp);
+    }
     return completeRequest(irp, STATUS_SUCCESS);
 }
 

@@ -207,6 +207,7 @@ NTSTATUS start(AudioDevice* device, IRP* irp) {
 }
 
 void remove(AudioDevice* device, IRP* irp) {
+    stopStreaming(device, true);
     enableInterfaces(device, false);
     device->started = false;
     deleteStreamSide(device);
@@ -235,6 +236,7 @@ NTSTATUS audioAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo) {
     device->self = self;
     device->pdo = pdo;
     KeInitializeSpinLock(&device->lock);
+    initStreaming(device);
     IoInitializeRemoveLock(&device->removeLock, kPoolTag, 0, 0);
     device->lower = IoAttachDeviceToDeviceStack(self, pdo);
     if (!device->lower) {
@@ -257,6 +259,7 @@ NTSTATUS audioPnp(AudioDevice* device, IRP* irp) {
     case IRP_MN_SURPRISE_REMOVAL:
         // Gone: its interfaces go at once, its requests fail from now on.
         device->started = false;
+        stopStreaming(device, true);
         enableInterfaces(device, false);
         irp->IoStatus.Status = STATUS_SUCCESS;
         status = passDown(device, irp);
@@ -273,6 +276,7 @@ NTSTATUS audioPnp(AudioDevice* device, IRP* irp) {
         break;
     case IRP_MN_STOP_DEVICE:
         device->started = false;
+        stopStreaming(device, false);
         irp->IoStatus.Status = STATUS_SUCCESS;
         status = passDown(device, irp);
         break;

@@ -120,3 +120,12 @@ NTSTATUS streamSideControl(StreamSide* side, IRP* irp) {
     IoReleaseRemoveLock(&side->removeLock, irp);
     return status;
 }
+
+NTSTATUS streamSideClose(StreamSide* side, IRP* irp) {
+    if (NT_SUCCESS(IoAcquireRemoveLock(&side->removeLock, irp))) {
+        if (side->owner)
+            streamFileClosed(side->owner, IoGetCurrentIrpStackLocation(irp)->FileObject);
+        IoReleaseRemoveLock(&side->removeLock, irp);
+    }
+    return completeRequest(irp, STATUS_SUCCESS);
+}

@@ -42,3 +42,4 @@ void deleteStreamSide(AudioDevice* owner);
 
 NTSTATUS streamSideCreate(StreamSide* side, IRP* irp);
 NTSTATUS streamSideControl(StreamSide* side, IRP* irp);
+NTSTATUS streamSideClose(StreamSide* side, IRP* irp);

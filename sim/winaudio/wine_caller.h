@@ -8,8 +8,8 @@
 //
 //   1. PsGetCurrentProcessId and PsGetCurrentThreadId name the requester in the dispatch routine,
 //      as on Windows.
-//   2. The requesting thread waits inside its NtDeviceIoControlFile system call. It is suspended
-//      for a moment and its context read: the stack pointer of the call.
+//   2. The requesting thread waits inside its NtDeviceIoControlFile system call. It is held still
+//      for a moment (wine_calls.h) and its context read: the stack pointer of the call.
 //   3. The call's own arguments lie on that stack by the calling convention (all of them on i686,
 //      the fifth on at 8-byte slots on x86-64): the slots holding the request's code, input
 //      pointer and length, output pointer and length are found just above the stack pointer,
@@ -17,9 +17,8 @@
 //   4. The output buffer at that address is read from the requester's memory.
 //
 // The calls needed (OpenThread, SuspendThread, GetThreadContext, ResumeThread, OpenProcess,
-// ReadProcessMemory, CloseHandle) are kernelbase.dll's, which Wine maps into winedevice.exe. The
-// driver does not import it, so that it still loads on Windows: its exports are looked up in the
-// process's module list, only under Wine. A Windows kernel has none of this, and never takes it.
+// ReadProcessMemory, CloseHandle) are kernelbase.dll's, looked up in winedevice's module list
+// (wine_calls.h), only under Wine. A Windows kernel has none of this, and never takes it.
 
 #include "platform/wdm/wdm.h"
 

@@ -12,10 +12,8 @@
 // The prefix's Wine session lives through all the tests (wineserver -p), so the bus and the
 // drivers stay loaded between the programs.
 
-#include "tests/support/program.h"
-#include "tests/support/temp_machine.h"
+#include "tests/windows/audio_wine_fixture.h"
 #include "tests/windows/json_compare.h"
-#include "tests/windows/wine_session.h"
 
 #include <gtest/gtest.h>
 
@@ -34,107 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using arcus_test::WineOutcome;
-using arcus_test::WineSession;
 using json = nlohmann::json;
-
-const std::string kLinuxBin = ARCUS_LINUX_BIN;
-
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
-// The DeviceInfo fields of kzprobe's "info" line.
-struct Info {
-    long transferMs = -1, rate = -1, inputs = -1, inputBits = -1, outputs = -1, outputBits = -1, config = -1;
-};
-
-Info infoOf(const std::string& printed) {
-    Info i;
-    std::istringstream in(printed);
-    std::string word;
-    in >> word >> i.transferMs >> i.rate >> i.inputs >> i.inputBits >> i.outputs >> i.outputBits >> i.config;
-    return word == "info" ? i : Info{};
-}
-
-class WineAudio : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        const char* arch = std::getenv("ARCUS_WINE_ARCH");
-        const char* dir = std::getenv("ARCUS_WINE_DIR");
-        s_session = std::make_unique<WineSession>(arch ? arch : "i686", dir ? dir : "wine-audio",
-                                                  std::vector<std::string>{"--devices"});
-        if (s_session->ready())
-            s_session->keepKernel(s_session->folder() / "kernel.log");
-        s_machine = arcus_test::makeTempFolder("arcus12-wine-audio");
-    }
-    static void TearDownTestSuite() {
-        s_session.reset();
-        fs::remove_all(s_machine);
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(s_session->ready()) << s_session->error();
-        ASSERT_TRUE(fs::is_regular_file(s_session->binFile("kzprobe.exe")))
-            << "build the Windows programs first (scripts/windows build)";
-    }
-
-    WineOutcome run(const std::string& program, const std::vector<std::string>& args) {
-        return s_session->run(program, args);
-    }
-    WineOutcome simbus(const std::vector<std::string>& args) {
-        return run("C:\\arcus\\drivers\\simbus.exe", args);
-    }
-    WineOutcome probe(const std::vector<std::string>& args) { return run("kzprobe.exe", args); }
-
-    // The driver library registered by Wine's own regsvr32, once.
-    void registerDriver() {
-        if (s_registered)
-            return;
-        WineOutcome registered =
-            run("regsvr32", {arcus_test::windowsPath(s_session->binFile("ARCUS12U.dll"))});
-        ASSERT_NE(registered.out.find("Successfully registered DLL"), std::string::npos)
-            << describe(registered);
-        s_registered = true;
-    }
-    json hostJson(const std::vector<std::string>& args) {
-        WineOutcome outcome = run("asiohost.exe", args);
-        json parsed = json::parse(outcome.out, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << describe(outcome);
-        return parsed;
-    }
-
-    // The Linux build's host on a fresh machine with the interface in that mode.
-    json linuxInfo(const std::string& mode) {
-        std::string machine = s_machine.string();
-        for (std::vector<std::string> args : {std::vector<std::string>{"init", "--force"},
-                                              {"plug", "--product", "arcus12", "--mode", mode},
-                                              {"regsvr32", kLinuxBin + "/ARCUS12U.dll"}}) {
-            args.insert(args.begin(), {"--machine", machine});
-            EXPECT_EQ(arcus_test::runProgram(kLinuxBin + "/machine", args).status, 0);
-        }
-        ::setenv("ARCUS12_HEADLESS", "1", 1);
-        auto info = arcus_test::runProgram(kLinuxBin + "/asiohost", {"--machine", machine, "info", "--json"});
-        return json::parse(info.out, nullptr, false);
-    }
-
-    // The stand-in's format against the Linux host's figures for the same device.
-    void expectLinuxFigures(const std::string& mode, const Info& windows) {
-        json linux = linuxInfo(mode);
-        ASSERT_FALSE(linux.is_discarded());
-        EXPECT_EQ(windows.rate, linux["sampleRate"].get<double>()) << "mode " << mode;
-        EXPECT_EQ(windows.inputs, linux["inputs"].get<long>()) << "mode " << mode;
-        EXPECT_EQ(windows.outputs, linux["outputs"].get<long>()) << "mode " << mode;
-    }
-
-    static std::unique_ptr<WineSession> s_session;
-    static fs::path s_machine;
-    static bool s_registered;
-};
-
-std::unique_ptr<WineSession> WineAudio::s_session;
-fs::path WineAudio::s_machine;
-bool WineAudio::s_registered = false;
+using wine_audio::describe;
+using wine_audio::Info;
+using wine_audio::infoOf;
+using wine_audio::WineAudio;
 
 TEST_F(WineAudio, TheInterfaceInItsAsioModeIsFoundAndAnswersAsTheLinuxBuildsDevice) {
     WineOutcome plugged = simbus({"plug", "--mode", "5"});

@@ -17,15 +17,23 @@
 //   kzprobe time N                     N set requests of the transfer length, then N property
 //                                      writes: "set-request US" and "property-request US", the
 //                                      mean time of one in microseconds
+//   kzprobe stream SECONDS [--normal]  streams for that long with a worker that touches the shared
+//                                      counters as often as it can, at time-critical priority as
+//                                      the library's worker (--normal: at normal priority), then
+//                                      "stream read R left F wrote W unplayed U elapsed E left L
+//                                      pacing P": what it read, wrote and took of the counters
+//                                      and what the area held after the stop
 //
 // Exit status 0 when every request succeeded; a failure prints "failed WHAT ERROR".
 
 #include "platform/kzaudio/kzaudio.h"
+#include "platform/kzaudio/kzring.h"
 
 #include <windows.h>
 
 #include <setupapi.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +221,68 @@ int timeRequests(Device& device, int n) {
     return 0;
 }
 
+// The worker of `kzprobe stream`: every change it makes to a counter is one atomic instruction
+// or a compare-and-swap, as the library's are, and it makes small ones without a pause, so that
+// any change the driver makes to a counter without holding it still would meet one of them.
+struct StreamProbe {
+    StreamExchangeArea* area = nullptr;
+    HANDLE event = nullptr;
+    bool timeCritical = true;
+    std::atomic<bool> run{true};
+    unsigned long long read = 0, written = 0;
+    long long elapsed = 0;
+};
+
+DWORD WINAPI streamWorker(void* context) {
+    auto& probe = *static_cast<StreamProbe*>(context);
+    if (probe.timeCritical)
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    StreamExchangeArea& area = *probe.area;
+    uint8_t piece[60] = {};
+    while (probe.run.load()) {
+        probe.elapsed += area.elapsedMs.exchange(0);
+        for (uint32_t n = sizeof piece; n == sizeof piece;) {
+            n = ringRead(area.input, piece, sizeof piece);
+            probe.read += n;
+        }
+        while (area.output.fill.load() < 16384) {
+            ringWrite(area.output, piece, sizeof piece);
+            area.pacing.fetch_sub(int32_t(sizeof piece));
+            probe.written += sizeof piece;
+        }
+    }
+    return 0;
+}
+
+bool streaming(Device& device, StreamExchangeArea* area) {
+    StreamingCommand command{uint8_t(area ? 1 : 0), {}, uint32_t(reinterpret_cast<uintptr_t>(area))};
+    return send(device.stream, IOCTL_KZ_SET_STREAMING, &command, sizeof command);
+}
+
+int streamCommand(Device& device, double seconds, bool timeCritical) {
+    if (!openStream(device))
+        return failed("open-stream");
+    StreamProbe probe;
+    probe.area = new StreamExchangeArea;
+    probe.event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    probe.timeCritical = timeCritical;
+    resetArea(*probe.area, uint32_t(reinterpret_cast<uintptr_t>(probe.event)), 1000);
+    if (!streaming(device, probe.area))
+        return failed("start");
+    HANDLE worker = CreateThread(nullptr, 0, &streamWorker, &probe, 0, nullptr);
+    Sleep(DWORD(seconds * 1000));
+    probe.run.store(false);
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    if (!streaming(device, nullptr))
+        return failed("stop");
+    StreamExchangeArea& a = *probe.area;
+    std::printf("stream read %llu left %u wrote %llu unplayed %u elapsed %lld left %u pacing %d\n",
+                probe.read, unsigned(a.input.fill.load()), probe.written, unsigned(a.output.fill.load()),
+                probe.elapsed, unsigned(a.elapsedMs.load()), int(a.pacing.load()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -245,8 +315,11 @@ int main(int argc, char** argv) {
         return block(device);
     if (command == "time" && argc == 3)
         return timeRequests(device, int(number(argv[2])));
+    if (command == "stream" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--normal")))
+        return streamCommand(device, std::atof(argv[2]), argc == 3);
     std::fputs(
-        "usage: kzprobe list|info|transfer MS|format ...|block|get CODE INDEX|set CODE INDEX VALUE|time N\n",
+        "usage: kzprobe list|info|transfer MS|format ...|block|get CODE INDEX|set CODE INDEX VALUE|time N|"
+        "stream S [--normal]\n",
         stderr);
     return 2;
 }
