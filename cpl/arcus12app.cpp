@@ -1,20 +1,23 @@
 #include "cpl/arcus12app.h"
 
 #include "cpl/arcus12sheet.h"
+#include "cpl/programstrings.h"
+
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/time/time.h"
-
-#include <QEventLoop>
 
 namespace cpl {
 
 using namespace kzaudio;
 
-CArcus12App::CArcus12App() {
+CArcus12App::CArcus12App() : CApplication("Arcus12Cpl") {
+    registerProgramStrings();
     m_settings.Open(platform::registry::HKEY_CURRENT_USER, kSettingsPath);
 }
 
-CArcus12App::~CArcus12App() = default;
+CArcus12App::~CArcus12App() {
+    SetMainWnd(nullptr);
+}
 
 void CArcus12App::Wait(int milliseconds) {
     platform::sleepMs(std::uint32_t(milliseconds));
@@ -28,48 +31,47 @@ void CArcus12App::report(const std::string& line) const {
 bool CArcus12App::InitInstance() {
     if (!IsFirstInstance())
         return false;
+    m_started = true;
     DeviceState opened = OpenDevice();
     Wait(kStartWaitMs);
     LoadStereoLinks();
-    createMainWindow(opened);
+    CArcus12Sheet& sheet = createMainWindow(opened);
+    if (beforeRun)
+        beforeRun(sheet);
+    m_result = sheet.DoModal();
+    report("result " + std::to_string(m_result));
+    sheet.trayIcon().Remove();
     return true;
 }
 
 CArcus12Sheet& CArcus12App::createMainWindow(DeviceState opened) {
     m_mainWindow = std::make_unique<CArcus12Sheet>(*this);
+    SetMainWnd(m_mainWindow.get());
     if (opened != DeviceState::Ready)
         m_mainWindow->SetStartPage(m_mainWindow->infoPageIndex());
     return *m_mainWindow;
 }
 
-int CArcus12App::Run() {
-    CArcus12Sheet& sheet = *m_mainWindow;
-    if (beforeRun)
-        beforeRun(sheet);
-    // The sheet is shown rather than run with exec(): hiding into the notification area must not
-    // end it, and only its result does.
-    QEventLoop loop;
-    QObject::connect(&sheet, &QDialog::finished, &loop, [&loop](int result) { loop.exit(result); });
-    sheet.show();
-    int result = loop.exec();
-    sheet.trayIcon().Remove();
-    return result;
-}
-
 int CArcus12App::ExitInstance() {
+    // A second instance leaves the device and the settings to the first: its links, never
+    // loaded, would overwrite what the first one keeps.
+    if (!m_started && !m_mainWindow)
+        return CApplication::ExitInstance();
     SaveStereoLinks();
+    SetMainWnd(nullptr);
     m_mainWindow.reset();
     if (panelPresentSent())
         SetProperty(IOCTL_CPL_PANEL_PRESENT, 0, 0, 16);
     CloseDevice();
-    return 0;
+    return CApplication::ExitInstance();
 }
 
-bool CArcus12App::OnIdle(long) {
+bool CArcus12App::OnIdle(long count) {
     if (m_settingsSync) {
         SetProperty(IOCTL_CPL_SETTINGS_SYNC, 0, 0, 32);
         m_settingsSync = false;
     }
+    CApplication::OnIdle(count);
     return false;
 }
 

@@ -1,22 +1,25 @@
 #pragma once
 
-// The control panel's application object, one per process: the device link (its base), the
-// per-user settings store, the three stereo links, the settings-sync mark, and the main window it
-// creates at start and deletes at exit.
+// The control panel's application object, one per process: the framework's application and the
+// device link (its bases), the per-user settings store, the three stereo links, the settings-sync
+// mark, and the main window it creates at start and deletes at exit.
 //
 // Start checks that no other control panel runs in the machine, opens the device, waits 300 ms for
-// it to settle, loads the stereo links and creates the main window (opening on the information
-// page unless the device is ready). Run shows it until it ends; Exit saves the links, tells the
-// device the panel is gone and closes it.
+// it to settle, loads the stereo links, creates the main window (opening on the information page
+// unless the device is ready) and runs it modally until it ends; then the framework ends the
+// program through Exit, which saves the links, tells the device the panel is gone and closes it.
 //
-// Threads: the Qt GUI thread. The main window is owned here; pages reach the application through
-// the reference they were given.
+// Threads: the GUI thread. The main window is owned here; pages reach the application through the
+// reference they were given.
 
 #include "cpl/devicelink.h"
 #include "cpl/panelsettings.h"
 #include "cpl/settingsstore.h"
 
+#include "framework/application.h"
+
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -26,25 +29,26 @@ namespace cpl {
 
 class CArcus12Sheet;
 
-class CArcus12App : public DeviceLink {
+class CArcus12App : public fw::CApplication, public DeviceLink {
 public:
     static constexpr int kStartWaitMs = 300;
 
     CArcus12App();
     ~CArcus12App() override;
 
-    // Start; false only when another control panel runs in the machine (then no window is made).
-    bool InitInstance();
-    // Shows the main window until it ends, then takes the icon out of the notification area.
-    // Returns the window's result.
-    int Run();
+    // Start: false only when another control panel runs in the machine (then no window is made).
+    // Otherwise runs the main window modally until it ends, reports "result N", takes the icon out
+    // of the notification area and returns true.
+    bool InitInstance() override;
     // Exit, after the main window has ended.
-    int ExitInstance();
+    int ExitInstance() override;
     // The idle step of the application's own message loop: writes the settings-sync mark to the
     // device. The program spends its life in the main window's loop, which runs no idle steps, so
     // the mark reaches the device at exit (SaveStereoLinks) unless a loop of the application's
     // own runs first. Returns false: no more idle work.
-    bool OnIdle(long count);
+    bool OnIdle(long count) override;
+    // What the main window's modal run returned (-1 before it ended).
+    std::intptr_t result() const { return m_result; }
 
     void LoadStereoLinks();
     void SaveStereoLinks();
@@ -62,7 +66,7 @@ public:
     // stream given; none by default.
     void setReport(std::FILE* out) { m_report = out; }
     void report(const std::string& line) const;
-    // Called with the main window after Start made it and before Run shows it.
+    // Called with the main window after Start made it and before it runs.
     std::function<void(CArcus12Sheet&)> beforeRun;
 
     // The 300 ms waits of start and arrival: they block the window.
@@ -74,6 +78,8 @@ private:
     bool m_settingsSync = false;
     std::unique_ptr<CArcus12Sheet> m_mainWindow;
     std::FILE* m_report = nullptr;
+    std::intptr_t m_result = -1;
+    bool m_started = false;
 };
 
 } // namespace cpl

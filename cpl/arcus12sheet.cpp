@@ -1,32 +1,24 @@
 #include "cpl/arcus12sheet.h"
 
 #include "cpl/arcus12app.h"
-#include "cpl/cool/cooltabctrl.h"
-#include "cpl/opendialogs.h"
-#include "cpl/pageinfo.h"
-#include "cpl/pagemonitor.h"
-#include "cpl/pageoutput.h"
-#include "cpl/pageupdate.h"
-#include "platform/base/lasterror.h"
-#include "platform/kzaudio/kzaudio.h"
-#include "platform/qt/messagebox.h"
-#include "platform/qt/notifyicon.h"
+#include "cpl/cool/coolcolors.h"
 
-#include <QKeyEvent>
-#include <QMenu>
-#include <QTimerEvent>
+#include "framework/messagebox.h"
+#include "framework/modal.h"
+
+#include "platform/base/lasterror.h"
+#include "platform/dialog/dialogcodes.h"
+#include "platform/kzaudio/kzaudio.h"
+#include "platform/controls/tabcontrol.h"
 
 #include <cstdio>
 
 namespace cpl {
 
-namespace qt = platform::qt;
+using namespace platform;
 using namespace kzaudio;
 
 namespace {
-
-// The title bar's height after the mixer sheet's own 20 pixels: the rest of the button row.
-constexpr int kFurtherShrink = 18;
 
 // The input selection that is the phono input.
 constexpr std::uint16_t kPhonoInput = 2;
@@ -50,77 +42,50 @@ PageEnabling pageEnablingFor(HardwareMode mode) {
 }
 
 CArcus12Sheet::CArcus12Sheet(CArcus12App& app)
-    : CMixerPropertySheet("Arcus12 Mixer"), m_app(app),
-      m_trayIcon([&app]() -> QWidget* { return app.mainWindow(); }), m_phonoGraph(this) {
-    m_output = new CPageOutput(app);
-    m_monitor = new CPageMonitor(app);
-    m_update = new CPageUpdate(app);
-    m_info = new CPageInfo(app);
-    AddPage(m_output);
-    AddPage(m_monitor);
-    AddPage(m_update);
-    AddPage(m_info);
-    m_trayIcon.onMenuShown = [this](const QMenu& menu) {
-        std::string line = "menu";
-        for (QAction* action : menu.actions())
-            line += action->isSeparator() ? " -" : " \"" + action->text().toStdString() + "\"";
-        m_app.report(line);
-    };
+    : CMixerPropertySheet("Arcus12 Mixer"), m_app(app), m_output(app), m_monitor(app), m_update(app), m_info(app) {
+    AddPage(&m_output);
+    AddPage(&m_monitor);
+    AddPage(&m_update);
+    AddPage(&m_info);
+    m_trayIcon.onMenuShown = [this](Hmenu menu) { m_app.report(menuLine(menu)); };
 }
 
 CArcus12Sheet::~CArcus12Sheet() {
     if (m_notification)
-        qt::unregisterDeviceNotification(m_notification);
-}
-
-namespace {
-
-int indexOf(const CArcus12Sheet& sheet, const cool::PropertyPage* page) {
-    for (int i = 0; i < sheet.GetPageCount(); ++i)
-        if (sheet.GetPage(i) == page)
-            return i;
-    return -1;
-}
-
-} // namespace
-
-int CArcus12Sheet::infoPageIndex() const {
-    return indexOf(*this, m_info);
-}
-
-int CArcus12Sheet::updatePageIndex() const {
-    return indexOf(*this, m_update);
+        unregisterDeviceNotification(m_notification);
+    // The sheet's window and the pages' go before the page objects that subclass them.
+    if (IsWindow())
+        destroyWindow(m_hWnd);
 }
 
 void CArcus12Sheet::showUpdatePage() {
-    if (GetActivePage() != m_update)
+    if (GetActivePage() != &m_update)
         SetActivePage(updatePageIndex());
 }
 
-void CArcus12Sheet::OnInitDialog() {
-    m_notification = qt::registerDeviceNotification(this, GUID_DEVINTERFACE_USB_DEVICE);
+bool CArcus12Sheet::OnInitDialog() {
+    DEV_BROADCAST_DEVICEINTERFACE_A filter;
+    filter.dbcc_classguid = GUID_DEVINTERFACE_USB_DEVICE;
+    m_notification = registerDeviceNotification(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (!m_notification) {
         char text[64];
         std::snprintf(text, sizeof text, "RegisterDeviceNotification failed: %lx.\n",
-                      static_cast<unsigned long>(platform::lastError()));
-        qt::messageBox(this, text, "Arcus12Cpl", platform::mb::kOk);
+                      static_cast<unsigned long>(lastError()));
+        fw::MessageBox(this, text, mb::kOk);
     }
-    stopPoll();
+    m_timerId = 0;
     m_reloadLinks = false;
     m_refreshInfo = true;
     m_tickCount = 1;
     m_lastDirectMonitoring = 0;
     ApplyPanelColors(readPanelColors(m_app.settings()));
     CMixerPropertySheet::OnInitDialog();
-    resize(width(), height() - kFurtherShrink);
-    // The tab control's page changes are notifications reaching the window.
-    connect(coolTabControl(), &QTabBar::currentChanged, this, [this] {
-        m_info->RefreshInfo();
-        reportActivePage();
-    });
-    m_trayIcon.Add(kTip, programIcon());
+    Rect outer = GetWindowRect();
+    SetWindowPos(0, 0, 0, outer.width(), outer.height() - kFurtherShrink, SWP_NOMOVE | SWP_NOZORDER);
+    m_trayIcon.Add(kTip, kProgramIcon);
     ScanDevices();
     reportActivePage();
+    return true;
 }
 
 void CArcus12Sheet::ApplyPanelColors(const PanelColors& colors) {
@@ -130,31 +95,32 @@ void CArcus12Sheet::ApplyPanelColors(const PanelColors& colors) {
     CoolSetColor(cool::kPeakHigh, colors.levelHigh);
     CoolSetColor(cool::kPeakLow, colors.levelLow);
     if (colors.renderMode)
-        CoolSetRenderMode(*colors.renderMode);
+        scheme().SetRenderMode(*colors.renderMode);
+    if (!IsWindow())
+        return;
     ApplyColorsToChildren();
-    update();
+    Invalidate(true);
 }
 
 void CArcus12Sheet::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    SetWindowText(caption);
     m_app.report("caption \"" + caption + "\"");
 }
 
 void CArcus12Sheet::reportActivePage() {
-    if (cool::PropertyPage* page = GetActivePage())
-        m_app.report("page " + std::to_string(GetActiveIndex()) + " \"" + page->windowTitle().toStdString() +
-                     "\"");
+    if (fw::CPropertyPage* page = GetActivePage())
+        m_app.report("page " + std::to_string(GetActiveIndex()) + " \"" + page->caption() + "\"");
 }
 
 void CArcus12Sheet::UpdatePages(HardwareMode mode) {
     const PageEnabling pages = pageEnablingFor(mode);
-    m_output->EnableOutputs(pages.output);
-    m_monitor->EnableMonitor(pages.monitor, pages.phono);
-    m_update->EnableControls(pages.update);
-    m_info->RefreshInfo();
+    m_output.EnableOutputs(pages.output);
+    m_monitor.EnableMonitor(pages.monitor, pages.phono);
+    m_update.EnableControls(pages.update);
+    m_info.RefreshInfo();
     char line[64];
-    std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output,
-                  pages.monitor, pages.phono, pages.update);
+    std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output, pages.monitor,
+                  pages.phono, pages.update);
     m_app.report(line);
 }
 
@@ -176,13 +142,21 @@ void CArcus12Sheet::ScanDevices() {
     setCaption(m_app.modeText());
 }
 
-void CArcus12Sheet::OnDeviceChange(std::uint32_t event, const qt::DeviceChangeEvent& data) {
-    if (data.deviceType() != qt::DBT_DEVTYP_DEVICEINTERFACE)
+bool CArcus12Sheet::OnDeviceChange(WParam event, LParam data, LResult* result) {
+    OnDeviceChange(event, reinterpret_cast<const void*>(data));
+    (void)result;
+    return false;
+}
+
+void CArcus12Sheet::OnDeviceChange(WParam event, const void* data) {
+    // Only interface records carry a path; the system's plain broadcasts say nothing of ours.
+    const char* name = deviceInterfaceName(data);
+    if (!name)
         return;
-    if (event == qt::DBT_DEVICEARRIVAL)
-        onDeviceArrival(data.name());
-    else if (event == qt::DBT_DEVICEREMOVECOMPLETE)
-        onDeviceRemoval(data.name());
+    if (event == DBT_DEVICEARRIVAL)
+        onDeviceArrival(name);
+    else if (event == DBT_DEVICEREMOVECOMPLETE)
+        onDeviceRemoval(name);
 }
 
 void CArcus12Sheet::onDeviceArrival(const std::string& name) {
@@ -219,18 +193,26 @@ void CArcus12Sheet::onDeviceRemoval(const std::string& name) {
     setCaption("No Device");
     // Phono monitoring cannot go on without the device, nor be switched off once the box is
     // disabled: the graph goes now.
-    m_monitor->EndPhono();
+    m_monitor.EndPhono();
     m_app.CloseDevice();
     UpdatePages(kNoHardwareMode);
 }
 
 void CArcus12Sheet::startPoll() {
-    if (!m_poll.isActive())
-        m_poll.start(kPollMs, this);
+    if (!m_timerId)
+        m_timerId = SetTimer(kPollTimerId, kPollMs);
 }
 
 void CArcus12Sheet::stopPoll() {
-    m_poll.stop();
+    if (m_timerId)
+        KillTimer(m_timerId);
+    m_timerId = 0;
+}
+
+bool CArcus12Sheet::OnTimer(std::uintptr_t) {
+    // Every tick of the window's timer is a poll step.
+    OnPollTimer();
+    return false;
 }
 
 void CArcus12Sheet::OnPollTimer() {
@@ -238,10 +220,10 @@ void CArcus12Sheet::OnPollTimer() {
     std::uint16_t input = 0;
     m_app.GetProperty(IOCTL_CPL_DIRECT_MONITOR, 0, directMonitoring);
     m_app.GetProperty(IOCTL_CPL_INPUT_SELECT, 0, input);
-    m_monitor->SetDirectMonitorCheck(directMonitoring);
-    m_monitor->EnablePhono(input == kPhonoInput);
+    m_monitor.SetDirectMonitorCheck(directMonitoring);
+    m_monitor.EnablePhono(input == kPhonoInput);
     if (m_refreshInfo) {
-        m_info->RefreshInfo();
+        m_info.RefreshInfo();
         m_refreshInfo = false;
     }
     if (directMonitoring != m_lastDirectMonitoring) {
@@ -257,102 +239,81 @@ void CArcus12Sheet::OnPollTimer() {
     if (m_tickCount % 2 == 0 && m_reloadLinks) {
         m_app.LoadStereoLinks();
         // What the Output page shows is what is saved at exit, and what its controls act on.
-        m_output->ShowStereoLinks();
+        m_output.ShowStereoLinks();
         m_reloadLinks = false;
     }
     ++m_tickCount;
 }
 
-void CArcus12Sheet::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_poll.timerId())
-        OnPollTimer();
-    else
-        CMixerPropertySheet::timerEvent(event);
-}
-
-void CArcus12Sheet::showEvent(QShowEvent* event) {
-    CMixerPropertySheet::showEvent(event);
-    startPoll();
-    m_app.report("shown");
-}
-
-void CArcus12Sheet::hideEvent(QHideEvent* event) {
-    stopPoll();
-    CMixerPropertySheet::hideEvent(event);
-    m_app.report("hidden");
-}
-
-void CArcus12Sheet::changeEvent(QEvent* event) {
-    CMixerPropertySheet::changeEvent(event);
-    // Minimised: hidden into the notification area instead, once the change is through.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        QMetaObject::invokeMethod(
-            this, [this] { OnSysCommand(SC_MINIMIZE); }, Qt::QueuedConnection);
-}
-
-void CArcus12Sheet::OnSysCommand(std::uint32_t command) {
-    if (command == SC_MINIMIZE) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        hide();
-    } else if (command == SC_CLOSE) {
-        m_trayIcon.Remove();
-        close();
+void CArcus12Sheet::OnShowWindow(bool show) {
+    CMixerPropertySheet::OnShowWindow(show);
+    if (show) {
+        startPoll();
+        m_app.report("shown");
+    } else {
+        stopPoll();
+        m_app.report("hidden");
     }
 }
 
-void CArcus12Sheet::closeEvent(QCloseEvent* event) {
-    // The window's close button is the system close command.
-    m_trayIcon.Remove();
+bool CArcus12Sheet::OnSysCommand(WParam command, LParam lParam) {
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        // Hidden, not iconised: the icon in the notification area brings it back.
+        ShowWindow(SW_HIDE);
+        return true;
+    case SC_CLOSE:
+        m_trayIcon.Remove();
+        break;
+    }
+    return CMixerPropertySheet::OnSysCommand(command, lParam);
+}
+
+bool CArcus12Sheet::OnClose() {
     ExitHandling();
-    event->accept();
+    return CMixerPropertySheet::OnClose();
 }
 
 void CArcus12Sheet::ExitHandling() {
-    // Exit from the icon's menu can come while a dialog of the program is open.
-    CancelOpenDialogs(this);
+    // Exit from the icon's menu can come while a dialog of the program is open over the sheet.
+    fw::EndModalWindowsAbove(this);
     stopPoll();
-    done(1);
+    EndDialog(1);
 }
 
-void CArcus12Sheet::keyPressEvent(QKeyEvent* event) {
-    // Without a Cancel button, Escape ends nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+bool CArcus12Sheet::OnCommand(WParam wParam, LParam lParam) {
+    m_trayIcon.OnCommand(wParam, lParam);
+    const std::uint32_t id = loWord(wParam);
+    if (id == kShowCommand) {
+        ShowWindow(SW_RESTORE);
+        return true;
     }
-    CMixerPropertySheet::keyPressEvent(event);
-}
-
-void CArcus12Sheet::OnCommand(std::uint32_t id) {
-    m_trayIcon.OnCommand(id, 0);
-    if (id == kShowCommand)
-        showNormal();
-    else if (id == kExitCommand)
+    if (id == kExitCommand) {
         ExitHandling();
+        return true;
+    }
+    // The sheet has no OK and Cancel buttons: Enter and Escape end nothing.
+    if ((id == IDOK || id == IDCANCEL) && !GetDlgItem(int(id)))
+        return true;
+    return CMixerPropertySheet::OnCommand(wParam, lParam);
 }
 
-bool CArcus12Sheet::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type == qt::DeviceChangeEvent::eventType()) {
-        auto* change = static_cast<qt::DeviceChangeEvent*>(event);
-        OnDeviceChange(change->event(), *change);
-        return true;
-    }
-    if (type == qt::NotifyIconEvent::eventType()) {
-        auto* icon = static_cast<qt::NotifyIconEvent*>(event);
-        if (icon->callbackMessage() == CTrayIcon::kCallbackMessage)
-            m_trayIcon.OnTrayMessage(icon->id(), icon->mouseMessage());
-        return true;
-    }
-    if (type == CommandEvent::eventType()) {
-        OnCommand(static_cast<CommandEvent*>(event)->id());
-        return true;
-    }
-    if (type == SystemCommandEvent::eventType()) {
-        OnSysCommand(static_cast<SystemCommandEvent*>(event)->id());
-        return true;
-    }
-    return CMixerPropertySheet::event(event);
+bool CArcus12Sheet::OnNotify(WParam wParam, LParam lParam, LResult* result) {
+    m_info.RefreshInfo();
+    bool handled = CMixerPropertySheet::OnNotify(wParam, lParam, result);
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (handled || !header || header->code != TCN_SELCHANGE)
+        return handled;
+    // The sheet brings the tab's page to the front first.
+    *result = Default();
+    reportActivePage();
+    return true;
+}
+
+LResult CArcus12Sheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == CTrayIcon::kCallbackMessage)
+        return m_trayIcon.OnTrayMessage(wParam, lParam);
+    return CMixerPropertySheet::WindowProc(message, wParam, lParam);
 }
 
 } // namespace cpl

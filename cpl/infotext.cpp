@@ -3,11 +3,11 @@
 #include "platform/com/module.h"
 #include "platform/files/files.h"
 #include "platform/machine/version.h"
+#include "platform/nls/codepage.h"
 #include "platform/registry/registry.h"
 
-#include <QString>
-
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 
 namespace cpl {
@@ -98,7 +98,9 @@ std::string firmwareText(const std::optional<kzaudio::FirmwareVersionBlock>& blo
     std::size_t length = 0;
     while (length < std::size(block->text) && block->text[length] != 0)
         ++length;
-    std::string text = QString::fromUtf16(block->text, qsizetype(length)).toStdString();
+    // As "%ls" writes it: in the system's code page.
+    std::u16string_view wide(block->text, length);
+    std::string text = platform::toAnsiCodePage(wide, kField).value_or(std::string());
     return text + format("/%x.%02x", block->version >> 8, block->version & 0xFF);
 }
 

@@ -4,12 +4,12 @@
 // script (--script FILE) plays input into it as the galleries' scripts do.
 
 #include "cpl/arcus12app.h"
-#include "cpl/arcus12sheet.h"
+
+#include "framework/application.h"
+
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
-#include "platform/qt/scriptplayer.h"
-
-#include <QApplication>
+#include "platform/script/windowscript.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,11 +28,12 @@ progress as progress N), and "result N" when its window ends.
                       click|press|move|release|dblclick X Y
                       key NAME [shift] [ctrl] [alt]   (Left Right Up Down PageUp PageDown Home End
                                                        Delete Backspace Enter Escape Tab Space F4)
-                      char C | wait MS | screenshot FILE.png | close
+                      char C | text TEXT | wait MS | screenshot FILE.png | close
                       tray left|right                 (a click on the notification-area icon)
                       menu ITEM                       (an item of the open menu, e.g. "Hide")
-                      file PATH                       (the answer of the next file dialog: a
-                                                       Windows path; "file" alone cancels it)
+                      file PATH                       (answers the open file dialog in front with
+                                                       a Windows path; "file" alone cancels it)
+                      color R G B                     (answers the colour chooser in front)
                       command ID                      (a click on the button ID, shown or hidden:
                                                        1002 Load, 1004 Verify on the Update page)
                       waitfor ID MS                   (until the button ID is enabled again, at
@@ -55,10 +56,6 @@ bool parseOptions(int argc, char** argv, std::string& script) {
 
 int main(int argc, char** argv) {
     platform::Machine::boot(argc, argv);
-    QApplication qtApp(argc, argv);
-    QApplication::setApplicationName("Arcus12Cpl");
-    // Hidden in the notification area the program goes on; only its window's end ends it.
-    QApplication::setQuitOnLastWindowClosed(false);
     std::string scriptFile;
     if (!parseOptions(argc, argv, scriptFile)) {
         std::fputs(kUsage, stderr);
@@ -66,29 +63,24 @@ int main(int argc, char** argv) {
     }
     std::vector<platform::script::ScriptStep> steps;
     std::string error;
-    std::vector<platform::script::CommandCheck> commands;
-    for (auto extra : {platform::qt::notificationCommands(), platform::qt::dialogCommands()})
-        commands.insert(commands.end(), extra.begin(), extra.end());
-    if (!scriptFile.empty() && !platform::script::readScriptFile(scriptFile, steps, error, commands)) {
+    if (!scriptFile.empty() &&
+        !platform::script::readScriptFile(scriptFile, steps, error, WindowScriptPlayer::extraCommands())) {
         std::fprintf(stderr, "Arcus12Cpl: %s\n", error.c_str());
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     cpl::CArcus12App app;
+    app.SetArguments(argc, argv);
     app.setReport(stdout);
-    if (!app.InitInstance())
-        return 0;
-    std::unique_ptr<platform::qt::ScriptPlayer> player;
-    app.beforeRun = [&](cpl::CArcus12Sheet& sheet) {
-        if (scriptFile.empty())
+    // Plays from the main window's loop on, whichever window is in front then.
+    std::unique_ptr<WindowScriptPlayer> player;
+    app.beforeRun = [&](cpl::CArcus12Sheet&) {
+        if (steps.empty())
             return;
-        player = std::make_unique<platform::qt::ScriptPlayer>(&sheet, std::move(steps), "Arcus12Cpl", stderr);
+        player = std::make_unique<WindowScriptPlayer>(std::move(steps), "Arcus12Cpl", stderr);
         player->start();
     };
-    int result = app.Run();
-    std::printf("result %d\n", result);
-    player.reset();
-    app.ExitInstance();
-    return player && player->failed() ? 1 : 0;
+    int exitCode = fw::runApplication(app);
+    return player && player->failed() ? 1 : exitCode;
 }

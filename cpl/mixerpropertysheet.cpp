@@ -1,41 +1,31 @@
 #include "cpl/mixerpropertysheet.h"
 
-#include "cpl/cool/coolid.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/dialog/dialogcodes.h"
+#include "platform/menu/menu.h"
 
 namespace cpl {
 
-namespace {
+using namespace platform;
 
-#include "resources/controlpanel/icon128.xpm"
+CMixerPropertySheet::CMixerPropertySheet(std::string caption, fw::CWindow* parent, int startPage)
+    : CCoolPropertySheet(std::move(caption), parent, startPage) {}
 
-constexpr int kButtonRowHeight = 20;
-
-} // namespace
-
-QIcon programIcon() {
-    return QIcon(QPixmap(icon128_xpm));
-}
-
-CMixerPropertySheet::CMixerPropertySheet(const QString& caption, QWidget* parent, int firstPage)
-    : CCoolPropertySheet(caption, parent, firstPage) {
-    // Set before the first show: changing a shown window's flags would hide it again.
-    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-    setWindowIcon(programIcon());
-}
-
-void CMixerPropertySheet::OnInitDialog() {
+bool CMixerPropertySheet::OnInitDialog() {
     CCoolPropertySheet::OnInitDialog();
-    for (int id : {1, 2, kApplyId, kHelpId})
-        delete cool::controlById(this, id);
-    resize(width(), height() - kButtonRowHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    for (int id : {IDOK, IDCANCEL, kApplyId, kHelpId})
+        if (Hwnd button = GetDlgItem(id))
+            destroyWindow(button);
+    if (isRunningModal()) {
+        ModifyStyle(0, WS_MINIMIZEBOX);
+        Hmenu menu = getSystemMenu(m_hWnd, false);
+        appendMenu(menu, MF_STRING, SC_MINIMIZE, "Minimize");
+        setMenuDefaultItem(menu, SC_MINIMIZE, false);
     }
+    CWindow::SetIcon(loadIcon(0, kProgramIcon), true);
+    Rect outer = GetWindowRect();
+    SetWindowPos(0, 0, 0, outer.width(), outer.height() - kButtonRowHeight, SWP_NOMOVE | SWP_NOZORDER);
+    CenterWindow();
+    return true;
 }
 
 } // namespace cpl

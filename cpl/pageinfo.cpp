@@ -2,126 +2,109 @@
 
 #include "cpl/arcus12app.h"
 #include "cpl/arcus12sheet.h"
-#include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolcolordialog.h"
-#include "cpl/cool/cooldc.h"
-#include "cpl/cool/coolid.h"
-#include "cpl/cool/coolstatic.h"
 #include "cpl/infotext.h"
+#include "cpl/pagetemplate.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextEdit>
+#include "platform/dialog/dialogcodes.h"
 
 namespace cpl {
 
-using namespace cool;
+using namespace platform;
 
 namespace {
 
-constexpr QSize kPageSize{468, 300};
-
-// Twips at the screen's resolution.
-qreal pixelsOfTwips(int twips, const QWidget* widget) {
-    return twips * widget->logicalDpiX() / 1440.0;
-}
-
-// From the first character of line `first` to the first character of line `end` (to the end of
-// the text when there is no such line), as the control counts lines. The range stops before the
-// end line's first character: a selection that reaches into a paragraph would format it too.
-QTextCursor lineRange(QTextDocument* document, int first, int end) {
-    QTextCursor cursor(document);
-    QTextBlock from = document->findBlockByNumber(first);
-    if (!from.isValid())
-        return cursor;
-    cursor.setPosition(from.position());
-    QTextBlock to = document->findBlockByNumber(end);
-    if (to.isValid())
-        cursor.setPosition(to.position() - 1, QTextCursor::KeepAnchor);
-    else
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    return cursor;
+// Dialog 132: the text in its "About" frame, the colour settings button below it.
+std::vector<std::uint8_t> infoTemplate() {
+    constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+    DialogTemplate t = pageTemplate("Misc", 312, 185);
+    t.add(kClassButton, "About", CPageInfo::kAboutId, units(0, 0, 312, 185), kChild | BS_GROUPBOX);
+    t.add(RICHEDIT_CLASSA, "", CPageInfo::kTextId, units(7, 12, 298, 144),
+          kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL);
+    t.add(kClassButton, "Color Settings", CPageInfo::kColorSettingsId, units(7, 161, 80, 16),
+          kChild | WS_TABSTOP | BS_PUSHBUTTON);
+    return bytesOf(t);
 }
 
 } // namespace
 
-CPageInfo::CPageInfo(CArcus12App& app) : CCoolPropertyPage("Misc"), m_app(app) {
-    resize(kPageSize);
-    m_about = new CCoolStatic("About", this);
-    setControlId(m_about, kAboutId);
-    m_about->SetGroupBox(true);
-    m_about->setGeometry(0, 0, kPageSize.width(), kPageSize.height());
-    m_text = new QTextEdit(this);
-    setControlId(m_text, kTextId);
-    m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_text->setGeometry(10, 20, kPageSize.width() - 20, 234);
-    m_colors = new CCoolButton("Color Settings", bs::kPushButton, this);
-    setControlId(m_colors, kColorSettingsId);
-    m_colors->setGeometry(10, 262, 120, 26);
-    connect(m_colors, &QAbstractButton::clicked, this, [this] { OnColorSettings(); });
+CPageInfo::CPageInfo(CArcus12App& app) : CCoolPropertyPage(infoTemplate(), "Misc"), m_app(app) {}
+
+bool CPageInfo::OnInitDialog() {
+    m_about.SubclassDlgItem(kAboutId, *this);
+    m_text.SubclassDlgItem(kTextId, *this);
+    m_colors.SubclassDlgItem(kColorSettingsId, *this);
+    return CCoolPropertyPage::OnInitDialog();
 }
 
-void CPageInfo::OnInitDialog() {
-    CCoolPropertyPage::OnInitDialog();
-    m_created = true;
-}
-
-void CPageInfo::OnSetActive() {
+bool CPageInfo::OnSetActive() {
+    bool shown = CCoolPropertyPage::OnSetActive();
     RefreshInfo();
+    return shown;
+}
+
+bool CPageInfo::OnCommand(WParam wParam, LParam lParam) {
+    if (loWord(wParam) == kColorSettingsId && hiWord(wParam) == BN_CLICKED) {
+        OnColorSettings();
+        return true;
+    }
+    return CCoolPropertyPage::OnCommand(wParam, lParam);
 }
 
 void CPageInfo::RefreshInfo() {
-    if (!m_created)
+    if (!IsWindow())
         return;
-    m_text->setPlainText(QString::fromStdString(infoText(gatherInfo(m_app))));
+    m_text.SetWindowText(infoText(gatherInfo(m_app)));
+    m_text.SetSel(0, -1);
     formatText();
 }
 
+void CPageInfo::selectLines(int first, int end) {
+    int from = m_text.LineIndex(first);
+    int to = m_text.LineIndex(end);
+    m_text.SetSel(from, to);
+}
+
 void CPageInfo::formatText() {
-    QTextDocument* document = m_text->document();
-    QTextCursor all(document);
-    all.select(QTextCursor::Document);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, toQColor(scheme().GetColor(kFaceShadow)));
-    m_text->setPalette(palette);
-    QTextCharFormat plain;
-    plain.setForeground(toQColor(scheme().GetColor(kFaceBright)));
-    plain.setFontWeight(QFont::Normal);
-    plain.setFontItalic(false);
-    plain.setFontUnderline(false);
-    plain.setFontStrikeOut(false);
-    all.setCharFormat(plain);
-    QTextBlockFormat paragraph;
-    paragraph.setIndent(0);
-    paragraph.setTextIndent(0);
-    paragraph.setTabPositions({QTextOption::Tab(pixelsOfTwips(kFirstTabTwips, this), QTextOption::LeftTab),
-                               QTextOption::Tab(pixelsOfTwips(kSecondTabTwips, this), QTextOption::LeftTab)});
-    all.setBlockFormat(paragraph);
+    m_text.SetBackgroundColor(scheme().GetColor(cool::kFaceShadow));
+    CHARFORMATA plain;
+    plain.dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    plain.dwEffects = 0;
+    plain.crTextColor = scheme().GetColor(cool::kFaceBright);
+    m_text.SetDefaultCharFormat(plain);
+    PARAFORMAT paragraph;
+    paragraph.dwMask = PFM_STARTINDENT | PFM_TABSTOPS;
+    paragraph.dxStartIndent = 0;
+    paragraph.cTabCount = 2;
+    paragraph.rgxTabs[0] = kFirstTabTwips;
+    paragraph.rgxTabs[1] = kSecondTabTwips;
+    m_text.SetParaFormat(paragraph);
+    m_text.SetSel(0, 0);
     const std::pair<int, int> emphasised[] = {{kSystemInformationLine - 1, kSystemInformationLine + 1},
                                               {kTitleLine, kTitleLine + 1},
                                               {kStatusLine, kStatusLine + 3}};
     for (auto [first, end] : emphasised) {
-        QTextCursor range = lineRange(document, first, end);
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        range.mergeCharFormat(bold);
-        QTextBlockFormat centred;
-        centred.setAlignment(Qt::AlignHCenter);
-        range.mergeBlockFormat(centred);
+        selectLines(first, end);
+        CHARFORMATA bold;
+        bold.dwMask = CFM_BOLD;
+        bold.dwEffects = CFE_BOLD;
+        m_text.SetSelectionCharFormat(bold);
+        PARAFORMAT centred;
+        centred.dwMask = PFM_ALIGNMENT;
+        centred.wAlignment = PFA_CENTER;
+        m_text.SetParaFormat(centred);
     }
-    QTextCursor start(document);
-    m_text->setTextCursor(start);
+    m_text.SetSel(0, 0);
 }
 
 void CPageInfo::OnColorSettings() {
-    auto* sheet = dynamic_cast<CArcus12Sheet*>(parentWidget());
+    auto* sheet = dynamic_cast<CArcus12Sheet*>(FromHandle(GetParent()));
     if (!sheet)
         return;
-    CCoolColorDialog dialog(sheet);
-    if (dialog.exec() != QDialog::Accepted)
+    cool::CCoolColorDialog dialog(sheet);
+    if (dialog.DoModal() != IDOK)
         return;
-    ColorSet set{};
+    cool::ColorSet set{};
     dialog.GetColorSet(&set);
     PanelColors colors;
     colors.background = set.background;
@@ -129,12 +112,12 @@ void CPageInfo::OnColorSettings() {
     colors.luminance = set.face;
     colors.levelHigh = set.peakHigh;
     colors.levelLow = set.peakLow;
-    colors.renderMode = set.renderMode | kAutomaticShades;
+    colors.renderMode = set.renderMode | cool::kAutomaticShades;
     writePanelColors(m_app.settings(), colors);
     sheet->ApplyPanelColors(colors);
     // The text's own colours are set as it is built.
     RefreshInfo();
-    update();
+    Invalidate(true);
 }
 
 } // namespace cpl

@@ -2,142 +2,112 @@
 
 #include "cpl/arcus12app.h"
 #include "cpl/arcus12sheet.h"
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolid.h"
-#include "cpl/cool/coolslider.h"
-#include "cpl/cool/coolstatic.h"
 #include "cpl/pageoutput.h"
+#include "cpl/pagetemplate.h"
+
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/machine/version.h"
 
-#include <QButtonGroup>
-
 namespace cpl {
 
-using namespace cool;
+using namespace platform;
 using namespace kzaudio;
 
 namespace {
 
-// The page's layout in pixels: the input level on the left, the routing buttons and the direct
-// monitoring box in the middle, the sync source and the "Phono" box on the right.
-constexpr QSize kPageSize{468, 300};
-constexpr int kTickInterval = 5;
+constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+constexpr std::uint32_t kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
 
-template <typename T> T* placed(T* control, int id, QRect rect) {
-    setControlId(control, id);
-    control->setGeometry(rect);
-    return control;
+// Dialog 107: the input level on the left, the routing buttons and the direct monitoring box in
+// the middle, the sync source and the "Phono" box (hidden until the page finds the system
+// qualifies) on the right.
+std::vector<std::uint8_t> monitorTemplate() {
+    DialogTemplate t = pageTemplate("Monitor Settings", 312, 185);
+    t.add(kClassButton, "Input", CPageMonitor::kInputGroupId, units(0, 0, 80, 185), kChild | BS_GROUPBOX);
+    t.add(TRACKBAR_CLASS, "", CPageMonitor::kSliderId, units(27, 15, 26, 129),
+          kChild | WS_TABSTOP | TBS_VERT | TBS_AUTOTICKS | TBS_BOTH);
+    t.add(kClassStatic, "", CPageMonitor::kLevelTextId, units(16, 151, 48, 13), kChild | SS_CENTER);
+    t.add(kClassButton, "Monitoring", CPageMonitor::kMonitoringGroupId, units(85, 0, 114, 101),
+          kChild | BS_GROUPBOX);
+    const char* routes[CPageMonitor::kRoutings] = {"Off", "Out 1/2", "Out 3/4", "Out 5/6"};
+    for (int r = 0; r < CPageMonitor::kRoutings; ++r)
+        t.add(kClassButton, routes[r], CPageMonitor::kRoutingId + r, units(96, 15 + 21 * r, 92, 16),
+              kRadio | (r == 0 ? WS_GROUP : 0));
+    t.add(kClassButton, "Direct Monitoring", CPageMonitor::kDirectGroupId, units(85, 106, 114, 39),
+          kChild | BS_GROUPBOX | WS_GROUP);
+    t.add(kClassButton, "Enabled", CPageMonitor::kDirectId, units(96, 122, 92, 16),
+          kChild | WS_DISABLED | BS_CHECKBOX | BS_PUSHLIKE);
+    t.add(kClassButton, "Sync", CPageMonitor::kSyncGroupId, units(204, 0, 108, 62), kChild | WS_DISABLED | BS_GROUPBOX);
+    t.add(kClassButton, "Auto", CPageMonitor::kAutoId, units(215, 15, 86, 16), kRadio | WS_DISABLED | WS_GROUP);
+    t.add(kClassButton, "Intern", CPageMonitor::kInternId, units(215, 36, 86, 16), kRadio | WS_DISABLED);
+    t.add(kClassButton, "Phono", CPageMonitor::kPhonoId, units(215, 151, 86, 16),
+          WS_CHILD | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_PUSHLIKE);
+    return bytesOf(t);
 }
 
-CCoolStatic* groupBox(const char* title, int id, QRect rect, QWidget* parent) {
-    auto* group = placed(new CCoolStatic(title, parent), id, rect);
-    group->SetGroupBox(true);
-    return group;
-}
-
-// Checks `chosen` alone of the group's buttons (none when null).
-void checkOnly(QButtonGroup* group, QAbstractButton* chosen) {
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons())
-        button->setChecked(false);
-    if (chosen)
-        chosen->setChecked(true);
-    group->setExclusive(true);
+// Checks `chosen` alone of `buttons` (none when null).
+template <std::size_t N>
+void checkOnly(const std::array<cool::CCoolButton*, N>& buttons, const cool::CCoolButton* chosen) {
+    for (cool::CCoolButton* button : buttons)
+        button->SetCheck(button == chosen ? BST_CHECKED : BST_UNCHECKED);
 }
 
 } // namespace
 
-CPageMonitor::CPageMonitor(CArcus12App& app) : CCoolPropertyPage("Monitor Settings"), m_app(app) {
-    resize(kPageSize);
-    createControls();
-}
+CPageMonitor::CPageMonitor(CArcus12App& app) : CCoolPropertyPage(monitorTemplate(), "Monitor Settings"), m_app(app) {}
 
-bool CPageMonitor::phonoQualifies(const platform::OsVersion& os) {
+bool CPageMonitor::phonoQualifies(const OsVersion& os) {
     return os.platformId == 2 && os.major > 4 && os.minor != 0;
 }
 
-void CPageMonitor::createControls() {
-    m_groups[0] = groupBox("Input", kInputGroupId, {0, 0, 120, kPageSize.height()}, this);
-    m_slider = placed(new CCoolSliderCtrl(Qt::Vertical, this), kSliderId, {40, 24, 40, 210});
-    m_slider->setTickPosition(QSlider::TicksBothSides);
-    m_slider->setRange(0, kLowestLevel);
-    m_slider->setTickInterval(kTickInterval);
-    connect(m_slider, &CCoolSliderCtrl::scrolled, this, [this](int position) { OnLevelScroll(position); });
-    m_level = placed(new CCoolStatic("", this), kLevelTextId, {24, 246, 72, 20});
-    m_level->setAlignment(Qt::AlignCenter);
-
-    m_groups[1] = groupBox("Monitoring", kMonitoringGroupId, {128, 0, 170, 164}, this);
-    m_routingGroup = new QButtonGroup(this);
-    const char* routes[kRoutings] = {"Off", "Out 1/2", "Out 3/4", "Out 5/6"};
-    for (int r = 0; r < kRoutings; ++r) {
-        auto* button = placed(new CCoolButton(routes[r], bs::kAutoRadioButton, this), kRoutingId + r,
-                              {144, 24 + 34 * r, 138, 26});
-        m_routingGroup->addButton(button);
-        connect(button, &QAbstractButton::clicked, this, [this, r] { OnRouting(r); });
-        m_routing[std::size_t(r)] = button;
-    }
-
-    m_groups[2] = groupBox("Direct Monitoring", kDirectGroupId, {128, 172, 170, 64}, this);
-    m_direct = placed(new CCoolButton("Enabled", bs::kCheckBox | bs::kPushLike, this), kDirectId,
-                      {144, 198, 138, 26});
-    m_direct->setEnabled(false);
-
-    m_syncGroup = groupBox("Sync", kSyncGroupId, {306, 0, 162, 100}, this);
-    m_syncGroup->setEnabled(false);
-    m_syncButtons = new QButtonGroup(this);
-    m_auto = placed(new CCoolButton("Auto", bs::kAutoRadioButton, this), kAutoId, {322, 24, 130, 26});
-    m_intern = placed(new CCoolButton("Intern", bs::kAutoRadioButton, this), kInternId, {322, 58, 130, 26});
-    for (CCoolButton* button : {m_auto, m_intern}) {
-        m_syncButtons->addButton(button);
-        button->setEnabled(false);
-    }
-
-    m_phono = placed(new CCoolButton("Phono", bs::kAutoCheckBox | bs::kPushLike, this), kPhonoId,
-                     {322, 246, 130, 26});
-    connect(m_phono, &QAbstractButton::clicked, this, [this] { OnPhono(); });
-    // Shown at activation on a system that qualifies.
-    m_phono->setVisible(false);
+bool CPageMonitor::OnInitDialog() {
+    m_slider.SubclassDlgItem(kSliderId, *this);
+    m_level.SubclassDlgItem(kLevelTextId, *this);
+    for (int r = 0; r < kRoutings; ++r)
+        m_routing[std::size_t(r)].SubclassDlgItem(kRoutingId + r, *this);
+    m_direct.SubclassDlgItem(kDirectId, *this);
+    m_phono.SubclassDlgItem(kPhonoId, *this);
+    m_auto.SubclassDlgItem(kAutoId, *this);
+    m_intern.SubclassDlgItem(kInternId, *this);
+    const int groups[3] = {kInputGroupId, kMonitoringGroupId, kDirectGroupId};
+    for (int i = 0; i < 3; ++i)
+        m_groups[std::size_t(i)].SubclassDlgItem(groups[i], *this);
+    m_syncGroup.SubclassDlgItem(kSyncGroupId, *this);
+    return CCoolPropertyPage::OnInitDialog();
 }
 
-void CPageMonitor::OnInitDialog() {
-    CCoolPropertyPage::OnInitDialog();
-    m_created = true;
-}
-
-void CPageMonitor::OnSetActive() {
-    platform::OsVersion os;
-    if (platform::getVersionEx(&os) && phonoQualifies(os))
-        m_phono->setVisible(true);
+bool CPageMonitor::OnSetActive() {
+    bool shown = CCoolPropertyPage::OnSetActive();
+    OsVersion os;
+    if (getVersionEx(&os) && phonoQualifies(os))
+        m_phono.ShowWindow(SW_SHOW);
     EnableMonitor(m_enabled, m_phonoAllowed);
     m_mainWindow = m_app.mainWindow();
-    {
-        QSignalBlocker quiet(m_slider);
-        m_slider->setRange(0, kLowestLevel);
-        m_slider->setTickInterval(kTickInterval);
-    }
+    m_slider.SetRange(0, kLowestLevel, false);
+    m_slider.SetTicFreq(kTickFrequency);
     RefreshMonitor();
+    return shown;
 }
 
 void CPageMonitor::EnableMonitor(bool enable, bool phonoAllowed) {
     m_enabled = enable;
     m_phonoAllowed = phonoAllowed;
-    if (!m_created)
+    if (!IsWindow())
         return;
-    for (CCoolButton* button : m_routing)
-        button->setEnabled(enable);
-    m_slider->setEnabled(enable);
-    m_level->setEnabled(enable);
-    for (CCoolStatic* group : m_groups)
-        group->setEnabled(enable);
-    m_phono->setEnabled(phonoAllowed);
-    m_direct->setEnabled(false);
+    for (cool::CCoolButton& button : m_routing)
+        button.EnableWindow(enable);
+    m_slider.EnableWindow(enable);
+    m_level.EnableWindow(enable);
+    for (cool::CCoolStatic& group : m_groups)
+        group.EnableWindow(enable);
+    m_phono.EnableWindow(phonoAllowed);
+    m_direct.EnableWindow(false);
     RefreshMonitor();
 }
 
 void CPageMonitor::setLevel(int level) {
-    m_slider->setValue(level);
-    m_level->setText(QString::fromStdString(CPageOutput::levelTextFor(level)));
+    m_slider.SetPos(level, true);
+    m_level.SetWindowText(CPageOutput::levelTextFor(level));
 }
 
 void CPageMonitor::RefreshMonitor() {
@@ -149,38 +119,40 @@ void CPageMonitor::RefreshMonitor() {
     m_app.GetProperty(IOCTL_CPL_MONITOR_ROUTING, 0, value);
     SelectRouting(value);
     m_app.GetProperty(IOCTL_CPL_DIRECT_MONITOR, 0, value);
-    m_direct->SetCheck(value);
+    m_direct.SetCheck(value);
     m_app.GetProperty(IOCTL_CPL_SYNC_SOURCE, 0, value);
-    checkOnly(m_syncButtons, value != 0 ? m_intern : m_auto);
+    checkOnly(std::array{&m_auto, &m_intern}, value != 0 ? &m_intern : &m_auto);
 }
 
 void CPageMonitor::SelectRouting(std::uint32_t value) {
     const auto routing = std::int16_t(value & 0xFFFF);
     const int chosen = routing >= 1 && routing < kRoutings ? routing : 0;
-    checkOnly(m_routingGroup, m_routing[std::size_t(chosen)]);
+    checkOnly(std::array{&m_routing[0], &m_routing[1], &m_routing[2], &m_routing[3]},
+              &m_routing[std::size_t(chosen)]);
 }
 
 void CPageMonitor::SetDirectMonitorCheck(std::uint32_t value) {
-    if (m_created)
-        m_direct->SetCheck(int(value & 0xFFFF));
+    if (IsWindow())
+        m_direct.SetCheck(int(value & 0xFFFF));
 }
 
 void CPageMonitor::EnablePhono(bool on) {
-    if (m_created && m_phonoAllowed)
-        m_phono->setEnabled(on);
+    if (IsWindow() && m_phonoAllowed)
+        m_phono.EnableWindow(on);
 }
 
 void CPageMonitor::OnRouting(int routing) {
     m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 1, std::uint32_t(routing), 32);
 }
 
-void CPageMonitor::OnLevelScroll(int position) {
+void CPageMonitor::OnLevelScroll() {
+    const int position = m_slider.GetPos();
     m_app.SetProperty(IOCTL_CPL_INPUT_LEVEL, 0, std::uint32_t(position), 32);
-    m_level->setText(QString::fromStdString(CPageOutput::levelTextFor(position)));
+    m_level.SetWindowText(CPageOutput::levelTextFor(position));
 }
 
 void CPageMonitor::OnPhono() {
-    if (m_phono->GetCheck())
+    if (m_phono.GetCheck())
         startPhono();
     else
         stopPhono();
@@ -192,7 +164,7 @@ void CPageMonitor::startPhono() {
     // A graph that cannot be built or run leaves the routing alone and the box checked.
     CPhonoGraph& graph = m_mainWindow->phonoGraph();
     graph.SetSampleRate(kPhonoRate);
-    if (!graph.Build() || platform::failed(graph.Run())) {
+    if (!graph.Build() || failed(graph.Run())) {
         graph.Teardown();
         return;
     }
@@ -212,7 +184,8 @@ void CPageMonitor::stopGraph() {
 
 void CPageMonitor::EndPhono() {
     stopGraph();
-    m_phono->SetCheck(0);
+    if (IsWindow())
+        m_phono.SetCheck(BST_UNCHECKED);
 }
 
 void CPageMonitor::stopPhono() {
@@ -222,6 +195,27 @@ void CPageMonitor::stopPhono() {
     m_app.GetProperty(IOCTL_CPL_MONITOR_ROUTING, 0, routing);
     m_app.SetProperty(IOCTL_CPL_MONITOR_ROUTING, 0, routing, 16);
     SelectRouting(routing);
+}
+
+bool CPageMonitor::OnCommand(WParam wParam, LParam lParam) {
+    const int id = static_cast<int>(loWord(wParam));
+    if (hiWord(wParam) == BN_CLICKED) {
+        if (id >= kRoutingId && id < kRoutingId + kRoutings) {
+            OnRouting(id - kRoutingId);
+            return true;
+        }
+        if (id == kPhonoId) {
+            OnPhono();
+            return true;
+        }
+    }
+    return CCoolPropertyPage::OnCommand(wParam, lParam);
+}
+
+LResult CPageMonitor::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == WM_VSCROLL && lParam && static_cast<Hwnd>(lParam) == m_slider.GetSafeHwnd())
+        OnLevelScroll();
+    return CCoolPropertyPage::WindowProc(message, wParam, lParam);
 }
 
 } // namespace cpl

@@ -1,10 +1,10 @@
 #pragma once
 
-// The "Monitor Settings" page: the input level (an attenuation from 0 dB at the slider's top to
-// 63 dB at its bottom), the output pair the input is monitored to in hardware, the interface's
-// direct-monitoring state and sync source (shown, never changed here), and the "Phono" box that
-// switches software phono monitoring, which plays the phono input, equalised, on the outputs while
-// hardware monitoring is off.
+// The "Monitor Settings" page (dialog 107): the input level (an attenuation from 0 dB at the
+// slider's top to 63 dB at its bottom), the output pair the input is monitored to in hardware, the
+// interface's direct-monitoring state and sync source (shown, never changed here), and the "Phono"
+// box that switches software phono monitoring, which plays the phono input, equalised, on the
+// outputs while hardware monitoring is off.
 //
 // Monitor routing has two slots on the device: a routing button writes the user's choice to slot
 // 1, and the page shows slot 0, what the device monitors, from its next refresh on.
@@ -12,24 +12,20 @@
 // The "Phono" box is shown only on the NT family from version 5.1 on; it is enabled where the
 // hardware mode allows phono monitoring, and by the poll while the phono input is selected.
 //
-// Enabling before the page has been shown only stores the flags; the first activation applies
+// Enabling before the page's window exists only stores the flags; the first activation applies
 // them and reads the device.
 //
-// Threads: the Qt GUI thread. The controls are the page's children; the application outlives the
-// page, and the main window (which owns the phono graph) is taken from it at each activation.
+// Threads: the GUI thread. The control objects are the page's and subclass the template's
+// controls; the application outlives the page, and the main window (which owns the phono graph)
+// is taken from it at each activation.
 
+#include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolpropertysheet.h"
+#include "cpl/cool/coolslider.h"
+#include "cpl/cool/coolstatic.h"
 
 #include <array>
 #include <cstdint>
-
-class QButtonGroup;
-
-namespace cool {
-class CCoolButton;
-class CCoolSliderCtrl;
-class CCoolStatic;
-} // namespace cool
 
 namespace platform {
 struct OsVersion;
@@ -55,6 +51,7 @@ public:
     static constexpr int kSyncGroupId = 1046;
     static constexpr int kRoutings = 4;
     static constexpr int kLowestLevel = 63;
+    static constexpr int kTickFrequency = 5;
     // The capture rate phono monitoring runs at.
     static constexpr std::uint32_t kPhonoRate = 44100;
 
@@ -69,10 +66,10 @@ public:
     // The poll's: enables or disables the "Phono" box, once the page exists and phono is allowed.
     void EnablePhono(bool on);
 
-    // What the controls do, for the controls and for tests: a routing button (0..3) clicked, the
-    // slider scrolled to `position`, the "Phono" box clicked (its check state already changed).
+    // What the controls do: a routing button (0..3) clicked, the slider scrolled (its position is
+    // the level), the "Phono" box clicked (its check state already changed).
     void OnRouting(int routing);
-    void OnLevelScroll(int position);
+    void OnLevelScroll();
     void OnPhono();
     // The device went: phono monitoring ends and the box is cleared, with nothing sent.
     void EndPhono();
@@ -82,20 +79,21 @@ public:
 
     bool enabled() const { return m_enabled; }
     bool phonoAllowed() const { return m_phonoAllowed; }
-    cool::CCoolSliderCtrl* slider() const { return m_slider; }
-    cool::CCoolStatic* levelText() const { return m_level; }
-    cool::CCoolButton* routingButton(int routing) const { return m_routing[std::size_t(routing)]; }
-    cool::CCoolButton* directBox() const { return m_direct; }
-    cool::CCoolButton* phonoBox() const { return m_phono; }
-    cool::CCoolButton* autoButton() const { return m_auto; }
-    cool::CCoolButton* internButton() const { return m_intern; }
+    cool::CCoolSliderCtrl* slider() { return &m_slider; }
+    cool::CCoolStatic* levelText() { return &m_level; }
+    cool::CCoolButton* routingButton(int routing) { return &m_routing[std::size_t(routing)]; }
+    cool::CCoolButton* directBox() { return &m_direct; }
+    cool::CCoolButton* phonoBox() { return &m_phono; }
+    cool::CCoolButton* autoButton() { return &m_auto; }
+    cool::CCoolButton* internButton() { return &m_intern; }
 
 protected:
-    void OnInitDialog() override;
-    void OnSetActive() override;
+    bool OnInitDialog() override;
+    bool OnSetActive() override;
+    bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
 
 private:
-    void createControls();
     void setLevel(int level);
     void startPhono();
     void stopPhono();
@@ -105,18 +103,15 @@ private:
     CArcus12Sheet* m_mainWindow = nullptr;
     bool m_enabled = false;
     bool m_phonoAllowed = false;
-    bool m_created = false;
-    cool::CCoolSliderCtrl* m_slider = nullptr;
-    cool::CCoolStatic* m_level = nullptr;
-    std::array<cool::CCoolButton*, kRoutings> m_routing{};
-    cool::CCoolButton* m_direct = nullptr;
-    cool::CCoolButton* m_phono = nullptr;
-    cool::CCoolButton* m_auto = nullptr;
-    cool::CCoolButton* m_intern = nullptr;
-    std::array<cool::CCoolStatic*, 3> m_groups{}; // "Input", "Monitoring", "Direct Monitoring"
-    cool::CCoolStatic* m_syncGroup = nullptr;
-    QButtonGroup* m_routingGroup = nullptr;
-    QButtonGroup* m_syncButtons = nullptr;
+    cool::CCoolSliderCtrl m_slider;
+    cool::CCoolStatic m_level;
+    std::array<cool::CCoolButton, kRoutings> m_routing;
+    cool::CCoolButton m_direct;
+    cool::CCoolButton m_phono;
+    cool::CCoolButton m_auto;
+    cool::CCoolButton m_intern;
+    std::array<cool::CCoolStatic, 3> m_groups; // "Input", "Monitoring", "Direct Monitoring"
+    cool::CCoolStatic m_syncGroup;
 };
 
 } // namespace cpl

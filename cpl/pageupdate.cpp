@@ -1,19 +1,16 @@
 #include "cpl/pageupdate.h"
 
 #include "cpl/arcus12app.h"
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolid.h"
-#include "cpl/cool/coolprogress.h"
-#include "cpl/cool/coolstatic.h"
-#include "platform/devices/deviceio.h"
-#include "platform/files/files.h"
-#include "platform/kbx3/kbx3.h"
-#include "platform/qt/filedialog.h"
-#include "platform/time/time.h"
+#include "cpl/pagetemplate.h"
 
-#include <QButtonGroup>
-#include <QCoreApplication>
-#include <QListWidget>
+#include "framework/application.h"
+#include "framework/commondialogs.h"
+#include "framework/file.h"
+
+#include "platform/devices/deviceio.h"
+#include "platform/kbx3/kbx3.h"
+#include "platform/time/time.h"
+#include "platform/window/message.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,20 +19,9 @@
 
 namespace cpl {
 
-using namespace cool;
+using namespace platform;
 
 namespace {
-
-// The page's layout in dialog units of its 8-point face (4 to 6 pixels across, 8 to 13 down).
-QRect units(int x, int y, int width, int height) {
-    return {x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8};
-}
-
-template <typename T> T* placed(T* control, int id, QRect rect) {
-    setControlId(control, id);
-    control->setGeometry(rect);
-    return control;
-}
 
 const char* const kModeTexts[CPageUpdate::kModes] = {"96kHz/24Bit/2CH record", "96kHz/24Bit/2CH playback",
                                                      "48kHz/24Bit/4CH duplex", "48kHz/16Bit/6CH duplex",
@@ -43,98 +29,65 @@ const char* const kModeTexts[CPageUpdate::kModes] = {"96kHz/24Bit/2CH record", "
 const char* const kInputTexts[CPageUpdate::kInputs] = {"Line 1 (Front)", "Line 2 (Rear)", "Phono",
                                                        "Microphone",     "SPDIF (RCA)",   "SPDIF (TOSLINK)"};
 
+// Dialog 106, 322 x 186 dialog units. The group boxes come before the controls they frame, which
+// paint over them.
+std::vector<std::uint8_t> updateTemplate() {
+    constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
+    constexpr std::uint32_t kGroup = kChild | BS_GROUPBOX;
+    constexpr std::uint32_t kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
+    DialogTemplate t = pageTemplate("Update", 322, 186);
+    t.add(kClassButton, "Firmware", CPageUpdate::kFirmwareGroupId, units(6, 0, 180, 180), kGroup);
+    t.add(kClassButton, "Load", CPageUpdate::kLoadId, units(13, 13, 50, 14), kChild | WS_TABSTOP | BS_PUSHBUTTON);
+    t.add(kClassButton, "Verify", CPageUpdate::kVerifyId, units(129, 13, 50, 14),
+          WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON);
+    t.add(PROGRESS_CLASS, "", CPageUpdate::kProgressId, units(12, 42, 168, 14), kChild);
+    t.add(kClassListBox, "", CPageUpdate::kListId, units(12, 60, 168, 114),
+          kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT);
+    t.add(kClassButton, "Default Settings", CPageUpdate::kDefaultsGroupId, units(192, 0, 126, 180), kGroup);
+    t.add(kClassButton, "Mode", CPageUpdate::kModeGroupId, units(198, 10, 114, 72), kGroup);
+    for (int i = 0; i < CPageUpdate::kModes; ++i)
+        t.add(kClassButton, kModeTexts[i], CPageUpdate::kFirstModeId + i, units(205, 20 + 12 * i, 102, 10),
+              kRadio | (i == 0 ? WS_GROUP : 0));
+    t.add(kClassButton, "Input", CPageUpdate::kInputGroupId, units(198, 84, 114, 90), kGroup | WS_GROUP);
+    for (int i = 0; i < CPageUpdate::kInputs; ++i)
+        t.add(kClassButton, kInputTexts[i], CPageUpdate::kFirstInputId + i, units(205, 96 + 12 * i, 102, 10),
+              kRadio | (i == 0 ? WS_GROUP : 0));
+    return bytesOf(t);
+}
+
 // The window of the flash an update may program, counted in image bytes from 0x800.
 constexpr std::uint32_t kWindowBytes = kbx3::kFlashLast + 1 - CPageUpdate::kFlashStart;
 
-// The file's name without its folders, as the dialog reports it.
-std::string fileName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The bytes of the file from offset `from` on, at most `limit` of them; nothing when it cannot be
-// opened (the page says nothing then).
-std::optional<std::vector<std::uint8_t>> readFileFrom(const std::string& path, std::uint32_t from,
-                                                      std::size_t limit) {
-    using namespace platform;
-    Handle file = createFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::vector<std::uint8_t> skipped(from);
-    std::uint32_t read = 0;
-    std::vector<std::uint8_t> bytes;
-    if (readFile(file, skipped.data(), from, &read) && read == from) {
-        bytes.resize(limit);
-        if (!readFile(file, bytes.data(), std::uint32_t(limit), &read))
-            read = 0;
-        bytes.resize(read);
-    }
-    closeHandle(file);
-    return bytes;
-}
-
-void setExclusiveCheck(QButtonGroup* group, int checkedId) {
-    // An exclusive group keeps one button checked; the defaults may name none.
-    group->setExclusive(false);
-    for (QAbstractButton* button : group->buttons())
-        button->setChecked(group->id(button) == checkedId);
-    group->setExclusive(true);
+// Checks the button at `index` of `buttons` alone; none when the index is past them.
+template <std::size_t N> void checkOnly(std::array<cool::CCoolButton, N>& buttons, std::size_t index) {
+    for (std::size_t i = 0; i < N; ++i)
+        buttons[i].SetCheck(i == index ? BST_CHECKED : BST_UNCHECKED);
 }
 
 } // namespace
 
 CPageUpdate::CPageUpdate(CArcus12App& app)
-    : CCoolPropertyPage("Update"), m_app(app), m_pause([](std::uint32_t ms) { platform::sleepMs(ms); }) {
-    resize(units(0, 0, 322, 186).size());
-    createControls();
-}
+    : CCoolPropertyPage(updateTemplate(), "Update"), m_app(app), m_pause([](std::uint32_t ms) { sleepMs(ms); }) {}
 
 CPageUpdate::~CPageUpdate() {
     m_stop = true;
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.reset();
 }
 
-void CPageUpdate::createControls() {
-    auto group = [this](const char* title, int id, QRect rect) {
-        auto* box = placed(new CCoolStatic(title, this), id, rect);
-        box->SetGroupBox(true);
-        return box;
-    };
-    m_groups = {group("Firmware", kFirmwareGroupId, units(6, 0, 180, 180)),
-                group("Default Settings", kDefaultsGroupId, units(192, 0, 126, 180)),
-                group("Mode", kModeGroupId, units(198, 10, 114, 72)),
-                group("Input", kInputGroupId, units(198, 84, 114, 90))};
-    m_load = placed(new CCoolButton("Load", bs::kPushButton, this), kLoadId, units(13, 13, 50, 14));
-    connect(m_load, &QAbstractButton::clicked, this, [this] { OnLoad(); });
-    m_verify = placed(new CCoolButton("Verify", bs::kPushButton, this), kVerifyId, units(129, 13, 50, 14));
-    m_verify->hide();
-    connect(m_verify, &QAbstractButton::clicked, this, [this] { OnVerify(); });
-    m_progress = placed(new CCoolProgressCtrl(this), kProgressId, units(12, 42, 168, 14));
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_list = placed(new QListWidget(this), kListId, units(12, 60, 168, 114));
-    m_modeGroup = new QButtonGroup(this);
-    m_inputGroup = new QButtonGroup(this);
-    for (int i = 0; i < kModes; ++i) {
-        auto* radio = placed(new CCoolButton(kModeTexts[i], bs::kAutoRadioButton, this), kFirstModeId + i,
-                             units(205, 20 + 12 * i, 102, 10));
-        m_modeGroup->addButton(radio, kFirstModeId + i);
-        m_modeButtons[std::size_t(i)] = radio;
-    }
-    for (int i = 0; i < kInputs; ++i) {
-        auto* radio = placed(new CCoolButton(kInputTexts[i], bs::kAutoRadioButton, this), kFirstInputId + i,
-                             units(205, 96 + 12 * i, 102, 10));
-        m_inputGroup->addButton(radio, kFirstInputId + i);
-        m_inputButtons[std::size_t(i)] = radio;
-    }
-    connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int id) { OnMode(id); });
-    connect(m_inputGroup, &QButtonGroup::idClicked, this, [this](int id) { OnInput(id); });
-}
-
-void CPageUpdate::OnInitDialog() {
+bool CPageUpdate::OnInitDialog() {
+    m_load.SubclassDlgItem(kLoadId, *this);
+    m_verify.SubclassDlgItem(kVerifyId, *this);
+    m_progress.SubclassDlgItem(kProgressId, *this);
+    m_list.SubclassDlgItem(kListId, *this);
+    const int groups[4] = {kFirmwareGroupId, kDefaultsGroupId, kModeGroupId, kInputGroupId};
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        m_groups[i].SubclassDlgItem(groups[i], *this);
+    for (int i = 0; i < kModes; ++i)
+        m_modeButtons[std::size_t(i)].SubclassDlgItem(kFirstModeId + i, *this);
+    for (int i = 0; i < kInputs; ++i)
+        m_inputButtons[std::size_t(i)].SubclassDlgItem(kFirstInputId + i, *this);
     CCoolPropertyPage::OnInitDialog();
-    m_created = true;
+    m_progress.SetRange(0, 100);
     setProgress(0);
     m_nFlashStart = kFlashStart;
     m_byProgCmd = kProgCmd;
@@ -143,6 +96,24 @@ void CPageUpdate::OnInitDialog() {
     applyEnabled();
     m_hDevice = m_app.deviceHandle();
     ReadEeprom();
+    return true;
+}
+
+bool CPageUpdate::OnCommand(WParam wParam, LParam lParam) {
+    const int id = static_cast<int>(loWord(wParam));
+    if (hiWord(wParam) != BN_CLICKED)
+        return CCoolPropertyPage::OnCommand(wParam, lParam);
+    if (id == kLoadId)
+        OnLoad();
+    else if (id == kVerifyId)
+        OnVerify();
+    else if (id >= kFirstModeId && id < kFirstModeId + kModes)
+        OnMode(id);
+    else if (id >= kFirstInputId && id < kFirstInputId + kInputs)
+        OnInput(id);
+    else
+        return CCoolPropertyPage::OnCommand(wParam, lParam);
+    return true;
 }
 
 void CPageUpdate::EnableControls(bool enable) {
@@ -155,17 +126,17 @@ bool CPageUpdate::controlsEnabled() const {
 }
 
 void CPageUpdate::applyEnabled() {
-    if (!m_created)
+    if (!IsWindow())
         return;
     const bool enable = controlsEnabled();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_load, m_verify})
-        control->setEnabled(enable);
-    for (auto* group : m_groups)
-        group->setEnabled(enable);
-    for (auto* radio : m_modeButtons)
-        radio->setEnabled(enable);
-    for (auto* radio : m_inputButtons)
-        radio->setEnabled(enable);
+    m_load.EnableWindow(enable);
+    m_verify.EnableWindow(enable);
+    for (auto& group : m_groups)
+        group.EnableWindow(enable);
+    for (auto& radio : m_modeButtons)
+        radio.EnableWindow(enable);
+    for (auto& radio : m_inputButtons)
+        radio.EnableWindow(enable);
 }
 
 void CPageUpdate::ReadEeprom() {
@@ -184,8 +155,8 @@ void CPageUpdate::ReadEeprom() {
         addString(text);
     }
     // An index beyond the buttons checks none of that row.
-    setExclusiveCheck(m_modeGroup, kFirstModeId + (words[1] >> 8));
-    setExclusiveCheck(m_inputGroup, kFirstInputId + (words[1] & 0xFF));
+    checkOnly(m_modeButtons, words[1] >> 8);
+    checkOnly(m_inputButtons, words[1] & 0xFF);
     m_wDefaults = words[1];
 }
 
@@ -209,24 +180,28 @@ void CPageUpdate::OnLoad() {
     if (m_busy)
         return;
     resetList();
-    auto path = platform::qt::getOpenFileName(window(), {"Firmware (*.bin)|*.bin||", "bin"});
-    if (!path)
+    fw::CFileDialog dialog(true, kExtension, "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter,
+                           sheet());
+    if (dialog.DoModal() != IDOK)
         return;
     // Read apart first: a file that is refused leaves the image loaded before as it was.
-    auto bytes = readFileFrom(*path, m_nFlashStart, kImageBytes);
-    if (!bytes)
+    fw::CFile file;
+    if (!file.Open(dialog.GetPathName(), fw::CFile::modeRead))
         return;
-    const std::string name = fileName(*path);
-    if (bytes->empty()) {
+    std::vector<std::uint8_t> bytes;
+    if (file.Skip(m_nFlashStart))
+        bytes = file.ReadAll(kImageBytes);
+    const std::string name = dialog.GetFileName();
+    if (bytes.empty()) {
         addString("Error : no Firmware in File " + name);
         return;
     }
-    if (bytes->size() > kWindowBytes) {
+    if (bytes.size() > kWindowBytes) {
         addString("Error : Firmware in File " + name + " does not fit the Flash");
         return;
     }
-    std::copy(bytes->begin(), bytes->end(), m_Image.begin());
-    m_nImageLength = std::uint32_t(bytes->size());
+    std::copy(bytes.begin(), bytes.end(), m_Image.begin());
+    m_nImageLength = std::uint32_t(bytes.size());
     m_bFileLoaded = true;
     addString("File loaded: " + name);
     startWorker(&CPageUpdate::UpdateFirmware);
@@ -240,56 +215,51 @@ void CPageUpdate::OnVerify() {
 }
 
 void CPageUpdate::startWorker(void (CPageUpdate::*work)()) {
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.reset();
     m_busy = true;
     applyEnabled();
-    m_worker = std::thread([this, work] {
+    m_worker = std::make_unique<fw::CWorkerThread>([this, work] {
         (this->*work)();
-        QMetaObject::invokeMethod(
-            this, [this] { workerEnded(); }, Qt::QueuedConnection);
+        PostCall([this] { workerEnded(); });
+        return 0;
     });
+    m_worker->Start();
 }
 
 void CPageUpdate::workerEnded() {
-    if (m_worker.joinable())
-        m_worker.join();
+    if (m_worker)
+        m_worker->Join();
     m_busy = false;
     applyEnabled();
 }
 
 void CPageUpdate::waitForWorker() {
-    // The worker's last message wakes the loop: it ends with a queued call.
-    while (m_busy)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The worker's last call wakes the loop.
+    while (m_busy) {
+        waitMessage();
+        fw::PumpWaitingMessages();
+    }
 }
 
 void CPageUpdate::resetList() {
-    QMetaObject::invokeMethod(
-        this, [this] { m_list->clear(); }, Qt::AutoConnection);
+    PostCall([this] { m_list.ResetContent(); });
 }
 
 void CPageUpdate::addString(const std::string& text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            m_list->addItem(QString::fromStdString(text));
-            m_app.report("list \"" + text + "\"");
-        },
-        Qt::AutoConnection);
+    PostCall([this, text] {
+        m_list.AddString(text);
+        m_app.report("list \"" + text + "\"");
+    });
 }
 
 void CPageUpdate::setProgress(int position) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, position] {
-            m_progress->setValue(position);
-            // A line per change: a full image moves it 897 times through 101 positions.
-            if (position != m_lastProgress)
-                m_app.report("progress " + std::to_string(position));
-            m_lastProgress = position;
-        },
-        Qt::AutoConnection);
+    PostCall([this, position] {
+        m_progress.SetPos(position);
+        // A line per change: a full image moves it 897 times through 101 positions.
+        if (position != m_lastProgress)
+            m_app.report("progress " + std::to_string(position));
+        m_lastProgress = position;
+    });
 }
 
 } // namespace cpl

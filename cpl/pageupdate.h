@@ -1,6 +1,6 @@
 #pragma once
 
-// The "Update" page: a firmware file loaded with Load is programmed at once into the interface's
+// The "Update" page (dialog 106): a firmware file loaded with Load is programmed at once into the interface's
 // flash through the flash-update driver, block by block on a worker thread, each step reported in
 // the list box and the progress bar; the hidden Verify reads the flash back and compares it with
 // the file. Beside that, the interface's power-on defaults (EEPROM word 1: a mode index in the high
@@ -18,29 +18,28 @@
 // The sheet enables the controls in the update mode only; while a worker runs they stay disabled
 // whatever the sheet asks, and afterwards they follow the sheet's last wish.
 //
-// Threads: the page, its controls and the commands live on the Qt GUI thread. One worker thread at
-// a time runs an update or a verify; it reads the page's image (not changed while it runs), sends
-// the requests and hands every message and progress step to the GUI thread as a queued call. The
-// page stops and joins a running worker when it is destroyed. The application outlives the page.
+// Threads: the page, its controls and the commands live on the GUI thread. One worker thread at a
+// time runs an update or a verify; it reads the page's image (not changed while it runs), sends
+// the requests and hands every message and progress step to the GUI thread as a posted call
+// (PostCall), so that it never waits for that thread. The page stops and joins a running worker
+// when it is destroyed. The application outlives the page.
 
+#include "cpl/cool/coolbutton.h"
+#include "cpl/cool/coolprogress.h"
 #include "cpl/cool/coolpropertysheet.h"
+#include "cpl/cool/coolstatic.h"
+
+#include "framework/controls.h"
+#include "framework/workerthread.h"
+
 #include "platform/kernel/handle.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
-
-class QListWidget;
-class QButtonGroup;
-
-namespace cool {
-class CCoolButton;
-class CCoolProgressCtrl;
-class CCoolStatic;
-} // namespace cool
 
 namespace cpl {
 
@@ -68,6 +67,9 @@ public:
     static constexpr int kBlockTries = 3;
     static constexpr std::uint32_t kLoadPauseMs = 5;
     static constexpr std::uint32_t kProgramPauseMs = 10;
+    // The file dialog's filter and default extension.
+    static constexpr const char* kFilter = "Firmware (*.bin)|*.bin||";
+    static constexpr const char* kExtension = "bin";
 
     explicit CPageUpdate(CArcus12App& app);
     ~CPageUpdate() override;
@@ -87,22 +89,22 @@ public:
     // worker runs.
     void setPause(std::function<void(std::uint32_t ms)> pause) { m_pause = std::move(pause); }
     bool workerRunning() const { return m_busy.load(); }
-    // Handles the GUI thread's events until the worker has ended and its messages are in (tests).
+    // Takes the GUI thread's messages until the worker has ended and its messages are in (tests).
     void waitForWorker();
 
     bool controlsEnabled() const;
     std::uint16_t defaults() const { return m_wDefaults; }
     std::uint32_t imageLength() const { return m_nImageLength; }
-    QListWidget* listBox() const { return m_list; }
-    cool::CCoolProgressCtrl* progressBar() const { return m_progress; }
-    cool::CCoolButton* modeButton(int index) const { return m_modeButtons[std::size_t(index)]; }
-    cool::CCoolButton* inputButton(int index) const { return m_inputButtons[std::size_t(index)]; }
+    fw::CListBox* listBox() { return &m_list; }
+    cool::CCoolProgressCtrl* progressBar() { return &m_progress; }
+    cool::CCoolButton* modeButton(int index) { return &m_modeButtons[std::size_t(index)]; }
+    cool::CCoolButton* inputButton(int index) { return &m_inputButtons[std::size_t(index)]; }
 
 protected:
-    void OnInitDialog() override;
+    bool OnInitDialog() override;
+    bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
 
 private:
-    void createControls();
     void applyEnabled();
     void startWorker(void (CPageUpdate::*work)());
     void workerEnded();
@@ -121,11 +123,10 @@ private:
     void pause(std::uint32_t ms) const;
 
     CArcus12App& m_app;
-    bool m_created = false;
     std::atomic<bool> m_bEnabled{false};
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
-    std::thread m_worker;
+    std::unique_ptr<fw::CWorkerThread> m_worker;
     std::function<void(std::uint32_t)> m_pause;
 
     std::array<std::uint8_t, kImageBytes> m_Image{};
@@ -137,15 +138,13 @@ private:
     std::uint16_t m_wDefaults = 0;
     int m_lastProgress = -1;
 
-    cool::CCoolButton* m_load = nullptr;
-    cool::CCoolButton* m_verify = nullptr;
-    cool::CCoolProgressCtrl* m_progress = nullptr;
-    QListWidget* m_list = nullptr;
-    std::array<cool::CCoolStatic*, 4> m_groups{};
-    std::array<cool::CCoolButton*, kModes> m_modeButtons{};
-    std::array<cool::CCoolButton*, kInputs> m_inputButtons{};
-    QButtonGroup* m_modeGroup = nullptr;
-    QButtonGroup* m_inputGroup = nullptr;
+    cool::CCoolButton m_load;
+    cool::CCoolButton m_verify;
+    cool::CCoolProgressCtrl m_progress;
+    fw::CListBox m_list;
+    std::array<cool::CCoolStatic, 4> m_groups;
+    std::array<cool::CCoolButton, kModes> m_modeButtons;
+    std::array<cool::CCoolButton, kInputs> m_inputButtons;
 };
 
 } // namespace cpl

@@ -1,8 +1,9 @@
 #include "cpl/phonograph.h"
 
+#include "framework/messagebox.h"
+
 #include "platform/com/activation.h"
 #include "platform/messagebox/messagebox.h"
-#include "platform/qt/messagebox.h"
 #include "platform/riaa/riaa.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ MediaType phonoCaptureType(std::uint32_t rate) {
     return type;
 }
 
-CPhonoGraph::CPhonoGraph(QWidget* messageOwner) : m_messageOwner(messageOwner) {}
+CPhonoGraph::CPhonoGraph() = default;
 
 CPhonoGraph::~CPhonoGraph() {
     if (!built())
@@ -73,7 +74,7 @@ IBaseFilter* CPhonoGraph::findEndpoint(const Guid& category) const {
 }
 
 void CPhonoGraph::deviceMissing() {
-    qt::messageBox(m_messageOwner, kNotFoundText, kCaption, mb::kOk | mb::kIconError);
+    fw::MessageBox(kNotFoundString, mb::kOk | mb::kIconError);
     ReleaseFilters();
 }
 

@@ -8,18 +8,17 @@
 // rate before it connects.
 //
 // Idle (no filters) -> built (three filters connected) -> running -> stopped -> torn down (idle).
-// A build that fails ends idle. A device that is missing shows the message box "TheARCUS 12 USB
-// device could not be found!" once per failed build; anything else that fails does so silently.
+// A build that fails ends idle. A device that is missing shows the framework's message box with
+// string 130, "TheARCUS 12 USB device could not be found!", once per failed build; anything else
+// that fails does so silently.
 //
 // Threads: the main (GUI) thread for everything. Owned by the main window, which lives as long as
-// the program; the message box's owner window outlives it. Filters held carry a reference each.
+// the program. Filters held carry a reference each.
 
 #include "cpl/audiographbase.h"
 #include "platform/media/mediatype.h"
 
 #include <cstdint>
-
-class QWidget;
 
 namespace cpl {
 
@@ -31,11 +30,10 @@ public:
     static constexpr std::uint32_t kDefaultRate = 48000;
     static constexpr const char* kPreferredDevice = "ARCUS 12 USB(16/48)";
     static constexpr const char* kOtherDevice = "ARCUS 12 USB(24/48)";
-    // String 130.
-    static constexpr const char* kNotFoundText = "TheARCUS 12 USB device could not be found!";
-    static constexpr const char* kCaption = "Arcus12Cpl";
+    // The message of a missing device: string 130 of the program's string table.
+    static constexpr int kNotFoundString = 130;
 
-    explicit CPhonoGraph(QWidget* messageOwner = nullptr);
+    CPhonoGraph();
     // Stops and tears down a graph still built, so nothing is left streaming or held.
     ~CPhonoGraph() override;
 
@@ -61,7 +59,6 @@ private:
     bool connectFirstPins(platform::media::IBaseFilter* from, platform::media::IBaseFilter* to);
     void deviceMissing();
 
-    QWidget* m_messageOwner;
     std::uint32_t m_sampleRate = kDefaultRate;
     platform::media::IBaseFilter* m_capture = nullptr;
     platform::media::IBaseFilter* m_riaa = nullptr;

@@ -1,106 +1,116 @@
 #include "cpl/trayicon.h"
 
-#include "cpl/commandevent.h"
 #include "cpl/traytexts.h"
-#include "platform/nls/locale.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QMenu>
-#include <QStyle>
-#include <QWidget>
+#include "framework/application.h"
+#include "framework/window.h"
+
+#include "platform/nls/locale.h"
+#include "platform/window/input.h"
 
 namespace cpl {
 
-namespace qt = platform::qt;
+using namespace platform;
 
-namespace {
-
-// The system's restore and reduce glyphs (the title bar's restore and minimise buttons).
-QPixmap systemBitmap(QStyle::StandardPixmap which) {
-    return QApplication::style()->standardIcon(which).pixmap(16, 16);
-}
-
-} // namespace
-
-CTrayIcon::CTrayIcon(std::function<QWidget*()> mainWindow)
-    : m_mainWindow(std::move(mainWindow)), m_showBitmap(systemBitmap(QStyle::SP_TitleBarNormalButton)),
-      m_hideBitmap(systemBitmap(QStyle::SP_TitleBarMinButton)) {}
+CTrayIcon::CTrayIcon()
+    : m_showBitmap(loadBitmap(0, OBM_RESTORE)), m_hideBitmap(loadBitmap(0, OBM_REDUCE)) {}
 
 CTrayIcon::~CTrayIcon() {
     Remove();
+    deleteObject(m_showBitmap);
+    deleteObject(m_hideBitmap);
 }
 
 void CTrayIcon::refreshOwner() {
-    m_owner = m_mainWindow();
+    fw::CApplication* app = fw::CApplication::current();
+    m_owner = app ? app->GetMainWnd() : nullptr;
 }
 
-bool CTrayIcon::Add(const std::string& tip, const QIcon& icon) {
+bool CTrayIcon::Add(const std::string& tip, std::uintptr_t iconResource) {
     refreshOwner();
     m_record = {};
-    m_record.window = m_owner;
-    m_record.id = kIconId;
-    m_record.flags = qt::NIF_MESSAGE | qt::NIF_ICON | qt::NIF_TIP;
-    m_record.callbackMessage = kCallbackMessage;
-    m_record.icon = icon;
-    m_record.tip = tip.substr(0, qt::kTipLength);
-    m_popup = std::make_unique<QMenu>();
-    // The item chosen reaches the owner as an ordinary command.
-    QObject::connect(m_popup.get(), &QMenu::triggered, m_popup.get(), [this](QAction* chosen) {
-        if (m_owner)
-            QApplication::postEvent(m_owner, new CommandEvent(chosen->data().toUInt()));
-    });
-    return qt::shellNotifyIcon(qt::NIM_ADD, m_record);
+    m_record.hWnd = m_owner ? m_owner->GetSafeHwnd() : 0;
+    m_record.uID = kIconId;
+    m_record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_record.uCallbackMessage = kCallbackMessage;
+    m_record.hIcon = loadIcon(0, iconResource);
+    tip.copy(m_record.szTip, sizeof m_record.szTip - 1);
+    if (!m_popup)
+        m_popup = createPopupMenu();
+    return shellNotifyIcon(NIM_ADD, m_record);
 }
 
 bool CTrayIcon::Remove() {
-    m_popup.reset();
-    return m_record.window && qt::shellNotifyIcon(qt::NIM_DELETE, m_record);
+    if (m_popup)
+        destroyMenu(m_popup);
+    m_popup = 0;
+    return m_record.hWnd && shellNotifyIcon(NIM_DELETE, m_record);
 }
 
 void CTrayIcon::showOrHide(bool bringToFront) {
-    if (!m_owner)
+    if (!m_owner || !m_owner->IsWindow())
         return;
-    if (m_owner->isVisible()) {
-        m_owner->hide();
+    if (m_owner->IsWindowVisible()) {
+        m_owner->ShowWindow(SW_HIDE);
         return;
     }
-    m_owner->showNormal();
-    m_owner->activateWindow();
-    if (bringToFront)
-        m_owner->raise();
+    m_owner->ShowWindow(SW_RESTORE);
+    setForegroundWindow(m_owner->GetSafeHwnd());
+    if (bringToFront) {
+        // Over every other program's windows for a moment: to the front.
+        m_owner->SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        m_owner->SetWindowPos(HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
 }
 
 void CTrayIcon::fillMenu() {
-    const TrayTexts& texts = trayTextsFor(platform::primaryLanguage(platform::getUserDefaultLCID()));
-    m_popup->clear();
+    const TrayTexts& texts = trayTextsFor(primaryLanguage(getUserDefaultLCID()));
+    for (int position = getMenuItemCount(m_popup) - 1; position >= 0; --position)
+        deleteMenu(m_popup, static_cast<std::uint32_t>(position), MF_BYPOSITION);
     if (!m_showHideItems)
         return;
-    bool visible = m_owner && m_owner->isVisible();
-    QAction* showHide = m_popup->addAction(QIcon(visible ? m_hideBitmap : m_showBitmap),
-                                           QString::fromUtf8(visible ? texts.hide : texts.show));
-    showHide->setData(kShowHideCommand);
-    m_popup->setDefaultAction(showHide);
-    m_popup->addSeparator();
-    m_popup->addAction(QString::fromUtf8(texts.exit))->setData(kExitCommand);
+    bool visible = m_owner && m_owner->IsWindowVisible();
+    appendMenu(m_popup, MF_STRING, kShowHideCommand, visible ? texts.hide : texts.show);
+    GdiHandle bitmap = visible ? m_hideBitmap : m_showBitmap;
+    setMenuItemBitmaps(m_popup, kShowHideCommand, MF_BYCOMMAND, bitmap, bitmap);
+    setMenuDefaultItem(m_popup, kShowHideCommand, false);
+    appendMenu(m_popup, MF_SEPARATOR, 0, "");
+    appendMenu(m_popup, MF_STRING, kExitCommand, texts.exit);
 }
 
-int CTrayIcon::OnTrayMessage(std::uint32_t, std::uint32_t lparam) {
+void CTrayIcon::trackMenu() {
+    Hwnd owner = m_owner ? m_owner->GetSafeHwnd() : 0;
+    Point cursor;
+    getCursorPos(&cursor);
+    // The owner in front, so that the menu closes when the user clicks elsewhere, and a message
+    // after it, so that the loop notices the menu has gone.
+    setForegroundWindow(owner);
+    m_tracking = true;
+    trackPopupMenu(m_popup, TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, owner);
+    m_tracking = false;
+    postMessage(owner, WM_NULL, 0, 0);
+}
+
+int CTrayIcon::OnTrayMessage(WParam, LParam lparam) {
     refreshOwner();
-    if (lparam == qt::WM_LBUTTONDOWN) {
+    if (m_tracking) {
+        // A click on the icon while its menu is open is a click beside the menu: it closes it.
+        if (lparam == WM_LBUTTONDOWN || lparam == WM_RBUTTONDOWN)
+            endMenu();
+        return 1;
+    }
+    if (lparam == WM_LBUTTONDOWN) {
         showOrHide(false);
-    } else if (lparam == qt::WM_RBUTTONDOWN && m_popup) {
+    } else if (lparam == WM_RBUTTONDOWN && m_popup) {
         fillMenu();
         if (onMenuShown)
-            onMenuShown(*m_popup);
-        // Right-aligned at the cursor. It opens without a loop of its own, so a second click
-        // cannot open a menu inside the first one's loop and hold its command back.
-        m_popup->popup(QCursor::pos() - QPoint(m_popup->sizeHint().width(), 0));
+            onMenuShown(m_popup);
+        trackMenu();
     }
     return 1;
 }
 
-int CTrayIcon::OnCommand(std::uint32_t wparam, std::uint32_t) {
+int CTrayIcon::OnCommand(WParam wparam, LParam) {
     refreshOwner();
     switch (wparam & 0xFFFF) {
     case kShowHideCommand:
@@ -108,12 +118,26 @@ int CTrayIcon::OnCommand(std::uint32_t wparam, std::uint32_t) {
         break;
     case kExitCommand:
         if (m_owner)
-            QApplication::postEvent(m_owner, new SystemCommandEvent(SC_CLOSE));
+            m_owner->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     default:
         break;
     }
     return 1;
+}
+
+std::string menuLine(Hmenu menu) {
+    std::string line = "menu";
+    for (int i = 0; i < getMenuItemCount(menu); ++i) {
+        if (getMenuState(menu, static_cast<std::uint32_t>(i), MF_BYPOSITION) & MF_SEPARATOR) {
+            line += " -";
+            continue;
+        }
+        char text[128] = {};
+        getMenuString(menu, static_cast<std::uint32_t>(i), text, sizeof text, MF_BYPOSITION);
+        line += std::string(" \"") + text + "\"";
+    }
+    return line;
 }
 
 } // namespace cpl

@@ -9,7 +9,6 @@ ARCUS_PACKAGES=(
     libsdl2-dev xvfb xauth libxtst-dev
     libsndfile1-dev
     ccache nlohmann-json3-dev
-    qt6-base-dev
     # The Windows builds and Wine to test them (scripts/windows); Wine's 32-bit side is an i386 package.
     mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     wine wine32:i386 wine64

@@ -4,6 +4,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/process/commandline.h"
 #include "platform/script/script.h"
+#include "platform/script/windowscript.h"
 #include "setup/commandline.h"
 #include "setup/dialogsink.h"
 #include "setup/installer.h"
@@ -11,7 +12,6 @@
 #include "setup/recovery.h"
 #include "setup/setupdialog.h"
 #include "setup/uninstalldialog.h"
-#include "tools/windowscript/windowscript.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,98 +1,131 @@
 #include "cpl/cool/coolbutton.h"
 
-#include "cpl/cool/cooldc.h"
 #include "cpl/cool/coolgroupbox.h"
-#include "cpl/cool/coolid.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
-#include <QPainter>
+#include "platform/gdi/draw.h"
+#include "platform/gdi/text.h"
+#include "platform/window/input.h"
 
 namespace cool {
+
+using namespace platform;
 
 namespace {
 
 enum FaceKey { kUpFace, kDownFace, kSetFace };
 
+bool hasFocus(const fw::CWindow& w) {
+    return getFocus() == w.GetSafeHwnd();
+}
+
+// A button's text as shown: "&" marks the key the dialog manager presses it with, "&&" is a plain
+// "&" (the sheet's "&Apply").
+std::string shownText(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 } // namespace
 
-CCoolButton::CCoolButton(const QString& text, std::uint32_t style, QWidget* parent)
-    : QPushButton(text, parent), CCoolSkinnable(this), m_style(style) {
-    std::uint32_t type = buttonType();
-    setCheckable(isCheckKind());
-    setAutoExclusive(type == bs::kRadioButton || type == bs::kAutoRadioButton);
-    setDefault(type == bs::kDefPushButton);
-    setAutoDefault(false);
-    if (isGroupBox()) {
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-}
+CCoolButton::CCoolButton() : CCoolSkinnable(*this, kHoverTimerId) {}
 
 bool CCoolButton::isCheckKind() const {
     switch (buttonType()) {
-    case bs::kCheckBox:
-    case bs::kAutoCheckBox:
-    case bs::kRadioButton:
-    case bs::k3State:
-    case bs::kAuto3State:
-    case bs::kAutoRadioButton:
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON:
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
-void CCoolButton::SetBitmap(Image which, const QImage& image) {
+void CCoolButton::SetBitmap(Image which, GdiHandle image) {
     m_images[which] = image;
-    update();
+    Invalidate(false);
 }
 
-void CCoolButton::mousePressEvent(QMouseEvent* event) {
-    if ((m_style & bs::kNotify) && event->button() == Qt::LeftButton)
-        emit command(controlId(this), 0x201);
-    QPushButton::mousePressEvent(event);
+void CCoolButton::notifyMouse(std::uint32_t code) {
+    if (GetStyle() & BS_NOTIFY)
+        sendMessage(GetParent(), WM_COMMAND, makeWParam(static_cast<std::uint32_t>(GetDlgCtrlID()), code),
+                    static_cast<LParam>(m_hWnd));
 }
 
-void CCoolButton::mouseReleaseEvent(QMouseEvent* event) {
-    if ((m_style & bs::kNotify) && event->button() == Qt::LeftButton)
-        emit command(controlId(this), 0x202);
-    QPushButton::mouseReleaseEvent(event);
+LResult CCoolButton::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) {
+            if (!drawParentBackground(dc))
+                dc.FillSolidRect(client, scheme().GetColor(kBackground));
+            paintFace(dc, client);
+        });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        mouseMoved();
+        return defaultQuietly(message, wParam, lParam);
+    case WM_TIMER:
+        if (hoverTick(wParam))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+        notifyMouse(kPressCode);
+        return defaultQuietly(message, wParam, lParam);
+    case WM_LBUTTONUP:
+        notifyMouse(kReleaseCode);
+        return defaultQuietly(message, wParam, lParam);
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_CAPTURECHANGED:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_CLICK:
+        return defaultQuietly(message, wParam, lParam);
+    }
+    return CButton::WindowProc(message, wParam, lParam);
 }
 
 bool CCoolButton::isDownFace() const {
-    return isDown() || (isCheckKind() && isChecked());
+    return isDown() || (isCheckKind() && GetCheck());
 }
 
-void CCoolButton::paintEvent(QPaintEvent*) {
-    recordLayout();
-    QImage canvas = parentBackground();
-    if (canvas.isNull()) {
-        canvas = QImage(size(), QImage::Format_RGB32);
-        canvas.fill(toQColor(scheme().GetColor(kBackground)));
-    }
-    {
-        CCoolDC dc(canvas);
-        dc.painter().setFont(font());
-        paintFace(dc, canvas.rect());
-    }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
+ColorRef CCoolButton::textColor() const {
+    const CCoolColorScheme& s = scheme();
+    return !IsWindowEnabled() ? s.GetColor(kTextDim) : isHot() ? s.GetColor(kTextBright) : s.GetColor(kText);
 }
 
-void CCoolButton::paintFace(CCoolDC& dc, const QRect& rect) {
+void CCoolButton::paintFace(const CCoolDC& dc, const Rect& rect) {
+    std::uint32_t style = GetStyle();
     if (isGroupBox()) {
         paintGroupBox(dc, rect);
         return;
     }
-    if (m_style & bs::kBitmap) {
+    if (style & BS_BITMAP) {
         paintBitmap(dc, rect);
         return;
     }
-    bool pushFace = !isCheckKind() || (m_style & bs::kPushLike);
-    if (m_style & bs::kFlat) {
+    if (style & BS_FLAT) {
         paintText(dc, rect, false);
         return;
     }
+    bool pushFace = !isCheckKind() || (style & BS_PUSHLIKE);
     if (!pushFace) {
         paintCheckBox(dc, rect);
         return;
@@ -100,74 +133,80 @@ void CCoolButton::paintFace(CCoolDC& dc, const QRect& rect) {
     bool down = isDownFace();
     paintPushFace(dc, rect, down);
     const CCoolColorScheme& s = scheme();
-    if (hasFocus())
+    if (hasFocus(*this))
         dc.Draw3dRect(rect, down ? s.GetColor(kFace) : s.GetColor(kFaceBright),
                       down ? s.GetColor(kFaceBright) : s.GetColor(kFace));
     paintText(dc, rect, down);
 }
 
-void CCoolButton::paintPushFace(CCoolDC& dc, const QRect& rect, bool down) {
+void CCoolButton::paintPushFace(const CCoolDC& dc, const Rect& rect, bool down) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    bool glowing = down && isCheckKind() && isChecked();
+    bool glowing = down && isCheckKind() && GetCheck();
     int key = !down ? kUpFace : glowing ? kSetFace : kDownFace;
-    const QImage& face = m_faces.face(key, rect.size(), depth(), [&](QImage& image) {
-        CCoolDC f(image);
-        QRect r = image.rect();
-        QPoint light = s.GetLightPoint();
-        if (!s.reflections())
-            f.FillSolidRect(r, c(kBackground));
-        else if (!down)
-            f.GradientRect(r, c(kBackgroundShadow), c(kBackground), light, false);
-        else if (glowing)
-            f.GradientRect(r, c(kBackgroundShadow), c(kPeakHigh), r.center(), false);
-        else
-            f.GradientRect(r, c(kBackgroundShadow), c(kBackground),
-                           QPoint(r.width() / 2 - light.x(), r.height() / 2 - light.y()), false);
-        if (!down) {
-            f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
-            f.Draw3dRect(r.adjusted(1, 1, -1, -1), c(kBackgroundHighlight), c(kBackgroundShadow));
-            return;
-        }
-        f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
-        f.Draw3dRect(r.adjusted(1, 1, -1, -1), c(kBackgroundShadow), c(kBackgroundHighlight));
-        f.Draw3dRect(r.adjusted(2, 2, -2, -2), c(kBackgroundHighlight), c(kBackgroundShadow));
-    });
-    dc.painter().drawImage(rect.topLeft(), face);
+    m_faces.draw(dc, key, {rect.width(), rect.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     Point light = s.GetLightPoint();
+                     if (!s.reflections())
+                         f.FillSolidRect(r, c(kBackground));
+                     else if (!down)
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground), light, false);
+                     else if (glowing)
+                         f.GradientRect(r, c(kBackgroundShadow), c(kPeakHigh), centreOf(r), false);
+                     else
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground),
+                                        Point{r.width() / 2 - light.x, r.height() / 2 - light.y}, false);
+                     if (!down) {
+                         f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
+                         f.Draw3dRect(inset(r, 1, 1), c(kBackgroundHighlight), c(kBackgroundShadow));
+                         return;
+                     }
+                     f.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
+                     f.Draw3dRect(inset(r, 1, 1), c(kBackgroundShadow), c(kBackgroundHighlight));
+                     f.Draw3dRect(inset(r, 2, 2), c(kBackgroundHighlight), c(kBackgroundShadow));
+                 },
+                 {rect.left, rect.top});
 }
 
-void CCoolButton::paintText(CCoolDC& dc, const QRect& rect, bool down) {
-    const CCoolColorScheme& s = scheme();
-    ColorRef color = !isEnabled() ? s.GetColor(kTextDim)
-                     : isHot()    ? s.GetColor(kTextBright)
-                                  : s.GetColor(kText);
-    QRect area = down ? rect.translated(1, 1) : rect;
-    if (m_style & bs::kFlat) {
-        QFont f = font();
-        f.setUnderline(isHot() || hasFocus());
-        dc.painter().setFont(f);
+void CCoolButton::paintText(const CCoolDC& dc, const Rect& rect, bool down) {
+    Rect area = down ? offsetRect(rect, 1, 1) : rect;
+    std::string text = shownText(GetWindowText());
+    if (!(GetStyle() & BS_FLAT) || !(isHot() || hasFocus(*this))) {
+        dc.DrawTextIn(area, text, textColor(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return;
     }
-    dc.DrawText(area, text(), color, Qt::AlignCenter | Qt::TextSingleLine);
+    // Flat buttons underline their text while hot or focused.
+    FontSpec underlined;
+    underlined.height = -11;
+    underlined.underline = true;
+    fw::CGdiObject font(createFont(underlined));
+    GdiHandle old = dc.SelectObject(font.get());
+    dc.DrawTextIn(area, text, textColor(), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SelectObject(old);
 }
 
-void CCoolButton::paintCheckBox(CCoolDC& dc, const QRect& rect) {
+void CCoolButton::paintCheckBox(const CCoolDC& dc, const Rect& rect) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    int side = QFontMetrics(font()).boundingRect(QLatin1Char('X')).height();
-    std::uint32_t vertical = m_style & bs::kVCenter;
-    int y = vertical == bs::kTop      ? rect.top()
-            : vertical == bs::kBottom ? rect.bottom() + 1 - side
-                                      : rect.top() + (rect.height() - side) / 2;
-    QRect box(rect.left(), y, side, side);
-    bool set = isChecked();
-    ColorRef edge = !isEnabled() ? (set ? c(kBackground) : c(kBackgroundShadow))
-                    : set        ? c(kFace)
-                                 : c(kFaceShadow);
-    ColorRef centre = !isEnabled() ? (set ? c(kBackgroundHighlight) : c(kBackground))
-                      : set        ? c(kFaceBright)
-                                   : c(kFace);
+    TextMetric metrics;
+    getTextMetrics(dc.handle(), metrics);
+    // The height of the letter X: the ascent above the font's internal leading.
+    int side = std::max(metrics.tmAscent - (metrics.tmHeight - metrics.tmAscent - metrics.tmDescent) - 2, 6);
+    std::uint32_t vertical = GetStyle() & BS_VCENTER;
+    int y = vertical == BS_TOP      ? rect.top
+            : vertical == BS_BOTTOM ? rect.bottom - side
+                                    : rect.top + (rect.height() - side) / 2;
+    Rect box{rect.left, y, rect.left + side, y + side};
+    bool set = GetCheck() != 0;
+    bool enabled = IsWindowEnabled();
+    ColorRef edge = !enabled ? (set ? c(kBackground) : c(kBackgroundShadow))
+                    : set    ? c(kFace)
+                             : c(kFaceShadow);
+    ColorRef centre = !enabled ? (set ? c(kBackgroundHighlight) : c(kBackground))
+                      : set    ? c(kFaceBright)
+                               : c(kFace);
     if (s.reflections())
-        dc.GradientRect(box, edge, centre, box.center(), false);
+        dc.GradientRect(box, edge, centre, centreOf(box), false);
     else
         dc.FillSolidRect(box, centre);
     if (set)
@@ -175,67 +214,67 @@ void CCoolButton::paintCheckBox(CCoolDC& dc, const QRect& rect) {
     else
         dc.Draw3dRect(box, c(kBackgroundHighlight), c(kBackgroundShadow));
     if (set) {
-        QPainter& p = dc.painter();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(toQColor(c(kText)), 2));
-        bool radio = buttonType() == bs::kRadioButton || buttonType() == bs::kAutoRadioButton;
-        QRectF inner = QRectF(box).adjusted(side / 4.0, side / 4.0, -side / 4.0, -side / 4.0);
+        Rect inner = inset(box, side / 4, side / 4);
+        bool radio = buttonType() == BS_RADIOBUTTON || buttonType() == BS_AUTORADIOBUTTON;
         if (radio) {
-            p.setBrush(toQColor(c(kText)));
-            p.drawEllipse(inner);
+            fw::CGdiObject brush(createSolidBrush(c(kText)));
+            fw::CGdiObject pen(createPen(c(kText)));
+            GdiHandle oldBrush = dc.SelectObject(brush.get());
+            GdiHandle oldPen = dc.SelectObject(pen.get());
+            ellipse(dc.handle(), inner.left, inner.top, inner.right, inner.bottom);
+            dc.SelectObject(oldBrush);
+            dc.SelectObject(oldPen);
         } else {
-            p.drawPolyline(
-                QPolygonF({inner.bottomLeft() + QPointF(0, -inner.height() / 2),
-                           QPointF(inner.left() + inner.width() / 3, inner.bottom()), inner.topRight()}));
+            Point low{inner.left + inner.width() / 3, inner.bottom - 1};
+            dc.Line({inner.left, inner.top + inner.height() / 2}, low, c(kText), 2);
+            dc.Line(low, {inner.right - 1, inner.top - 1}, c(kText), 2);
         }
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setBrush(Qt::NoBrush);
     }
-    ColorRef textColor = !isEnabled() ? c(kTextDim) : isHot() ? c(kTextBright) : c(kText);
-    dc.DrawText(rect.adjusted(side + 4, 0, 0, 0), text(), textColor, Qt::AlignLeft | Qt::AlignVCenter);
-    if (hasFocus())
+    dc.DrawTextIn({rect.left + side + 4, rect.top, rect.right, rect.bottom}, shownText(GetWindowText()),
+                  textColor(), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (hasFocus(*this))
         dc.Draw3dRect(rect, c(kFaceBright), c(kFace));
 }
 
-void CCoolButton::paintGroupBox(CCoolDC& dc, const QRect& rect) {
-    std::uint32_t align = m_style & bs::kCenter;
-    Qt::Alignment alignment = align == bs::kCenter  ? Qt::AlignHCenter
-                              : align == bs::kRight ? Qt::AlignRight
-                                                    : Qt::AlignLeft;
-    cool::paintGroupBox(dc, rect, scheme(),
-                        {text(), font(), alignment, bool(m_style & bs::kFlat), isEnabled(), true},
-                        parentBackground());
+void CCoolButton::paintGroupBox(const CCoolDC& dc, const Rect& rect) {
+    std::uint32_t align = GetStyle() & BS_CENTER;
+    unsigned alignment = align == BS_CENTER ? DT_CENTER : align == BS_RIGHT ? DT_RIGHT : DT_LEFT;
+    cool::paintGroupBox(
+        dc, rect, scheme(),
+        {shownText(GetWindowText()), alignment, (GetStyle() & BS_FLAT) != 0, IsWindowEnabled(), true});
 }
 
-void CCoolButton::paintBitmap(CCoolDC& dc, const QRect& rect) {
-    Image which = !isEnabled() ? kDisabled
-                  : isDown()   ? kPressed
-                  : isHot()    ? kHot
-                  : hasFocus() ? kFocused
-                               : kNormal;
-    QImage image = !m_images[which].isNull() ? m_images[which] : m_images[kNormal];
-    if (image.isNull())
-        image = icon().pixmap(iconSize()).toImage();
-    if (image.isNull())
+void CCoolButton::paintBitmap(const CCoolDC& dc, const Rect& rect) {
+    Image which = !IsWindowEnabled() ? kDisabled
+                  : isDown()         ? kPressed
+                  : isHot()          ? kHot
+                  : hasFocus(*this)  ? kFocused
+                                     : kNormal;
+    GdiHandle image = m_images[which] ? m_images[which] : m_images[kNormal];
+    if (!image)
+        image = reinterpret_cast<GdiHandle>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+    BitmapInfo info;
+    if (!image || !getObject(image, info))
         return;
-    QRect target(rect.left() + (rect.width() - image.width()) / 2,
-                 rect.top() + (rect.height() - image.height()) / 2, image.width(), image.height());
-    const CCoolColorScheme& s = scheme();
-    if (image.depth() == 1) {
-        ColorRef ink = !isEnabled()              ? s.GetColor(kTextDim)
-                       : (isHot() || hasFocus()) ? s.GetColor(kTextBright)
-                                                 : s.GetColor(kText);
-        QImage mask = image.convertToFormat(QImage::Format_RGB32);
-        QImage inked(mask.size(), QImage::Format_RGB32);
-        inked.fill(toQColor(ink));
-        for (int y = 0; y < mask.height(); ++y)
-            for (int x = 0; x < mask.width(); ++x)
-                if (qGray(mask.pixel(x, y)) > 127)
-                    inked.setPixel(x, y, qRgb(255, 0, 255));
-        dc.TransparentCopy(target, inked, inked.rect(), 0xFF00FF);
+    Rect target = rectOf(rect.left + (rect.width() - info.width) / 2,
+                         rect.top + (rect.height() - info.height) / 2, info.width, info.height);
+    fw::CBitmapDC source = fw::CBitmapDC::adopting(image);
+    const Rect whole{0, 0, info.width, info.height};
+    constexpr ColorRef kKey = 0xFF00FF;
+    if (info.bitsPerPixel != 1) {
+        dc.TransparentCopy(target, source, whole, kKey);
         return;
     }
-    dc.TransparentCopy(target, image, image.rect(), 0xFF00FF);
+    // A one-bit image is a mask in the text colour: its set bits are the ink.
+    const CCoolColorScheme& s = scheme();
+    ColorRef ink = !IsWindowEnabled()             ? s.GetColor(kTextDim)
+                   : (isHot() || hasFocus(*this)) ? s.GetColor(kTextBright)
+                                                  : s.GetColor(kText);
+    fw::CBitmapDC inked(info.width, info.height);
+    inked.SetTextColor(ink);
+    inked.SetBkColor(kKey);
+    inked.BitBlt(0, 0, info.width, info.height, source, 0, 0);
+    dc.TransparentCopy(target, inked, whole, kKey);
 }
 
 } // namespace cool

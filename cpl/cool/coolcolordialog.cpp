@@ -1,29 +1,31 @@
 #include "cpl/cool/coolcolordialog.h"
 
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolcolorbutton.h"
-#include "cpl/cool/coolcombobox.h"
-#include "cpl/cool/coolhint.h"
-#include "cpl/cool/coolid.h"
+#include "cpl/cool/coolmessages.h"
 #include "cpl/cool/coolnamedialog.h"
 #include "cpl/cool/coolorganizedialog.h"
-#include "cpl/cool/coolslider.h"
-#include "cpl/cool/coolstatic.h"
-#include "platform/qt/messagebox.h"
 
-#include <QApplication>
-#include <QFileInfo>
+#include "framework/application.h"
+#include "framework/messagebox.h"
+
+#include "platform/com/module.h"
+#include "platform/dialog/dialogcodes.h"
 
 namespace cool {
+
+using namespace platform;
 
 namespace {
 
 // The picker of each of the set's colours, in the set's order (0, 8, 4, 11, 10).
-constexpr const char* kPickerTexts[5] = {"Background", "Text", "Static controls", "Peakmeter high",
-                                         "Peakmeter low"};
+constexpr const char* kPickerTexts[5] = {"Background", "Text", "Static controls", "Peakmeter high", "Peakmeter low"};
+
+constexpr int kHeight = 20;
+constexpr int kRow = 28;
 
 std::string programFileName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    std::string path = getModuleFileName(nullptr);
+    std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 ColorRef& fieldOf(ColorSet& set, int colorIndex) {
@@ -52,12 +54,9 @@ std::array<std::pair<int, ColorRef>, 5> colorsOf(const ColorSet& set) {
 
 } // namespace
 
-CCoolColorDialog::CCoolColorDialog(QWidget* owner)
+CCoolColorDialog::CCoolColorDialog(fw::CWindow* owner)
     : CCoolTemplateDialog(owner), m_presets(buildPresets(m_store, programFileName())),
-      m_current(m_presets[kDefaultRow].set) {
-    createControls();
-    layOut();
-}
+      m_current(m_presets[kDefaultRow].set) {}
 
 bool CCoolColorDialog::GetColorSet(ColorSet* destination) const {
     if (!destination)
@@ -73,120 +72,128 @@ CCoolColorButton* CCoolColorDialog::picker(int colorIndex) const {
     return nullptr;
 }
 
+// In the order of their ids, so that the ids count up from the left group: the left group with
+// the list, Save, Organize, the five pickers and "Reflections off"; the right group with the
+// demonstration controls; OK and Cancel in the right column.
 void CCoolColorDialog::createControls() {
-    // In the order of their ids, so that the ids count up from the left group.
-    m_leftGroup = new CCoolButton("Color Settings", bs::kGroupBox | bs::kCenter, this);
-    m_presetsBox = new CCoolComboBox(this);
-    m_presetsBox->setMaxVisibleItems(200 / 20);
-    m_save = new CCoolButton("Save", bs::kPushButton, this);
-    m_organize = new CCoolButton("Organize", bs::kPushButton, this);
-    for (int i = 0; i < 5; ++i)
-        m_pickers[std::size_t(i)] = new CCoolColorButton(kPickerTexts[i], this);
-    m_reflectionsOff = new CCoolButton("Reflections off", bs::kAutoCheckBox | bs::kPushLike, this);
-    m_rightGroup = new CCoolButton("Demo Controls", bs::kGroupBox | bs::kCenter, this);
-    m_demoButton = new CCoolButton("Demo Button", bs::kPushButton, this);
-    m_demoCheckbox = new CCoolButton("Demo Checkbox", bs::kAutoCheckBox | bs::kPushLike, this);
-    m_demoCheckbox->SetCheck(1);
-    m_demoStatic = new CCoolStatic("Demo Static", this);
-    m_demoStatic->setAlignment(Qt::AlignCenter);
-    m_demoSlider = new CCoolSliderCtrl(Qt::Horizontal, this);
-    m_demoSlider->setRange(0, 100);
-    m_demoSlider->setTickPosition(QSlider::TicksBelow);
-    m_demoSlider->setTickInterval(10);
-    m_demoSlider->SetSelectionRange(true);
-    m_demoSlider->SetSelection(0, 100);
-    m_demoSlider->setValue(60);
-    QWidget* ordered[] = {m_leftGroup,  m_presetsBox, m_save,         m_organize,   m_pickers[0],
-                          m_pickers[1], m_pickers[2], m_pickers[3],   m_pickers[4], m_reflectionsOff,
-                          m_rightGroup, m_demoButton, m_demoCheckbox, m_demoStatic, m_demoSlider};
-    int id = kLeftGroupId;
-    for (QWidget* control : ordered)
-        setControlId(control, id++);
-
-    connect(m_presetsBox, &QComboBox::activated, this, [this](int index) { ChoosePreset(index); });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { Save(); });
-    connect(m_organize, &QAbstractButton::clicked, this, [this] { Organize(); });
-    connect(m_reflectionsOff, &QAbstractButton::clicked, this,
-            [this](bool checked) { ToggleReflectionsOff(checked); });
-    for (int i = 0; i < 5; ++i)
-        connect(m_pickers[std::size_t(i)], &CCoolColorButton::colorPicked, this,
-                [this, i](ColorRef color) { PickerConfirmed(kColorSetIndices[i], color); });
-}
-
-void CCoolColorDialog::layOut() {
-    const QPoint group(10, 10);
-    const int groupWidth = 200, inner = groupWidth - 16, height = 20;
-    int x = group.x() + 8;
-    int y = group.y() + 24;
-    m_presetsBox->setGeometry(x, y, inner, height);
-    y += 28;
+    const Point group{10, 10};
+    const int groupWidth = 200, inner = groupWidth - 16;
+    const int x = group.x + 8;
+    int y = group.y + 24;
+    Rect leftGroup = rectOf(group.x, group.y, groupWidth, 0);
+    auto& left = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Color Settings", BS_GROUPBOX | BS_CENTER, leftGroup,
+                     kLeftGroupId);
+    m_presetsBox = &add(std::make_unique<CCoolComboBox>(), WC_COMBOBOX, "Color Presets",
+                        WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, rectOf(x, y, inner, 200), kPresetsId);
+    y += kRow;
     int half = inner / 2 - 2;
-    m_save->setGeometry(x, y, half, height);
-    m_organize->setGeometry(x + inner - half, y, half, height);
+    add(std::make_unique<CCoolButton>(), WC_BUTTON, "Save", WS_TABSTOP | BS_PUSHBUTTON, rectOf(x, y, half, kHeight),
+        kSaveId);
+    add(std::make_unique<CCoolButton>(), WC_BUTTON, "Organize", WS_TABSTOP | BS_PUSHBUTTON,
+        rectOf(x + inner - half, y, half, kHeight), kOrganizeId);
     y += 8;
-    for (QWidget* control : {static_cast<QWidget*>(m_pickers[0]), static_cast<QWidget*>(m_pickers[1]),
-                             static_cast<QWidget*>(m_pickers[2]), static_cast<QWidget*>(m_pickers[3]),
-                             static_cast<QWidget*>(m_pickers[4]), static_cast<QWidget*>(m_reflectionsOff)}) {
-        y += 28;
-        control->setGeometry(x, y, inner, height);
+    for (int i = 0; i < 5; ++i) {
+        y += kRow;
+        m_pickers[std::size_t(i)] = &add(std::make_unique<CCoolColorButton>(), WC_BUTTON, kPickerTexts[i],
+                                         WS_TABSTOP | BS_PUSHBUTTON, rectOf(x, y, inner, kHeight), kBackgroundPickerId + i);
     }
-    m_leftGroup->setGeometry(group.x(), group.y(), groupWidth, y + height + 2 - group.y());
+    y += kRow;
+    m_reflectionsOff = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Reflections off",
+                            WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(x, y, inner, kHeight), kReflectionsOffId);
+    left.MoveWindow(rectOf(group.x, group.y, groupWidth, y + kHeight + 2 - group.y), false);
 
-    const int rightX = group.x() + groupWidth + 8, rightWidth = 150, rightInner = rightWidth - 16;
-    int ry = group.y() + 24;
-    for (QWidget* control : {static_cast<QWidget*>(m_demoButton), static_cast<QWidget*>(m_demoCheckbox),
-                             static_cast<QWidget*>(m_demoStatic)}) {
-        control->setGeometry(rightX + 8, ry, rightInner, height);
-        ry += 28;
-    }
-    m_demoSlider->setGeometry(rightX + 8, ry, rightInner, 30);
+    const int rightX = group.x + groupWidth + 8, rightWidth = 150, rightInner = rightWidth - 16;
+    auto& right = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Demo Controls", BS_GROUPBOX | BS_CENTER,
+                      rectOf(rightX, group.y, rightWidth, 0), kRightGroupId);
+    int ry = group.y + 24;
+    add(std::make_unique<CCoolButton>(), WC_BUTTON, "Demo Button", WS_TABSTOP | BS_PUSHBUTTON,
+        rectOf(rightX + 8, ry, rightInner, kHeight), kDemoButtonId);
+    ry += kRow;
+    auto& demoCheck = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Demo Checkbox",
+                          WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(rightX + 8, ry, rightInner, kHeight),
+                          kDemoCheckboxId);
+    demoCheck.SetCheck(BST_CHECKED);
+    ry += kRow;
+    add(std::make_unique<CCoolStatic>(), WC_STATIC, "Demo Static", SS_CENTER, rectOf(rightX + 8, ry, rightInner, kHeight),
+        kDemoStaticId);
+    ry += kRow;
+    auto& slider = add(std::make_unique<CCoolSliderCtrl>(), TRACKBAR_CLASS, "Demo Slider",
+                       WS_TABSTOP | TBS_AUTOTICKS | TBS_ENABLESELRANGE, rectOf(rightX + 8, ry, rightInner, 30),
+                       kDemoSliderId);
+    slider.SetRange(0, 100, false);
+    slider.SetTicFreq(10);
+    slider.SetSelection(0, 100, false);
+    slider.SetPos(60, false);
     int cancelY = ry + 104;
-    cancelButton()->setGeometry(rightX + 8, cancelY, rightInner, height);
-    okButton()->setGeometry(rightX + 8, cancelY + 28, rightInner, height);
-    m_rightGroup->setGeometry(rightX, group.y(), rightWidth, cancelY - 8 - group.y());
-    fitToControls(8);
+    cancelButton().MoveWindow(rectOf(rightX + 8, cancelY, rightInner, kHeight), false);
+    okButton().MoveWindow(rectOf(rightX + 8, cancelY + kRow, rightInner, kHeight), false);
+    right.MoveWindow(rectOf(rightX, group.y, rightWidth, cancelY - 8 - group.y), false);
 }
 
-void CCoolColorDialog::OnInitDialog() {
+bool CCoolColorDialog::OnInitDialog() {
     CCoolTemplateDialog::OnInitDialog();
-    setWindowTitle("Color Settings");
+    SetWindowText("Color Settings");
+    createControls();
+    fitToControls(8);
     fillPresets();
-    selectWithoutApplying(m_presetsBox->findData(kDefaultRow));
+    m_presetsBox->SetCurSel(m_presetsBox->FindStringExact(m_presets[kDefaultRow].name));
     scheme().SetRenderMode(m_current.renderMode);
     ApplyColorsToChildren();
     showCurrentSet();
-    m_presetsBox->setFocus();
+    m_presetsBox->SetFocus();
+    return false;
+}
+
+bool CCoolColorDialog::OnCommand(WParam wParam, LParam lParam) {
+    int id = static_cast<int>(loWord(wParam));
+    std::uint32_t code = hiWord(wParam);
+    if (id == kPresetsId && code == CBN_SELCHANGE) {
+        ChoosePreset(m_presetsBox->GetCurSel());
+        return true;
+    }
+    if (code != BN_CLICKED)
+        return CCoolTemplateDialog::OnCommand(wParam, lParam);
+    if (id >= kBackgroundPickerId && id <= kPeakLowPickerId) {
+        int index = kColorSetIndices[id - kBackgroundPickerId];
+        PickerConfirmed(index, picker(index)->color());
+        return true;
+    }
+    switch (id) {
+    case kSaveId:
+        Save();
+        return true;
+    case kOrganizeId:
+        Organize();
+        return true;
+    case kReflectionsOffId:
+        ToggleReflectionsOff(m_reflectionsOff->GetCheck() != 0);
+        return true;
+    }
+    return CCoolTemplateDialog::OnCommand(wParam, lParam);
 }
 
 void CCoolColorDialog::fillPresets() {
-    QSignalBlocker quiet(m_presetsBox);
-    m_presetsBox->clear();
-    std::vector<std::pair<QString, int>> items;
+    m_presetsBox->ResetContent();
+    // The list sorts itself; each item keeps its row (10 on for the user's sets).
+    auto add = [this](const std::string& name, int row) {
+        int at = m_presetsBox->AddString(name);
+        if (at >= 0)
+            m_presetsBox->SetItemData(at, row);
+    };
     for (int row = 0; row < kPresetCount; ++row)
-        items.push_back({m_presets[std::size_t(row)].name, row});
+        add(m_presets[std::size_t(row)].name, row);
     for (int i = 0;; ++i) {
         auto name = m_store.name(kUserSets, i);
         if (!name)
             break;
-        items.push_back({QString::fromStdString(*name), kPresetCount + i});
+        add(*name, kPresetCount + i);
     }
-    // A sorted list, as the system's sorted combo box keeps it.
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    for (const auto& [name, data] : items)
-        m_presetsBox->addItem(name, data);
-}
-
-void CCoolColorDialog::selectWithoutApplying(int comboIndex) {
-    QSignalBlocker quiet(m_presetsBox);
-    m_presetsBox->setCurrentIndex(comboIndex);
 }
 
 void CCoolColorDialog::ChoosePreset(int comboIndex) {
-    if (comboIndex < 0 || comboIndex >= m_presetsBox->count())
+    if (comboIndex < 0 || comboIndex >= m_presetsBox->GetCount())
         return;
-    int row = m_presetsBox->itemData(comboIndex).toInt();
+    auto row = static_cast<int>(m_presetsBox->GetItemData(comboIndex));
     if (row == kWindowsRow) {
         scheme().TakeSystemColors();
         for (int index : kColorSetIndices)
@@ -201,7 +208,7 @@ void CCoolColorDialog::ChoosePreset(int comboIndex) {
         apply(m_presets[std::size_t(row)].set);
         return;
     }
-    if (auto stored = m_store.read(kUserSets, m_presetsBox->itemText(comboIndex).toStdString()))
+    if (auto stored = m_store.read(kUserSets, m_presetsBox->GetLBText(comboIndex)))
         apply(*stored);
 }
 
@@ -216,38 +223,41 @@ void CCoolColorDialog::apply(const ColorSet& set) {
 }
 
 void CCoolColorDialog::showTheWork() {
-    QWidget* main = coolMainWindow();
-    QString mainCaption = main ? main->windowTitle() : QString();
-    QString ownCaption = windowTitle();
-    QString working = "Working ";
-    auto caption = [&](const QString& text) {
-        if (main && main != this)
-            main->setWindowTitle(text);
-        setWindowTitle(text);
+    fw::CApplication* app = fw::CApplication::current();
+    fw::CWindow* main = app ? app->GetMainWnd() : nullptr;
+    if (main && (main == this || !main->IsWindow()))
+        main = nullptr;
+    std::string mainCaption = main ? main->GetWindowText() : std::string();
+    std::string ownCaption = GetWindowText();
+    std::string working = "Working ";
+    auto caption = [&](const std::string& text) {
+        if (main)
+            main->SetWindowText(text);
+        SetWindowText(text);
     };
     caption(working);
     for (auto [index, value] : colorsOf(m_current)) {
         working += "...";
         caption(working);
         ColorRef shown = 0;
-        if (CoolGetColor(index, &shown) && shown == value)
+        if (SendMessage(WM_COOL_GETCOLOR, static_cast<WParam>(index), reinterpret_cast<LParam>(&shown)) && shown == value)
             continue;
-        setUpdatesEnabled(false);
-        CoolSetColor(index, value);
-        setUpdatesEnabled(true);
+        lockWindowUpdate(m_hWnd);
+        SendMessage(WM_COOL_SETCOLOR, static_cast<WParam>(index), static_cast<LParam>(value));
+        lockWindowUpdate(0);
     }
     working += "...";
     caption(working);
-    CoolSetRenderMode(scheme().GetRenderMode());
-    if (main && main != this)
-        main->setWindowTitle(mainCaption);
-    setWindowTitle(ownCaption);
+    SendMessage(WM_COOL_SETRENDERMODE, 0, static_cast<LParam>(scheme().GetRenderMode()));
+    if (main)
+        main->SetWindowText(mainCaption);
+    SetWindowText(ownCaption);
 }
 
 void CCoolColorDialog::showCurrentSet() {
     for (auto [index, value] : colorsOf(m_current))
         picker(index)->SetColor(value);
-    m_reflectionsOff->SetCheck((m_current.renderMode & kReflections) ? 0 : 1);
+    m_reflectionsOff->SetCheck((m_current.renderMode & kReflections) ? BST_UNCHECKED : BST_CHECKED);
 }
 
 void CCoolColorDialog::PickerConfirmed(int colorIndex, ColorRef color) {
@@ -261,32 +271,30 @@ void CCoolColorDialog::ToggleReflectionsOff(bool checked) {
     std::uint32_t mode = scheme().GetRenderMode() & ~kEmbossedTabs;
     mode = checked ? mode & ~kReflections : mode | kReflections;
     m_current.renderMode = mode;
-    CoolSetRenderMode(mode);
+    SendMessage(WM_COOL_SETRENDERMODE, 0, static_cast<LParam>(mode));
 }
 
 void CCoolColorDialog::Save() {
     CCoolNameDialog names(this, "New");
-    if (names.exec() != QDialog::Accepted)
+    if (names.DoModal() != IDOK)
         return;
-    std::string name = names.name().toStdString();
+    const std::string& name = names.name();
     if (!CoolColorStore::isValidName(name))
         return;
     if (m_store.read(kUserSets, name)) {
-        std::string question =
-            "The color set name '" + name + "' is already used!\nDo you want to overwrite it?";
-        if (platform::qt::messageBox(this, question, QApplication::applicationName().toStdString(),
-                                     platform::mb::kYesNo) != platform::MessageBoxAnswer::Yes)
+        std::string question = "The color set name '" + name + "' is already used!\nDo you want to overwrite it?";
+        if (fw::MessageBox(this, question, mb::kYesNo) != IDYES)
             return;
     }
     if (!m_store.write(kUserSets, name, m_current))
         return;
     fillPresets();
-    selectWithoutApplying(m_presetsBox->findText(QString::fromStdString(name)));
+    m_presetsBox->SetCurSel(m_presetsBox->FindStringExact(name));
 }
 
 void CCoolColorDialog::Organize() {
     CCoolOrganizeDialog organize(this);
-    organize.exec();
+    organize.DoModal();
     fillPresets();
 }
 

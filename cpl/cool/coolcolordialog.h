@@ -7,18 +7,17 @@
 //
 // Threads: the GUI thread; modal. The owner (the main window) is not owned.
 
+#include "cpl/cool/coolcolorbutton.h"
 #include "cpl/cool/coolcolorstore.h"
+#include "cpl/cool/coolcombobox.h"
 #include "cpl/cool/coolpresets.h"
+#include "cpl/cool/coolslider.h"
+#include "cpl/cool/coolstatic.h"
 #include "cpl/cool/cooltemplatedialog.h"
 
 #include <array>
 
 namespace cool {
-
-class CCoolColorButton;
-class CCoolComboBox;
-class CCoolSliderCtrl;
-class CCoolStatic;
 
 class CCoolColorDialog : public CCoolTemplateDialog {
 public:
@@ -40,7 +39,7 @@ public:
         kDemoSliderId,
     };
 
-    explicit CCoolColorDialog(QWidget* owner);
+    explicit CCoolColorDialog(fw::CWindow* owner);
 
     // Copies the current set out; false only without a destination.
     bool GetColorSet(ColorSet* destination) const;
@@ -54,36 +53,27 @@ public:
     void ToggleReflectionsOff(bool checked);
     void PickerConfirmed(int colorIndex, ColorRef color);
 
-    CCoolComboBox* presetList() const { return m_presetsBox; }
-    CCoolButton* reflectionsOff() const { return m_reflectionsOff; }
+    CCoolComboBox& presetList() { return *m_presetsBox; }
+    CCoolButton& reflectionsOff() { return *m_reflectionsOff; }
     CCoolColorButton* picker(int colorIndex) const;
 
 protected:
-    void OnInitDialog() override;
+    bool OnInitDialog() override;
+    bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
 
 private:
     void createControls();
-    void layOut();
     void fillPresets();
     void apply(const ColorSet& set);
     void showTheWork();
     void showCurrentSet();
-    void selectWithoutApplying(int comboIndex);
 
     CoolColorStore m_store;
     std::array<CoolPreset, kPresetCount> m_presets;
     ColorSet m_current;
-    CCoolButton* m_leftGroup = nullptr;
     CCoolComboBox* m_presetsBox = nullptr;
-    CCoolButton* m_save = nullptr;
-    CCoolButton* m_organize = nullptr;
     std::array<CCoolColorButton*, 5> m_pickers{};
     CCoolButton* m_reflectionsOff = nullptr;
-    CCoolButton* m_rightGroup = nullptr;
-    CCoolButton* m_demoButton = nullptr;
-    CCoolButton* m_demoCheckbox = nullptr;
-    CCoolStatic* m_demoStatic = nullptr;
-    CCoolSliderCtrl* m_demoSlider = nullptr;
 };
 
 } // namespace cool

@@ -3,11 +3,13 @@
 // The numbers every skinnable window shares: the twelve colour numbers, the render-mode bits, the
 // stored colour-set record and the layout record. Colours are 0x00BBGGRR values.
 
+#include "platform/gdi/types.h"
+
 #include <cstdint>
 
 namespace cool {
 
-using ColorRef = std::uint32_t;
+using platform::ColorRef;
 
 enum ColorIndex : int {
     kBackground = 0,
@@ -73,18 +75,10 @@ constexpr std::uint32_t kFixedWidth = 32;
 constexpr std::uint32_t kNotRecorded = 0x80000000;
 constexpr CoolLayout kNewLayout{0x80000033, -1, -1, -1, -1, -1, -1};
 
-// Channels of a colour value.
-constexpr int redOf(ColorRef c) {
-    return int(c & 0xFF);
-}
-constexpr int greenOf(ColorRef c) {
-    return int((c >> 8) & 0xFF);
-}
-constexpr int blueOf(ColorRef c) {
-    return int((c >> 16) & 0xFF);
-}
-constexpr ColorRef rgb(int r, int g, int b) {
-    return ColorRef(r) | ColorRef(g) << 8 | ColorRef(b) << 16;
-}
+// Channels of a colour value, as the platform takes them apart and puts them together.
+using platform::blueOf;
+using platform::greenOf;
+using platform::redOf;
+using platform::rgb;
 
 } // namespace cool

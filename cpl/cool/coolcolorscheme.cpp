@@ -57,6 +57,11 @@ void CCoolColorScheme::setDerived(int base) {
             m_colors[std::size_t(d.index)] = ScaleColor(m_colors[std::size_t(base)], d.factor);
 }
 
+CCoolColorScheme::~CCoolColorScheme() {
+    if (m_ownsPicture)
+        platform::deleteObject(m_picture);
+}
+
 void CCoolColorScheme::SetColor(int index, ColorRef value) {
     if (isColorIndex(index)) {
         m_colors[std::size_t(index)] = value & 0xFFFFFF;
@@ -75,7 +80,7 @@ void CCoolColorScheme::SetRenderMode(std::uint32_t mode) {
     Changed();
 }
 
-void CCoolColorScheme::SetLightPoint(QPoint point) {
+void CCoolColorScheme::SetLightPoint(platform::Point point) {
     m_lightPoint = point;
     Changed();
 }
@@ -113,8 +118,11 @@ void CCoolColorScheme::SetTransparency(int transparency) {
     Changed();
 }
 
-void CCoolColorScheme::SetBackgroundPicture(QImage picture) {
-    m_picture = std::move(picture);
+void CCoolColorScheme::SetBackgroundPicture(platform::GdiHandle picture, bool owned) {
+    if (m_ownsPicture && m_picture != picture)
+        platform::deleteObject(m_picture);
+    m_picture = picture;
+    m_ownsPicture = owned;
     Changed();
 }
 

@@ -7,11 +7,12 @@
 // discards its cached faces and repaints.
 //
 // Threads: the GUI thread. Owned by its window; the handler is the window's and must not outlive it.
+// The background picture is the set's to delete only when it was given to own.
 
 #include "cpl/cool/coolcolors.h"
 
-#include <QImage>
-#include <QPoint>
+#include "platform/gdi/objects.h"
+#include "platform/window/types.h"
 
 #include <array>
 #include <functional>
@@ -26,6 +27,9 @@ ColorRef ScaleColor(ColorRef color, float factor);
 class CCoolColorScheme {
 public:
     CCoolColorScheme();
+    ~CCoolColorScheme();
+    CCoolColorScheme(const CCoolColorScheme&) = delete;
+    CCoolColorScheme& operator=(const CCoolColorScheme&) = delete;
 
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -37,8 +41,8 @@ public:
     // Bit 3 is the automatic shades switch.
     void SetRenderMode(std::uint32_t mode);
     std::uint32_t GetRenderMode() const { return m_renderMode; }
-    void SetLightPoint(QPoint point);
-    QPoint GetLightPoint() const { return m_lightPoint; }
+    void SetLightPoint(platform::Point point);
+    platform::Point GetLightPoint() const { return m_lightPoint; }
     // The system's colours, with automatic shades off for the duration; 10 and 11 stay.
     void TakeSystemColors();
     // Tells the window: its faces are stale.
@@ -51,8 +55,9 @@ public:
     // 0..255; 255 is opaque (the picture replaces the gradient).
     void SetTransparency(int transparency);
     int transparency() const { return m_transparency; }
-    void SetBackgroundPicture(QImage picture);
-    const QImage& backgroundPicture() const { return m_picture; }
+    // A bitmap drawn over (or blended with) the container background; null for none.
+    void SetBackgroundPicture(platform::GdiHandle picture, bool owned);
+    platform::GdiHandle backgroundPicture() const { return m_picture; }
 
     // Colours 0, 8, 4, 11, 10 and the render mode; and back (colours in that order, shades apply).
     ColorSet colorSet() const;
@@ -63,9 +68,10 @@ private:
 
     std::array<ColorRef, kColorCount> m_colors{};
     std::uint32_t m_renderMode = kReflections | kAutomaticShades;
-    QPoint m_lightPoint{0, 0};
+    platform::Point m_lightPoint{0, 0};
     int m_transparency = 255;
-    QImage m_picture;
+    platform::GdiHandle m_picture = nullptr;
+    bool m_ownsPicture = false;
     std::function<void()> m_changed;
 };
 

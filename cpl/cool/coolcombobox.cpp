@@ -1,15 +1,18 @@
 #include "cpl/cool/coolcombobox.h"
 
-#include "cpl/cool/cooldc.h"
-
-#include <QAbstractItemView>
-#include <QMouseEvent>
-#include <QPainter>
+#include "platform/gdi/draw.h"
+#include "platform/window/input.h"
 
 namespace cool {
 
-CCoolComboBox::CCoolComboBox(QWidget* parent) : QComboBox(parent), CCoolSkinnable(this) {
-    colourTheList();
+using namespace platform;
+
+CCoolComboBox::CCoolComboBox() : CCoolSkinnable(*this, kHoverTimerId) {}
+
+CCoolComboBox::~CCoolComboBox() {
+    UnsubclassWindow();
+    if (m_listBrush)
+        deleteObject(m_listBrush);
 }
 
 void CCoolComboBox::SetBackgroundKind(int kind) {
@@ -18,83 +21,114 @@ void CCoolComboBox::SetBackgroundKind(int kind) {
 }
 
 void CCoolComboBox::OnColorsChanged() {
+    if (m_listBrush)
+        deleteObject(m_listBrush);
+    m_listBrush = nullptr;
     CCoolSkinnable::OnColorsChanged();
-    colourTheList();
 }
 
-void CCoolComboBox::colourTheList() {
+bool CCoolComboBox::OnChildNotify(std::uint32_t message, WParam wParam, LParam, LResult* result) {
+    if (message == WM_COMMAND) {
+        std::uint32_t code = hiWord(wParam);
+        if (code == CBN_CLOSEUP || code == CBN_SELCHANGE) {
+            m_pressed = false;
+            Invalidate(false);
+        }
+        return false;
+    }
+    if (message != WM_CTLCOLORLISTBOX && message != WM_CTLCOLOREDIT)
+        return false;
     const CCoolColorScheme& s = scheme();
-    QPalette palette = view()->palette();
     bool gradientKind = m_kind == 0;
-    palette.setColor(QPalette::Base, toQColor(s.GetColor(gradientKind ? kBackground : kFaceShadow)));
-    palette.setColor(QPalette::Text, toQColor(s.GetColor(gradientKind ? kText : kFaceBright)));
-    palette.setColor(QPalette::Highlight, toQColor(s.GetColor(kFace)));
-    palette.setColor(QPalette::HighlightedText, toQColor(s.GetColor(kTextBright)));
-    view()->setPalette(palette);
+    ColorRef background = s.GetColor(gradientKind ? kBackground : kFaceShadow);
+    if (!m_listBrush)
+        m_listBrush = createSolidBrush(background);
+    auto dc = reinterpret_cast<DcHandle>(wParam);
+    setTextColor(dc, s.GetColor(gradientKind ? kText : kFaceBright));
+    setBkColor(dc, background);
+    *result = reinterpret_cast<LResult>(m_listBrush);
+    return true;
 }
 
-void CCoolComboBox::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-    update();
-    QComboBox::mousePressEvent(event);
+LResult CCoolComboBox::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        mouseMoved();
+        break;
+    case WM_TIMER:
+        if (hoverTick(wParam))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+        m_pressed = true;
+        return defaultQuietly(message, wParam, lParam);
+    case WM_LBUTTONUP:
+        m_pressed = false;
+        return defaultQuietly(message, wParam, lParam);
+    case WM_SIZE:
+        m_faces.clear();
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_KEYDOWN:
+    case CB_SETCURSEL:
+    case CB_RESETCONTENT:
+        return defaultQuietly(message, wParam, lParam);
+    }
+    return CComboBox::WindowProc(message, wParam, lParam);
 }
 
-void CCoolComboBox::mouseReleaseEvent(QMouseEvent* event) {
-    m_pressed = false;
-    update();
-    QComboBox::mouseReleaseEvent(event);
-}
-
-void CCoolComboBox::hidePopup() {
-    m_pressed = false;
-    QComboBox::hidePopup();
-    update();
-}
-
-void CCoolComboBox::paintEvent(QPaintEvent*) {
-    recordLayout();
+void CCoolComboBox::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    QImage canvas = m_faces.face(m_pressed ? 1 : 0, size(), depth(), [&](QImage& image) {
-        CCoolDC dc(image);
-        QRect r = image.rect();
-        if (!s.reflections())
-            dc.FillSolidRect(r, m_kind == 0 ? c(kBackground) : c(kFace));
-        else if (m_kind == 0)
-            dc.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
-        else
-            dc.GradientRect(r, c(kFaceShadow), c(kFace), r.center(), false);
-        QRect field = r.adjusted(2, 2, -2, -2);
-        ColorRef edge = m_pressed ? c(kFace) : c(kFaceShadow);
-        ColorRef centre = m_pressed ? c(kFaceBright) : c(kFace);
-        if (s.reflections())
-            dc.GradientRect(field, edge, centre, field.center(), false);
-        else
-            dc.FillSolidRect(field, centre);
-    });
-    {
-        CCoolDC dc(canvas);
-        QRect r = canvas.rect();
-        if (hasFocus())
-            dc.Draw3dRect(r, c(kFaceBright), c(kFace));
-        else
-            dc.Draw3dRect(r, c(kBackgroundShadow), c(kBackgroundHighlight));
-        int arrow = height() - 4;
-        QRect button(r.right() - arrow - 1, 2, arrow, arrow);
-        QPainter& p = dc.painter();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(isEnabled() ? c(kText) : c(kTextDim)));
-        QPointF mid = QRectF(button).center();
-        double half = arrow / 5.0;
-        p.drawPolygon(QPolygonF({mid + QPointF(-half, -half / 2), mid + QPointF(half, -half / 2),
-                                 mid + QPointF(0, half / 2 + 1)}));
-        p.setRenderHint(QPainter::Antialiasing, false);
-        ColorRef text = !isEnabled() ? c(kTextDim) : isHot() ? c(kTextBright) : c(kText);
-        p.setFont(font());
-        dc.DrawText(r.adjusted(6, 0, -arrow - 4, 0), currentText(), text, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
+    m_faces.draw(
+        dc, m_pressed ? 1 : 0, {client.width(), client.height()},
+        [&](const CCoolDC& f, const Rect& r) {
+            if (!s.reflections())
+                f.FillSolidRect(r, m_kind == 0 ? c(kBackground) : c(kFace));
+            else if (m_kind == 0)
+                f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
+            else
+                f.GradientRect(r, c(kFaceShadow), c(kFace), centreOf(r), false);
+            Rect field = inset(r, 2, 2);
+            ColorRef edge = m_pressed ? c(kFace) : c(kFaceShadow);
+            ColorRef centre = m_pressed ? c(kFaceBright) : c(kFace);
+            if (s.reflections())
+                f.GradientRect(field, edge, centre, centreOf(field), false);
+            else
+                f.FillSolidRect(field, centre);
+        },
+        {0, 0});
+    if (getFocus() == m_hWnd)
+        dc.Draw3dRect(client, c(kFaceBright), c(kFace));
+    else
+        dc.Draw3dRect(client, c(kBackgroundShadow), c(kBackgroundHighlight));
+    bool enabled = IsWindowEnabled();
+    // The drop-down arrow: a small triangle in the text colour at the right.
+    int arrow = client.height() - 4;
+    Rect button{client.right - arrow - 1, 2, client.right - 1, 2 + arrow};
+    Point mid = centreOf(button);
+    int half = std::max(arrow / 5, 2);
+    Point triangle[3] = {{mid.x - half, mid.y - half / 2}, {mid.x + half + 1, mid.y - half / 2}, {mid.x, mid.y + half / 2 + 1}};
+    fw::CGdiObject brush(createSolidBrush(enabled ? c(kText) : c(kTextDim)));
+    GdiHandle oldBrush = dc.SelectObject(brush.get());
+    GdiHandle oldPen = dc.SelectObject(getStockObject(NULL_PEN));
+    polygon(dc.handle(), triangle);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    ColorRef text = !enabled ? c(kTextDim) : isHot() ? c(kTextBright) : c(kText);
+    int selected = GetCurSel();
+    dc.DrawTextIn({client.left + 6, client.top, client.right - arrow - 4, client.bottom},
+                  selected >= 0 ? GetLBText(selected) : std::string(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 } // namespace cool

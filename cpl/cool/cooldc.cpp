@@ -2,26 +2,19 @@
 
 #include "cpl/cool/coolgraphics.h"
 
+#include "platform/gdi/blit.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace cool {
 
-using platform::qt::GradientTriangle;
-using platform::qt::GradientVertex;
-
-QColor toQColor(ColorRef color) {
-    return QColor(redOf(color), greenOf(color), blueOf(color));
-}
-
-ColorRef fromQColor(const QColor& color) {
-    return rgb(color.red(), color.green(), color.blue());
-}
+using namespace platform;
 
 namespace {
 
-GradientVertex vertex(int x, int y, ColorRef c) {
-    return {x, y, redOf(c), greenOf(c), blueOf(c)};
+TRIVERTEX vertex(int x, int y, ColorRef c) {
+    return {x, y, std::uint16_t(redOf(c) << 8), std::uint16_t(greenOf(c) << 8), std::uint16_t(blueOf(c) << 8), 0};
 }
 
 // F × a + (1 − F) × b per channel.
@@ -32,162 +25,125 @@ ColorRef mix(ColorRef a, ColorRef b, double f) {
 
 } // namespace
 
-QPoint gradientCentre(const QRect& r, std::optional<QPoint> light) {
-    int right = r.left() + r.width();
-    int bottom = r.top() + r.height();
+Point gradientCentre(const Rect& r, std::optional<Point> light) {
     if (!light)
-        return {r.left() + r.width() / 16 + 1, r.top() + r.height() / 16 + 1};
-    return {std::max(r.left() + 2, std::min(light->x(), right - 2)),
-            std::max(r.top() + 2, std::min(light->y(), bottom - 2))};
+        return {r.left + r.width() / 16 + 1, r.top + r.height() / 16 + 1};
+    return {std::max(r.left + 2, std::min(light->x, r.right - 2)),
+            std::max(r.top + 2, std::min(light->y, r.bottom - 2))};
 }
 
-CCoolDC::CCoolDC(QImage& target) : m_image(target) {
+CCoolDC::CCoolDC(DcHandle dc) : fw::CDC(dc) {
     CoolGraphicsLibrary::acquire();
 }
 
 CCoolDC::~CCoolDC() {
-    endPainting();
     CoolGraphicsLibrary::release();
 }
 
-QPainter& CCoolDC::painter() {
-    if (!m_painter)
-        m_painter.emplace(&m_image);
-    return *m_painter;
-}
-
-void CCoolDC::endPainting() {
-    if (m_painter) {
-        m_painter->end();
-        m_painter.reset();
-    }
-}
-
-void CCoolDC::GradientRect(const QRect& rect, ColorRef a, ColorRef b, std::optional<QPoint> light,
-                           bool corners) {
+void CCoolDC::GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::optional<Point> light, bool corners) const {
     if (rect.isEmpty())
         return;
-    auto fill = CoolGraphicsLibrary::gradientFill();
+    GradientFillProc fill = CoolGraphicsLibrary::gradientFill();
     if (!fill) {
         bands(rect, b, a, false);
         return;
     }
-    endPainting();
-    QPoint p = gradientCentre(rect, light);
-    int l = rect.left(), t = rect.top(), r = l + rect.width(), btm = t + rect.height();
+    Point p = gradientCentre(rect, light);
+    const int l = rect.left, t = rect.top, r = rect.right, btm = rect.bottom;
     if (corners) {
-        const GradientVertex v[5] = {vertex(l, t, a), vertex(r, t, a), vertex(r, btm, a), vertex(l, btm, a),
-                                     vertex(p.x(), p.y(), b)};
-        const GradientTriangle tri[4] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
-        fill(m_image, v, 5, tri, 4);
+        TRIVERTEX v[5] = {vertex(l, t, a), vertex(r, t, a), vertex(r, btm, a), vertex(l, btm, a), vertex(p.x, p.y, b)};
+        GRADIENT_TRIANGLE tri[4] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+        fill(m_dc, v, 5, tri, 4, GRADIENT_FILL_TRIANGLE);
         return;
     }
-    const QPoint outer[8] = {{l, t},   {(l + r) / 2, t},   {r, t},   {r, (t + btm) / 2},
-                             {r, btm}, {(l + r) / 2, btm}, {l, btm}, {l, (t + btm) / 2}};
+    const Point outer[8] = {{l, t},   {(l + r) / 2, t},   {r, t},   {r, (t + btm) / 2},
+                            {r, btm}, {(l + r) / 2, btm}, {l, btm}, {l, (t + btm) / 2}};
     double halfDiagonal = std::hypot(rect.width(), rect.height()) / 2;
-    GradientVertex v[9];
+    TRIVERTEX v[9];
     for (int i = 0; i < 8; ++i) {
-        double f = std::min(std::hypot(outer[i].x() - p.x(), outer[i].y() - p.y()) / halfDiagonal, 1.0);
-        v[i] = vertex(outer[i].x(), outer[i].y(), mix(a, b, f));
+        double f = std::min(std::hypot(outer[i].x - p.x, outer[i].y - p.y) / halfDiagonal, 1.0);
+        v[i] = vertex(outer[i].x, outer[i].y, mix(a, b, f));
     }
-    v[8] = vertex(p.x(), p.y(), b);
-    GradientTriangle tri[8];
-    for (int i = 0; i < 8; ++i)
+    v[8] = vertex(p.x, p.y, b);
+    GRADIENT_TRIANGLE tri[8];
+    for (std::uint32_t i = 0; i < 8; ++i)
         tri[i] = {i, (i + 1) % 8, 8};
-    fill(m_image, v, 9, tri, 8);
+    fill(m_dc, v, 9, tri, 8, GRADIENT_FILL_TRIANGLE);
 }
 
-void CCoolDC::MirrorGradient(const QRect& rect, ColorRef a, ColorRef b, bool horizontal) {
+void CCoolDC::MirrorGradient(const Rect& rect, ColorRef a, ColorRef b, bool horizontal) const {
     if (!rect.isEmpty())
         bands(rect, a, b, horizontal);
 }
 
-void CCoolDC::bands(const QRect& rect, ColorRef outer, ColorRef middle, bool horizontal) {
+// Each band line by line, its colour the linear mix between the band's ends.
+void CCoolDC::bands(const Rect& rect, ColorRef outer, ColorRef middle, bool horizontal) const {
     int length = horizontal ? rect.width() : rect.height();
     int first = length / 2;
     int second = length - first;
+    auto line = [&](int position, int step, int count, ColorRef from, ColorRef to) {
+        double f = count > 1 ? double(step) / (count - 1) : 0.0;
+        Rect strip = horizontal ? Rect{rect.left + position, rect.top, rect.left + position + 1, rect.bottom}
+                                : Rect{rect.left, rect.top + position, rect.right, rect.top + position + 1};
+        FillSolidRect(strip, mix(to, from, f));
+    };
     for (int i = 0; i < first; ++i)
-        line(rect, i, i, first, outer, middle, horizontal);
+        line(i, i, first, outer, middle);
     for (int i = 0; i < second; ++i)
-        line(rect, first + i, i, second, middle, outer, horizontal);
+        line(first + i, i, second, middle, outer);
 }
 
-// Line `position` of the rectangle, line `step` of a band of `count` lines running `from` → `to`.
-void CCoolDC::line(const QRect& rect, int position, int step, int count, ColorRef from, ColorRef to,
-                   bool horizontal) {
-    double f = count > 1 ? double(step) / (count - 1) : 0.0;
-    QColor color = toQColor(mix(to, from, f));
-    QRect strip = horizontal ? QRect(rect.left() + position, rect.top(), 1, rect.height())
-                             : QRect(rect.left(), rect.top() + position, rect.width(), 1);
-    painter().fillRect(strip, color);
-}
-
-void CCoolDC::AlphaBlend(const QRect& target, const QImage& source, const QRect& sourceRect, int opacity) {
-    if (auto blend = CoolGraphicsLibrary::alphaBlend()) {
-        endPainting();
-        blend(m_image, target, source, sourceRect, opacity);
+void CCoolDC::AlphaBlend(const Rect& target, const fw::CDC& source, const Rect& sourceRect, int opacity) const {
+    if (AlphaBlendProc blend = CoolGraphicsLibrary::alphaBlend()) {
+        BLENDFUNCTION function{AC_SRC_OVER, 0, std::uint8_t(std::clamp(opacity, 0, 255)), 0};
+        blend(m_dc, target.left, target.top, target.width(), target.height(), source.handle(), sourceRect.left,
+              sourceRect.top, sourceRect.width(), sourceRect.height(), function);
         return;
     }
-    painter().drawImage(target, source, sourceRect);
+    BitBlt(target.left, target.top, target.width(), target.height(), source, sourceRect.left, sourceRect.top);
 }
 
-void CCoolDC::TransparentCopy(const QRect& target, const QImage& source, const QRect& sourceRect,
-                              ColorRef transparent) {
-    if (auto copy = CoolGraphicsLibrary::transparentBlt()) {
-        endPainting();
-        copy(m_image, target, source, sourceRect, transparent);
+void CCoolDC::TransparentCopy(const Rect& target, const fw::CDC& source, const Rect& sourceRect,
+                              ColorRef transparent) const {
+    if (TransparentBltProc copy = CoolGraphicsLibrary::transparentBlt()) {
+        copy(m_dc, target.left, target.top, target.width(), target.height(), source.handle(), sourceRect.left,
+             sourceRect.top, sourceRect.width(), sourceRect.height(), transparent);
         return;
     }
     maskCopy(target, source, sourceRect, transparent);
 }
 
-// The source's transparent pixels become white in a monochrome mask and black in the source; the
-// target is cut out with the mask and the cleared source laid into the hole.
-void CCoolDC::maskCopy(const QRect& target, const QImage& source, const QRect& sourceRect,
-                       ColorRef transparent) {
-    QImage part = source.copy(sourceRect).convertToFormat(QImage::Format_RGB32);
-    if (part.size() != target.size())
-        part = part.scaled(target.size());
-    QRgb key = toQColor(transparent).rgb();
-    QImage mask(part.size(), QImage::Format_RGB32);
-    for (int y = 0; y < part.height(); ++y) {
-        auto* pixels = reinterpret_cast<QRgb*>(part.scanLine(y));
-        auto* bits = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < part.width(); ++x) {
-            bool clear = (pixels[x] | 0xFF000000) == key;
-            bits[x] = clear ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-            if (clear)
-                pixels[x] = qRgb(0, 0, 0);
-        }
-    }
-    QPainter& p = painter();
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    p.drawImage(target.topLeft(), mask);
-    p.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-    p.drawImage(target.topLeft(), part);
-    p.restore();
-}
-
-void CCoolDC::Draw3dRect(const QRect& rect, ColorRef topLeft, ColorRef bottomRight) {
-    if (rect.width() <= 0 || rect.height() <= 0)
+// The source's transparent pixels become white in a monochrome mask and black in a copy of the
+// source; the target is cut out with the mask and the cleared copy laid into the hole.
+void CCoolDC::maskCopy(const Rect& target, const fw::CDC& source, const Rect& sourceRect,
+                       ColorRef transparent) const {
+    const int w = std::min(target.width(), sourceRect.width()), h = std::min(target.height(), sourceRect.height());
+    if (w <= 0 || h <= 0)
         return;
-    QPainter& p = painter();
-    int l = rect.left(), t = rect.top(), w = rect.width(), h = rect.height();
-    p.fillRect(QRect(l, t, w - 1, 1), toQColor(topLeft));
-    p.fillRect(QRect(l, t, 1, h - 1), toQColor(topLeft));
-    p.fillRect(QRect(l + w - 1, t, 1, h), toQColor(bottomRight));
-    p.fillRect(QRect(l, t + h - 1, w, 1), toQColor(bottomRight));
+    fw::CGdiObject maskBitmap(createBitmap(w, h, 1));
+    fw::CBitmapDC mask = fw::CBitmapDC::adopting(maskBitmap.get());
+    ColorRef background = source.SetBkColor(transparent);
+    mask.BitBlt(0, 0, w, h, source, sourceRect.left, sourceRect.top);
+    source.SetBkColor(background);
+
+    fw::CBitmapDC cleared(w, h);
+    cleared.BitBlt(0, 0, w, h, source, sourceRect.left, sourceRect.top);
+    cleared.SetBkColor(rgb(0, 0, 0));
+    cleared.SetTextColor(rgb(255, 255, 255));
+    cleared.BitBlt(0, 0, w, h, mask, 0, 0, SRCAND);
+
+    ColorRef oldBk = SetBkColor(rgb(255, 255, 255));
+    ColorRef oldText = SetTextColor(rgb(0, 0, 0));
+    BitBlt(target.left, target.top, w, h, mask, 0, 0, SRCAND);
+    BitBlt(target.left, target.top, w, h, cleared, 0, 0, SRCPAINT);
+    SetBkColor(oldBk);
+    SetTextColor(oldText);
 }
 
-void CCoolDC::FillSolidRect(const QRect& rect, ColorRef color) {
-    painter().fillRect(rect, toQColor(color));
-}
-
-void CCoolDC::DrawText(const QRect& rect, const QString& text, ColorRef color, int flags) {
-    QPainter& p = painter();
-    p.setPen(toQColor(color));
-    p.drawText(rect, flags, text);
+void CCoolDC::DrawTextIn(const Rect& rect, std::string_view text, ColorRef color, unsigned format) const {
+    ColorRef old = SetTextColor(color);
+    DrawText(text, rect, format);
+    SetTextColor(old);
 }
 
 } // namespace cool

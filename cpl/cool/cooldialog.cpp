@@ -1,78 +1,76 @@
 #include "cpl/cool/cooldialog.h"
 
 #include "cpl/cool/coolarrange.h"
-
-#include <QPainter>
+#include "cpl/cool/coolmessages.h"
 
 namespace cool {
 
-void TakeParentColors(CCoolColorScheme& scheme, QWidget* parent) {
-    CCoolSkinnable* source = skinnable(parent);
-    if (!source)
+using namespace platform;
+
+void TakeParentColors(CCoolColorScheme& scheme, Hwnd parent) {
+    if (!parent)
         return;
     for (int index : {kBackground, kText, kFace, kPeakLow, kPeakHigh}) {
         ColorRef value = 0;
-        if (source->CoolGetColor(index, &value))
+        if (sendMessage(parent, WM_COOL_GETCOLOR, static_cast<WParam>(index), reinterpret_cast<LParam>(&value)))
             scheme.SetColor(index, value);
     }
     std::uint32_t mode = 0;
-    if (source->CoolGetRenderMode(&mode))
+    if (sendMessage(parent, WM_COOL_GETRENDERMODE, 0, reinterpret_cast<LParam>(&mode)))
         scheme.SetRenderMode(mode);
 }
 
-CCoolDialog::CCoolDialog(QWidget* parent) : QDialog(parent), CCoolContainer(this) {}
+CCoolDialog::CCoolDialog(std::vector<std::uint8_t> dialogTemplate, fw::CWindow* parent)
+    : CDialog(std::move(dialogTemplate), parent), CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
 
-void CCoolDialog::SetIcon(const QIcon& icon) {
+void CCoolDialog::SetIcon(std::uintptr_t icon) {
     m_icon = icon;
-    setWindowIcon(icon);
-}
-
-void CCoolDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    drawBackground(painter);
-}
-
-void CCoolDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    OnColorsChanged();
-    ArrangeChildren();
-}
-
-void CCoolDialog::showEvent(QShowEvent* event) {
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
+    if (IsWindow()) {
+        CWindow::SetIcon(icon, true);
+        CWindow::SetIcon(icon, false);
     }
-    QDialog::showEvent(event);
 }
 
-void CCoolDialog::OnInitDialog() {
-    TakeParentColors(scheme(), parentWidget());
+LResult CCoolDialog::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    if (HandleContainerMessage(message, wParam, &result))
+        return result;
+    LResult answer = CDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE)
+        ArrangeChildren();
+    return answer;
+}
+
+bool CCoolDialog::OnInitDialog() {
+    bool focus = CDialog::OnInitDialog();
+    TakeParentColors(scheme(), GetParent());
     ApplyColorsToChildren();
-    if (!m_icon.isNull())
-        setWindowIcon(m_icon);
+    if (m_icon)
+        SetIcon(m_icon);
+    return focus;
 }
 
 void CCoolDialog::ArrangeChildren() {
-    setUpdatesEnabled(false);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        CCoolSkinnable* control = skinnable(child);
+    Rect client = GetClientRect();
+    lockWindowUpdate(m_hWnd);
+    for (Hwnd child = getWindow(m_hWnd, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT)) {
         CoolLayout layout{};
-        if (!control || !control->CoolGetLayout(&layout) || (layout.flags & kNotRecorded))
+        if (!sendMessage(child, WM_COOL_GETLAYOUT, 0, reinterpret_cast<LParam>(&layout)) ||
+            (layout.flags & kNotRecorded))
             continue;
-        auto [x0, x1] =
-            arrangeExtent({layout.left, layout.rightMargin, layout.width, bool(layout.flags & kKeepLeft),
-                           bool(layout.flags & kKeepRight), bool(layout.flags & kFixedWidth)},
-                          width());
-        auto [y0, y1] =
-            arrangeExtent({layout.top, layout.bottomMargin, layout.height, bool(layout.flags & kKeepTop),
-                           bool(layout.flags & kKeepBottom), bool(layout.flags & kFixedHeight)},
-                          height());
-        child->setGeometry(x0, y0, x1 - x0, y1 - y0);
-        child->update();
+        auto [x0, x1] = arrangeExtent({layout.left, layout.rightMargin, layout.width, bool(layout.flags & kKeepLeft),
+                                       bool(layout.flags & kKeepRight), bool(layout.flags & kFixedWidth)},
+                                      client.width());
+        auto [y0, y1] = arrangeExtent({layout.top, layout.bottomMargin, layout.height, bool(layout.flags & kKeepTop),
+                                       bool(layout.flags & kKeepBottom), bool(layout.flags & kFixedHeight)},
+                                      client.height());
+        moveWindow(child, x0, y0, x1 - x0, y1 - y0, false);
+        invalidateRect(child, nullptr, true);
     }
-    setUpdatesEnabled(true);
-    update();
+    lockWindowUpdate(0);
+    Invalidate(true);
 }
 
 } // namespace cool

@@ -1,41 +1,64 @@
 #include "cpl/cool/cooledit.h"
 
-#include "cpl/cool/cooldc.h"
 #include "cpl/cool/coolfacedview.h"
 
-#include <QPainter>
+#include "platform/window/input.h"
 
 namespace cool {
 
-CCoolEdit::CCoolEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent), CCoolSkinnable(this) {
-    setFrame(false);
-    setTextMargins(2, 1, 2, 1);
-    OnColorsChanged();
+using namespace platform;
+
+CCoolEdit::CCoolEdit() : CCoolSkinnable(*this, kHoverTimerId), m_keyBrush(createSolidBrush(kSkinKey)) {}
+
+CCoolEdit::~CCoolEdit() {
+    UnsubclassWindow();
+    deleteObject(m_keyBrush);
 }
 
-void CCoolEdit::SetReadOnly(bool readOnly) {
-    setReadOnly(readOnly);
-    OnColorsChanged();
+bool CCoolEdit::OnChildNotify(std::uint32_t message, WParam wParam, LParam, LResult* result) {
+    if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC)
+        return false;
+    auto dc = reinterpret_cast<DcHandle>(wParam);
+    bool readOnly = GetStyle() & ES_READONLY;
+    setTextColor(dc, scheme().GetColor(readOnly ? kFace : kFaceBright));
+    setBkColor(dc, kSkinKey);
+    *result = reinterpret_cast<LResult>(m_keyBrush);
+    return true;
 }
 
-void CCoolEdit::OnColorsChanged() {
-    makeTransparentOnFace(this, scheme().GetColor(isReadOnly() ? kFace : kFaceBright));
-    CCoolSkinnable::OnColorsChanged();
-}
-
-void CCoolEdit::paintEvent(QPaintEvent* event) {
-    recordLayout();
-    {
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), m_faces.face(0, size(), depth(),
-                                                     [&](QImage& image) { paintListFace(image, scheme()); }));
+LResult CCoolEdit::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        if (wParam)
+            break;
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        mouseMoved();
+        break;
+    case WM_TIMER:
+        if (hoverTick(wParam))
+            return 0;
+        break;
+    case WM_SIZE:
+        m_faces.clear();
+        break;
     }
-    QLineEdit::paintEvent(event);
-    if (hasFocus()) {
-        QPainter frame(this);
-        frame.setPen(toQColor(scheme().GetColor(kFace)));
-        frame.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    return CEdit::WindowProc(message, wParam, lParam);
+}
+
+void CCoolEdit::paint(const CCoolDC& dc, const Rect& client) {
+    m_faces.draw(
+        dc, 0, {client.width(), client.height()},
+        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    overlaySystemDrawing(dc, *this, client);
+    if (getFocus() == m_hWnd)
+        dc.Draw3dRect(client, scheme().GetColor(kFace), scheme().GetColor(kFace));
 }
 
 } // namespace cool

@@ -1,28 +1,21 @@
 #include "cpl/cool/coolfacedview.h"
 
-#include "cpl/cool/cooldc.h"
-
-#include <QWidget>
+#include "framework/window.h"
 
 namespace cool {
 
-void paintListFace(QImage& image, const CCoolColorScheme& s) {
-    CCoolDC dc(image);
-    QRect r = image.rect();
+void paintListFace(const CCoolDC& dc, const Rect& r, const CCoolColorScheme& s) {
     if (s.reflections())
-        dc.GradientRect(r, s.GetColor(kFaceShadow), s.GetColor(kFace), r.center(), false);
+        dc.GradientRect(r, s.GetColor(kFaceShadow), s.GetColor(kFace), centreOf(r), false);
     else
         dc.FillSolidRect(r, s.GetColor(kBackground));
 }
 
-void makeTransparentOnFace(QWidget* widget, ColorRef text) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Window, Qt::transparent);
-    palette.setColor(QPalette::Text, toQColor(text));
-    palette.setColor(QPalette::WindowText, toQColor(text));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(false);
+void overlaySystemDrawing(const CCoolDC& dc, fw::CWindow& control, const Rect& client) {
+    fw::CBitmapDC own(client.width(), client.height());
+    own.FillSolidRect(client, kSkinKey);
+    control.DefWindowProc(platform::WM_PAINT, reinterpret_cast<platform::WParam>(own.handle()), 0);
+    dc.TransparentCopy(client, own, client, kSkinKey);
 }
 
 } // namespace cool

@@ -1,19 +1,23 @@
 #pragma once
 
-// A face for the skinnable list and edit: a gradient from colour 3 to colour 4 centred on the
-// control (flat colour 0 without reflections), under which nothing else of the control's
-// background is drawn, so that its text stands directly on the face.
+// The face of the skinnable list and edit: a gradient from colour 3 to colour 4 centred on the
+// control (flat colour 0 without reflections), onto which the system's own drawing of the control
+// is copied with the key colour 0xFF00FF left out, so that its text stands on the face.
 
 #include "cpl/cool/coolcolorscheme.h"
+#include "cpl/cool/cooldc.h"
 
-#include <QImage>
-
-class QWidget;
+#include "framework/window.h"
 
 namespace cool {
 
-void paintListFace(QImage& image, const CCoolColorScheme& scheme);
-// Clears the widget's base colour so that what it paints itself lands on the face; text in `text`.
-void makeTransparentOnFace(QWidget* widget, ColorRef text);
+// What the system paints as the background of a control the skin lays over its face.
+constexpr ColorRef kSkinKey = 0xFF00FF;
+
+void paintListFace(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& scheme);
+
+// The control's own drawing (its WM_PAINT into a DC of the caller's) in a bitmap of the client
+// size, copied over `dc` (already holding the face) without the key colour.
+void overlaySystemDrawing(const CCoolDC& dc, fw::CWindow& control, const Rect& client);
 
 } // namespace cool

@@ -7,14 +7,14 @@ namespace cool {
 namespace {
 
 int g_references = 0;
-platform::qt::GraphicsLibrary g_library;
+platform::GraphicsLibrary g_library;
 
 } // namespace
 
 void CoolGraphicsLibrary::acquire() {
     if (g_references++ > 0)
         return;
-    g_library = platform::qt::loadGraphicsLibrary();
+    g_library = platform::loadGraphicsLibrary();
     platform::OsVersion os;
     platform::getVersionEx(&os);
     if (os.platformId != 2)
@@ -24,18 +24,18 @@ void CoolGraphicsLibrary::acquire() {
 void CoolGraphicsLibrary::release() {
     if (g_references == 0 || --g_references > 0)
         return;
-    g_library = {};
+    platform::freeGraphicsLibrary(g_library);
 }
 
-platform::qt::GradientFillFunction CoolGraphicsLibrary::gradientFill() {
+platform::GradientFillProc CoolGraphicsLibrary::gradientFill() {
     return g_library.gradientFill;
 }
 
-platform::qt::AlphaBlendFunction CoolGraphicsLibrary::alphaBlend() {
+platform::AlphaBlendProc CoolGraphicsLibrary::alphaBlend() {
     return g_library.alphaBlend;
 }
 
-platform::qt::TransparentBltFunction CoolGraphicsLibrary::transparentBlt() {
+platform::TransparentBltProc CoolGraphicsLibrary::transparentBlt() {
     return g_library.transparentBlt;
 }
 

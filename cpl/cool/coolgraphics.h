@@ -1,13 +1,13 @@
 #pragma once
 
-// The drawing contexts' share of the system's graphics library: the first context taken loads it,
-// every later one shares it, the last one released frees it. The transparent copy is taken on
-// NT-family systems only; on the 95 family the contexts use their mask method even when the
-// library is there.
+// The drawing contexts' share of the system's graphics library (platform/gdi/msimg32.h): the
+// first context taken loads it, every later one shares it, the last one released frees it. The
+// transparent copy is taken on NT-family systems only; on the 95 family the contexts use their
+// mask method even when the library is there.
 //
 // Threads: the GUI thread.
 
-#include "platform/qt/graphicslibrary.h"
+#include "platform/gdi/msimg32.h"
 
 namespace cool {
 
@@ -18,9 +18,9 @@ public:
     static void release();
 
     // Null when the library or the function is not there (or no reference is held).
-    static platform::qt::GradientFillFunction gradientFill();
-    static platform::qt::AlphaBlendFunction alphaBlend();
-    static platform::qt::TransparentBltFunction transparentBlt();
+    static platform::GradientFillProc gradientFill();
+    static platform::AlphaBlendProc alphaBlend();
+    static platform::TransparentBltProc transparentBlt();
 };
 
 } // namespace cool

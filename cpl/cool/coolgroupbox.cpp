@@ -1,40 +1,50 @@
 #include "cpl/cool/coolgroupbox.h"
 
-#include "cpl/cool/cooldc.h"
+#include "platform/gdi/text.h"
 
-#include <QFontMetrics>
+#include <algorithm>
 
 namespace cool {
 
-void paintGroupBox(CCoolDC& dc, const QRect& rect, const CCoolColorScheme& s, const GroupBoxLook& look,
-                   const QImage& beneath) {
-    auto c = [&](int i) { return s.GetColor(i); };
-    if (beneath.isNull())
-        dc.FillSolidRect(rect, c(kBackground));
-    else
-        dc.painter().drawImage(rect.topLeft(), beneath);
-    QFontMetrics metrics(look.font);
-    QRect frame = rect.adjusted(0, metrics.height() / 2, 0, 0);
-    dc.Draw3dRect(frame, c(kBackgroundShadow), c(kBackgroundHighlight));
-    dc.Draw3dRect(frame.adjusted(1, 1, -1, -1), c(kBackgroundHighlight), c(kBackgroundShadow));
-    if (look.flat)
-        dc.Draw3dRect(frame.adjusted(2, 2, -2, -2), c(kBackgroundShadow), c(kBackgroundHighlight));
-    if (look.title.isEmpty())
+using namespace platform;
+
+namespace {
+
+// Draw3dRect's frame with its top edge left out between `gapLeft` and `gapRight`.
+void frameWithGap(const CCoolDC& dc, const Rect& r, ColorRef topLeft, ColorRef bottomRight, int gapLeft,
+                  int gapRight) {
+    if (r.isEmpty())
         return;
-    int textWidth = metrics.horizontalAdvance(look.title) + 8;
-    int x = (look.alignment & Qt::AlignHCenter) ? rect.left() + (rect.width() - textWidth) / 2
-            : (look.alignment & Qt::AlignRight) ? rect.right() - 8 - textWidth
-                                                : rect.left() + 8;
-    QRect title(x, rect.top(), textWidth, metrics.height());
+    dc.FillSolidRect({r.left, r.top, std::min(gapLeft, r.right - 1), r.top + 1}, topLeft);
+    dc.FillSolidRect({std::max(gapRight, r.left), r.top, r.right - 1, r.top + 1}, topLeft);
+    dc.FillSolidRect({r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    dc.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+    dc.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+}
+
+} // namespace
+
+void paintGroupBox(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& s, const GroupBoxLook& look) {
+    auto c = [&](int i) { return s.GetColor(i); };
+    const int lineHeight = dc.GetTextHeight();
+    Rect frame{rect.left, rect.top + lineHeight / 2, rect.right, rect.bottom};
+    int textWidth = look.title.empty() ? 0 : dc.GetTextExtent(look.title).cx + 8;
+    int x = look.alignment == DT_CENTER  ? rect.left + (rect.width() - textWidth) / 2
+            : look.alignment == DT_RIGHT ? rect.right - 8 - textWidth
+                                         : rect.left + 8;
     // The frame stops where the title stands.
-    if (beneath.isNull())
-        dc.FillSolidRect(title, c(kBackground));
-    else
-        dc.painter().drawImage(title.topLeft(), beneath, title.translated(-rect.topLeft()));
-    dc.painter().setFont(look.font);
+    int gapLeft = textWidth ? x : rect.right, gapRight = textWidth ? x + textWidth : rect.right;
+    frameWithGap(dc, frame, c(kBackgroundShadow), c(kBackgroundHighlight), gapLeft, gapRight);
+    frameWithGap(dc, inset(frame, 1, 1), c(kBackgroundHighlight), c(kBackgroundShadow), gapLeft, gapRight);
+    if (look.flat)
+        frameWithGap(dc, inset(frame, 2, 2), c(kBackgroundShadow), c(kBackgroundHighlight), gapLeft, gapRight);
+    if (!textWidth)
+        return;
+    Rect title{x, rect.top, x + textWidth, rect.top + lineHeight};
+    const unsigned format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     if (look.shadowedTitle)
-        dc.DrawText(title.translated(1, 1), look.title, c(kBackgroundShadow), Qt::AlignCenter);
-    dc.DrawText(title, look.title, look.enabled ? c(kText) : c(kTextDim), Qt::AlignCenter);
+        dc.DrawTextIn(offsetRect(title, 1, 1), look.title, c(kBackgroundShadow), format);
+    dc.DrawTextIn(title, look.title, look.enabled ? c(kText) : c(kTextDim), format);
 }
 
 } // namespace cool

@@ -5,27 +5,22 @@
 // background beneath, left, centred or right.
 
 #include "cpl/cool/coolcolorscheme.h"
+#include "cpl/cool/cooldc.h"
 
-#include <QFont>
-#include <QImage>
-#include <QString>
+#include <string>
 
 namespace cool {
 
-class CCoolDC;
-
 struct GroupBoxLook {
-    QString title;
-    QFont font;
-    Qt::Alignment alignment = Qt::AlignLeft;
+    std::string title;
+    unsigned alignment = platform::DT_LEFT; // DT_LEFT, DT_CENTER or DT_RIGHT
     bool flat = false;
     bool enabled = true;
     // The title is drawn one pixel right and down in colour 2 first.
     bool shadowedTitle = false;
 };
 
-// `beneath` is what lies under the control (may be null: flat colour 0).
-void paintGroupBox(CCoolDC& dc, const QRect& rect, const CCoolColorScheme& scheme, const GroupBoxLook& look,
-                   const QImage& beneath);
+// `dc` already holds what lies under the control (or flat colour 0), in the control's font.
+void paintGroupBox(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& scheme, const GroupBoxLook& look);
 
 } // namespace cool

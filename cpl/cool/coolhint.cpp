@@ -1,36 +1,19 @@
 #include "cpl/cool/coolhint.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
+#include "cpl/cool/coolmessages.h"
+
+#include "framework/application.h"
+#include "framework/window.h"
 
 namespace cool {
 
-namespace {
-QPointer<QWidget> g_mainWindow;
-}
-
-CoolMessageStringEvent::CoolMessageStringEvent(int id, QString hint)
-    : QEvent(eventType()), m_id(id), m_hint(std::move(hint)) {}
-
-QEvent::Type CoolMessageStringEvent::eventType() {
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
-void setCoolMainWindow(QWidget* window) {
-    g_mainWindow = window;
-}
-
-QWidget* coolMainWindow() {
-    return g_mainWindow;
-}
-
-void sendMessageString(int id, const QString& hint) {
-    if (!g_mainWindow)
+void sendMessageString(int id, const std::string& hint) {
+    fw::CApplication* app = fw::CApplication::current();
+    fw::CWindow* main = app ? app->GetMainWnd() : nullptr;
+    if (!main || !main->IsWindow())
         return;
-    CoolMessageStringEvent event(id, hint);
-    QApplication::sendEvent(g_mainWindow, &event);
+    main->SendMessage(WM_SETMESSAGESTRING, static_cast<platform::WParam>(id),
+                      hint.empty() ? 0 : reinterpret_cast<platform::LParam>(hint.c_str()));
 }
 
 } // namespace cool

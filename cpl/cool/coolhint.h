@@ -1,35 +1,18 @@
 #pragma once
 
 // The message string a control sends the application's main window when the mouse makes it hot
-// (its hint text, or without one its control id) and when it leaves it (id 0, no text): the role of
-// the framework's set-message-string message. The control panel's main window takes no action on
-// it; the gallery prints it.
+// (its hint text, or without one its control id) and when it leaves it (id 0, no text): the
+// framework's set-message-string message (coolmessages.h), sent to the main window of the
+// framework's application. The control panel's main window takes no action on it; the gallery
+// prints it.
 //
-// Threads: the GUI thread. The main window is not owned.
+// Threads: the GUI thread.
 
-#include <QEvent>
-#include <QString>
-
-class QWidget;
+#include <string>
 
 namespace cool {
 
-class CoolMessageStringEvent : public QEvent {
-public:
-    CoolMessageStringEvent(int id, QString hint);
-    static QEvent::Type eventType();
-
-    int id() const { return m_id; }
-    const QString& hint() const { return m_hint; }
-
-private:
-    int m_id;
-    QString m_hint;
-};
-
-void setCoolMainWindow(QWidget* window);
-QWidget* coolMainWindow();
-// Sends the event to the main window, when there is one.
-void sendMessageString(int id, const QString& hint);
+// Sends the message to the application's main window, when there is one.
+void sendMessageString(int id, const std::string& hint);
 
 } // namespace cool

@@ -1,53 +1,65 @@
 #include "cpl/cool/coollistctrl.h"
 
-#include "cpl/cool/cooldc.h"
 #include "cpl/cool/coolfacedview.h"
 
-#include <QPainter>
+#include "platform/window/input.h"
 
 namespace cool {
 
-CCoolListCtrl::CCoolListCtrl(QWidget* parent) : QListWidget(parent), CCoolSkinnable(this) {
-    setViewMode(QListView::ListMode);
-    setFlow(QListView::TopToBottom);
-    setWrapping(true);
-    setFrameShape(QFrame::NoFrame);
-    setViewportMargins(1, 1, 1, 1);
-    viewport()->setAutoFillBackground(false);
-    OnColorsChanged();
+using namespace platform;
+
+CCoolListCtrl::CCoolListCtrl() : CCoolSkinnable(*this, 0) {}
+
+void CCoolListCtrl::takeColours() {
+    if (!IsWindow())
+        return;
+    DefWindowProc(LVM_SETBKCOLOR, 0, static_cast<LParam>(kSkinKey));
+    DefWindowProc(LVM_SETTEXTBKCOLOR, 0, static_cast<LParam>(CLR_NONE));
+    DefWindowProc(LVM_SETTEXTCOLOR, 0, static_cast<LParam>(scheme().GetColor(kFaceBright)));
 }
 
 void CCoolListCtrl::OnColorsChanged() {
-    makeTransparentOnFace(viewport(), scheme().GetColor(kFaceBright));
-    makeTransparentOnFace(this, scheme().GetColor(kFaceBright));
+    takeColours();
     CCoolSkinnable::OnColorsChanged();
-    viewport()->update();
 }
 
-void CCoolListCtrl::focusInEvent(QFocusEvent* event) {
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-}
-
-void CCoolListCtrl::focusOutEvent(QFocusEvent* event) {
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
-}
-
-void CCoolListCtrl::paintEvent(QPaintEvent* event) {
-    recordLayout();
-    {
-        QPainter painter(viewport());
-        // The face covers the whole control; the viewport shows its part inside the frame.
-        const QImage& face =
-            m_faces.face(0, size(), depth(), [&](QImage& image) { paintListFace(image, scheme()); });
-        painter.drawImage(QPoint(-1, -1), face);
+LResult CCoolListCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        if (wParam)
+            break;
+        takeColours();
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        m_faces.clear();
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_LBUTTONDOWN:
+    case LVM_INSERTITEMA:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_SETITEMSTATE:
+        return defaultQuietly(message, wParam, lParam);
     }
-    QListWidget::paintEvent(event);
-    QPainter frame(viewport());
-    QColor edge = toQColor(scheme().GetColor(hasFocus() ? kPeakHigh : kFaceShadow));
-    frame.setPen(edge);
-    frame.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CCoolListCtrl::paint(const CCoolDC& dc, const Rect& client) {
+    m_faces.draw(
+        dc, 0, {client.width(), client.height()},
+        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    overlaySystemDrawing(dc, *this, client);
+    ColorRef edge = scheme().GetColor(getFocus() == m_hWnd ? kPeakHigh : kFaceShadow);
+    dc.Draw3dRect(client, edge, edge);
 }
 
 } // namespace cool

@@ -1,27 +1,31 @@
 #pragma once
 
-// The skinnable list (a list view in list mode). Qt paints the items with transparent ground and
-// text in colour 6 straight onto a cached face from colour 3 to colour 4 (flat colour 0 without
-// reflections), framed by one pixel of colour 11 while focused, else colour 3.
+// The skinnable list (the system's list view in list mode), which keeps the items, the selection
+// and the keys. The system paints the list on the key colour with text in colour 6 into a bitmap,
+// which is copied without the key over a face from colour 3 to colour 4 (flat colour 0 without
+// reflections); the control is framed by one pixel of colour 11 while focused, else colour 3.
 //
 // Threads: the GUI thread.
 
 #include "cpl/cool/coolskinnable.h"
 
-#include <QListWidget>
+#include "framework/controls.h"
 
 namespace cool {
 
-class CCoolListCtrl : public QListWidget, public CCoolSkinnable {
+class CCoolListCtrl : public fw::CListCtrl, public CCoolSkinnable {
 public:
     const char* ClassName() const override { return "CCoolListCtrl"; }
-    explicit CCoolListCtrl(QWidget* parent = nullptr);
+
+    CCoolListCtrl();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
     void OnColorsChanged() override;
+
+private:
+    void paint(const CCoolDC& dc, const Rect& client);
+    void takeColours();
 };
 
 } // namespace cool

@@ -1,32 +1,34 @@
 #include "cpl/cool/coolnamedialog.h"
 
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/cooledit.h"
-#include "cpl/cool/coolid.h"
+#include "platform/controls/edit.h"
+#include "platform/dialog/dialogcodes.h"
 
 namespace cool {
 
-CCoolNameDialog::CCoolNameDialog(QWidget* owner, const QString& name)
-    : CCoolTemplateDialog(owner), m_edit(new CCoolEdit(name.isEmpty() ? QString("New") : name, this)) {
-    setWindowTitle("Save as");
-    setControlId(m_edit, kEditId);
-    m_edit->setAlignment(Qt::AlignCenter);
-    QRect area = kOkRect.united(kCancelRect);
-    m_edit->setGeometry(area.adjusted(0, 0, 0, -2));
-    int grow = area.height();
-    okButton()->move(kOkRect.topLeft() + QPoint(0, grow));
-    cancelButton()->move(kCancelRect.topLeft() + QPoint(0, grow));
-    fitToControls(8);
-}
+using namespace platform;
 
-void CCoolNameDialog::OnInitDialog() {
+CCoolNameDialog::CCoolNameDialog(fw::CWindow* owner, std::string name)
+    : CCoolTemplateDialog(owner), m_name(name.empty() ? std::string("New") : std::move(name)) {}
+
+bool CCoolNameDialog::OnInitDialog() {
     CCoolTemplateDialog::OnInitDialog();
-    m_edit->selectAll();
-    m_edit->setFocus();
+    SetWindowText("Save as");
+    Rect area{kOkRect.left, kOkRect.top, kCancelRect.right, kCancelRect.bottom};
+    m_edit = &add(std::make_unique<CCoolEdit>(), WC_EDIT, m_name, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
+                  {area.left, area.top, area.right, area.bottom - 2}, kEditId);
+    int grow = area.height();
+    okButton().MoveWindow(offsetRect(kOkRect, 0, grow), false);
+    cancelButton().MoveWindow(offsetRect(kCancelRect, 0, grow), false);
+    fitToControls(8);
+    ApplyColorsToChildren();
+    m_edit->SetSel(0, -1);
+    m_edit->SetFocus();
+    return false;
 }
 
-QString CCoolNameDialog::name() const {
-    return m_edit->text();
+void CCoolNameDialog::OnOK() {
+    m_name = m_edit->GetWindowText();
+    EndDialog(IDOK);
 }
 
 } // namespace cool

@@ -1,81 +1,102 @@
 #include "cpl/cool/coolorganizedialog.h"
 
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolid.h"
-#include "cpl/cool/coollistctrl.h"
 #include "cpl/cool/coolnamedialog.h"
-#include "platform/qt/messagebox.h"
 
-#include <QApplication>
+#include "framework/messagebox.h"
+
+#include "platform/dialog/dialogcodes.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace cool {
+
+using namespace platform;
 
 namespace {
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace
 
-CCoolOrganizeDialog::CCoolOrganizeDialog(QWidget* owner)
-    : CCoolTemplateDialog(owner), m_list(new CCoolListCtrl(this)),
-      m_rename(new CCoolButton("Rename", bs::kPushButton, this)),
-      m_delete(new CCoolButton("Delete", bs::kPushButton, this)) {
-    setWindowTitle("Color Sets");
-    setControlId(m_list, kListId);
-    setControlId(m_rename, kRenameId);
-    setControlId(m_delete, kDeleteId);
-    QRect both = kOkRect.united(kCancelRect);
-    m_list->setGeometry(both.left(), both.top(), both.width(), 80);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_rename->setGeometry(kOkRect.translated(0, 88));
-    m_delete->setGeometry(kCancelRect.translated(0, 88));
-    okButton()->setGeometry(both.left(), m_rename->geometry().bottom() + 1 + 8, both.width(),
-                            kOkRect.height());
-    cancelButton()->hide();
-    connect(m_rename, &QAbstractButton::clicked, this, [this] { Rename(); });
-    connect(m_delete, &QAbstractButton::clicked, this, [this] { Delete(); });
+CCoolOrganizeDialog::CCoolOrganizeDialog(fw::CWindow* owner) : CCoolTemplateDialog(owner) {}
+
+bool CCoolOrganizeDialog::OnInitDialog() {
+    CCoolTemplateDialog::OnInitDialog();
+    SetWindowText("Color Sets");
+    Rect both{kOkRect.left, kOkRect.top, kCancelRect.right, kCancelRect.bottom};
+    m_list = &add(std::make_unique<CCoolListCtrl>(), WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS,
+                  rectOf(both.left, both.top, both.width(), 80), kListId);
+    m_rename = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Rename", WS_TABSTOP | BS_PUSHBUTTON,
+                    offsetRect(kOkRect, 0, 88), kRenameId);
+    m_delete = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Delete", WS_TABSTOP | BS_PUSHBUTTON,
+                    offsetRect(kCancelRect, 0, 88), kDeleteId);
+    int okTop = kOkRect.bottom + 88 + 8;
+    okButton().MoveWindow(rectOf(both.left, okTop, both.width(), kOkRect.height()), false);
+    cancelButton().ShowWindow(SW_HIDE);
     fitToControls(8);
     Refill();
+    ApplyColorsToChildren();
+    return true;
+}
+
+bool CCoolOrganizeDialog::OnCommand(WParam wParam, LParam lParam) {
+    if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == kRenameId) {
+        Rename();
+        return true;
+    }
+    if (hiWord(wParam) == BN_CLICKED && loWord(wParam) == kDeleteId) {
+        Delete();
+        return true;
+    }
+    return CCoolTemplateDialog::OnCommand(wParam, lParam);
 }
 
 void CCoolOrganizeDialog::Refill() {
-    m_list->clear();
+    m_list->DeleteAllItems();
     for (int i = 0;; ++i) {
         auto name = m_store.name(kUserSets, i);
         if (!name)
             break;
-        m_list->addItem(QString::fromStdString(*name));
+        m_list->InsertItem(i, *name);
     }
-    bool any = m_list->count() > 0;
-    m_rename->setEnabled(any);
-    m_delete->setEnabled(any);
+    bool any = m_list->GetItemCount() > 0;
+    m_rename->EnableWindow(any);
+    m_delete->EnableWindow(any);
+}
+
+std::vector<std::string> CCoolOrganizeDialog::selectedNames() const {
+    std::vector<std::string> names;
+    for (int i = m_list->GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_list->GetNextItem(i, LVNI_SELECTED))
+        names.push_back(m_list->GetItemText(i));
+    return names;
 }
 
 void CCoolOrganizeDialog::Delete() {
-    const auto selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const std::vector<std::string> selected = selectedNames();
+    if (selected.empty())
         return;
-    if (platform::qt::messageBox(this, "Are you sure to delete the selected color sets?",
-                                 QApplication::applicationName().toStdString(),
-                                 platform::mb::kYesNo | platform::mb::kIconQuestion) !=
-        platform::MessageBoxAnswer::Yes)
+    if (fw::MessageBox(this, "Are you sure to delete the selected color sets?", mb::kYesNo | mb::kIconQuestion) !=
+        IDYES)
         return;
-    for (const QListWidgetItem* item : selected)
-        m_store.remove(kUserSets, item->text().toStdString());
+    for (const std::string& name : selected)
+        m_store.remove(kUserSets, name);
     Refill();
 }
 
 void CCoolOrganizeDialog::Rename() {
-    const auto selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const std::vector<std::string> selected = selectedNames();
+    if (selected.empty())
         return;
-    std::string from = selected.front()->text().toStdString();
-    CCoolNameDialog names(this, QString::fromStdString(from));
-    if (names.exec() != QDialog::Accepted)
+    const std::string& from = selected.front();
+    CCoolNameDialog names(this, from);
+    if (names.DoModal() != IDOK)
         return;
-    std::string to = names.name().toStdString();
+    const std::string& to = names.name();
     auto set = m_store.read(kUserSets, from);
     if (to == from || !set)
         return;

@@ -3,7 +3,7 @@
 #include "cpl/cool/coolcolorstore.h"
 #include "platform/base/random.h"
 
-#include <QDateTime>
+#include <ctime>
 
 namespace cool {
 
@@ -34,8 +34,8 @@ ColorRef drawColor() {
 
 ColorSet randomColorSet() {
     // Two readings of the clock, as the seed has always been formed.
-    auto t1 = std::uint32_t(QDateTime::currentSecsSinceEpoch());
-    auto t2 = std::uint32_t(QDateTime::currentSecsSinceEpoch());
+    auto t1 = std::uint32_t(std::time(nullptr));
+    auto t2 = std::uint32_t(std::time(nullptr));
     platform::seedRandom(t1 * t2);
     ColorSet set{};
     set.background = drawColor();

@@ -1,62 +1,77 @@
 #include "cpl/cool/coolprogress.h"
 
-#include "cpl/cool/cooldc.h"
-
-#include <QPainter>
+#include <algorithm>
 
 namespace cool {
 
-CCoolProgressCtrl::CCoolProgressCtrl(QWidget* parent) : QProgressBar(parent), CCoolSkinnable(this) {
-    setTextVisible(false);
-}
+using namespace platform;
+
+CCoolProgressCtrl::CCoolProgressCtrl() : CCoolSkinnable(*this, 0) {}
 
 int CCoolProgressCtrl::filledLength() const {
-    QRect inner = rect().adjusted(1, 1, -1, -1);
-    int length = orientation() == Qt::Horizontal ? inner.width() : inner.height();
-    long long span = (long long)maximum() - minimum();
+    Rect inner = inset(GetClientRect(), 1, 1);
+    int length = vertical() ? inner.height() : inner.width();
+    PBRANGE range = GetRange();
+    long long span = (long long)range.iHigh - range.iLow;
     if (span <= 0 || length <= 0)
         return 0;
-    long long done = std::clamp<long long>((long long)value() - minimum(), 0, span);
+    long long done = std::clamp<long long>((long long)GetPos() - range.iLow, 0, span);
     return int(done * length / span);
 }
 
-void CCoolProgressCtrl::paintEvent(QPaintEvent*) {
-    recordLayout();
+LResult CCoolProgressCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        m_faces.clear();
+        break;
+    case PBM_SETPOS:
+    case PBM_DELTAPOS:
+    case PBM_STEPIT:
+    case PBM_SETRANGE:
+    case PBM_SETRANGE32:
+    case WM_ENABLE:
+        return defaultQuietly(message, wParam, lParam);
+    }
+    return CProgressCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CCoolProgressCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    bool horizontal = orientation() == Qt::Horizontal;
-    QRect inner = rect().adjusted(1, 1, -1, -1);
+    bool horizontal = !vertical();
+    Rect inner = inset(client, 1, 1);
     if (inner.isEmpty())
         return;
     // Empty half first, full half after it along the bar's length.
-    QSize doubled =
-        horizontal ? QSize(inner.width() * 2, inner.height()) : QSize(inner.width(), inner.height() * 2);
-    const QImage& halves = m_faces.face(0, doubled, depth(), [&](QImage& image) {
-        CCoolDC dc(image);
-        QRect empty(QPoint(0, 0), inner.size());
-        QRect full = empty.translated(horizontal ? inner.width() : 0, horizontal ? 0 : inner.height());
+    Size doubled = horizontal ? Size{inner.width() * 2, inner.height()} : Size{inner.width(), inner.height() * 2};
+    CoolFaceCache::Painter halves = [&](const CCoolDC& f, const Rect&) {
+        Rect empty{0, 0, inner.width(), inner.height()};
+        Rect full = offsetRect(empty, horizontal ? inner.width() : 0, horizontal ? 0 : inner.height());
         // The bands run across the bar: top and bottom for a horizontal one.
-        dc.MirrorGradient(empty, c(kFaceShadow), c(kFace), !horizontal);
-        dc.MirrorGradient(full, c(kFaceShadow), c(kFaceLight), !horizontal);
-        dc.MirrorGradient(full.adjusted(2, 2, -2, -2), c(kFace), c(kFaceBright), !horizontal);
-    });
-    QImage canvas(size(), QImage::Format_RGB32);
-    {
-        CCoolDC dc(canvas);
-        int filled = filledLength();
-        QPainter& p = dc.painter();
-        if (horizontal) {
-            p.drawImage(inner.topLeft(), halves, QRect(0, 0, inner.width(), inner.height()));
-            p.drawImage(inner.topLeft(), halves, QRect(inner.width(), 0, filled, inner.height()));
-        } else {
-            p.drawImage(inner.topLeft(), halves, QRect(0, 0, inner.width(), inner.height()));
-            int from = inner.height() - filled;
-            p.drawImage(QPoint(inner.left(), inner.top() + from), halves,
-                        QRect(0, inner.height() + from, inner.width(), filled));
-        }
-        dc.Draw3dRect(rect(), c(kBackgroundHighlight), c(kBackgroundShadow));
+        f.MirrorGradient(empty, c(kFaceShadow), c(kFace), !horizontal);
+        f.MirrorGradient(full, c(kFaceShadow), c(kFaceLight), !horizontal);
+        f.MirrorGradient(inset(full, 2, 2), c(kFace), c(kFaceBright), !horizontal);
+    };
+    int filled = filledLength();
+    Rect emptyPart{0, 0, inner.width(), inner.height()};
+    m_faces.draw(dc, 0, doubled, halves, {inner.left, inner.top}, &emptyPart);
+    if (horizontal) {
+        Rect fullPart{inner.width(), 0, inner.width() + filled, inner.height()};
+        m_faces.draw(dc, 0, doubled, halves, {inner.left, inner.top}, &fullPart);
+    } else {
+        int from = inner.height() - filled;
+        Rect fullPart{0, inner.height() + from, inner.width(), inner.height() * 2};
+        m_faces.draw(dc, 0, doubled, halves, {inner.left, inner.top + from}, &fullPart);
     }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
+    dc.Draw3dRect(client, c(kBackgroundHighlight), c(kBackgroundShadow));
 }
 
 } // namespace cool

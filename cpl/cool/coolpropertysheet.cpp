@@ -1,125 +1,146 @@
 #include "cpl/cool/coolpropertysheet.h"
 
-#include "cpl/cool/coolbutton.h"
 #include "cpl/cool/cooldialog.h"
-#include "cpl/cool/coolid.h"
-#include "cpl/cool/cooltabctrl.h"
 
-#include <QPainter>
-#include <QPushButton>
-#include <QTabBar>
+#include "platform/propsheet/propsheet.h"
 
 namespace cool {
 
-CCoolPropertyPage::CCoolPropertyPage(const QString& caption, QWidget* parent)
-    : PropertyPage(caption, parent), CCoolContainer(this) {}
+using namespace platform;
 
-void CCoolPropertyPage::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    drawBackground(painter);
+namespace {
+
+// Where `child` lies in `container`'s client area.
+Point positionIn(Hwnd container, Hwnd child) {
+    Point corner{0, 0};
+    clientToScreen(child, &corner);
+    screenToClient(container, &corner);
+    return corner;
 }
 
-void CCoolPropertyPage::resizeEvent(QResizeEvent* event) {
-    PropertyPage::resizeEvent(event);
-    OnColorsChanged();
+} // namespace
+
+CCoolPropertyPage::CCoolPropertyPage(std::vector<std::uint8_t> dialogTemplate, std::string caption)
+    : CPropertyPage(std::move(dialogTemplate), std::move(caption)), CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
+
+LResult CCoolPropertyPage::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    if (HandleContainerMessage(message, wParam, &result))
+        return result;
+    return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 
-void CCoolPropertyPage::showEvent(QShowEvent* event) {
-    if (!m_initialised) {
-        m_initialised = true;
-        OnInitDialog();
-    }
-    PropertyPage::showEvent(event);
+bool CCoolPropertyPage::OnNotify(WParam wParam, LParam lParam, LResult* result) {
+    if (CPropertyPage::OnNotify(wParam, lParam, result))
+        return true;
+    // A kill-active notification that is not the sheet's: the page stays.
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header || header->code != PSN_KILLACTIVE)
+        return false;
+    *result = 1;
+    return true;
 }
 
-void CCoolPropertyPage::OnInitDialog() {
-    TakeParentColors(scheme(), parentWidget());
-    if (auto* sheet = dynamic_cast<CCoolPropertySheet*>(parentWidget()))
-        scheme().SetLightPoint(sheet->scheme().GetLightPoint() - pos());
-    ApplyColorsToChildren();
-}
-
-QImage CCoolPropertyPage::paintBackground() {
-    auto* sheet = dynamic_cast<CCoolPropertySheet*>(parentWidget());
-    if (!sheet)
-        return CCoolContainer::paintBackground();
-    return sheet->background().copy(geometry());
-}
-
-CCoolPropertySheet::CCoolPropertySheet(const QString& caption, QWidget* parent, int firstPage)
-    : PropertySheet(caption, parent, firstPage), CCoolContainer(this) {}
-
-CCoolTabCtrl* CCoolPropertySheet::coolTabControl() const {
-    return dynamic_cast<CCoolTabCtrl*>(tabControl());
-}
-
-void CCoolPropertySheet::OnInitDialog() {
-    PropertySheet::OnInitDialog();
-    if (!IsWizard())
-        takeOverTabControl();
-    std::vector<int> ids{1, 2, kApplyId, kHelpId};
-    if (IsWizard())
-        ids.insert(ids.end(), {kNextId, kBackId, kFinishId});
-    for (int id : ids)
-        replaceButton(id);
-    ApplyColorsToChildren();
-}
-
-void CCoolPropertySheet::takeOverTabControl() {
-    QTabBar* plain = tabControl();
-    if (!plain)
+void CCoolPropertyPage::paintBackground(const CCoolDC& dc, const Rect& client) {
+    auto* sheet = dynamic_cast<CCoolPropertySheet*>(FromHandle(GetParent()));
+    GdiHandle under = sheet ? sheet->background() : nullptr;
+    if (!under) {
+        CCoolContainer::paintBackground(dc, client);
         return;
-    auto* tabs = new CCoolTabCtrl(this);
-    for (int i = 0; i < plain->count(); ++i)
-        tabs->addTab(plain->tabText(i));
-    tabs->setGeometry(plain->geometry());
-    tabs->setFont(plain->font());
-    tabs->setCurrentIndex(plain->currentIndex());
-    delete plain;
-    setControlId(tabs, kTabControlId);
-    // The control asks the active page itself before it changes; the sheet then only follows.
-    connect(tabs, &QTabBar::currentChanged, this, [this](int index) { SetActivePage(index); });
-    tabs->lower();
-    tabs->show();
+    }
+    Point at = positionIn(GetParent(), m_hWnd);
+    fw::CBitmapDC source = fw::CBitmapDC::adopting(under);
+    dc.BitBlt(0, 0, client.width(), client.height(), source, at.x, at.y);
+}
+
+bool CCoolPropertyPage::OnInitDialog() {
+    bool focus = CPropertyPage::OnInitDialog();
+    TakeParentColors(scheme(), GetParent());
+    if (auto* sheet = dynamic_cast<CCoolPropertySheet*>(FromHandle(GetParent()))) {
+        Point light = sheet->scheme().GetLightPoint();
+        Point at = positionIn(GetParent(), m_hWnd);
+        scheme().SetLightPoint({light.x - at.x, light.y - at.y});
+    }
+    ApplyColorsToChildren();
+    return focus;
+}
+
+CCoolPropertySheet::CCoolPropertySheet(std::string caption, fw::CWindow* parent, int startPage)
+    : CPropertySheet(std::move(caption), parent, startPage), CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
+
+CCoolPropertySheet::~CCoolPropertySheet() {
+    // The window and the controls it owns go before the objects that subclass them.
+    if (IsWindow())
+        destroyWindow(m_hWnd);
+}
+
+LResult CCoolPropertySheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    if (HandleContainerMessage(message, wParam, &result))
+        return result;
+    return CPropertySheet::WindowProc(message, wParam, lParam);
+}
+
+bool CCoolPropertySheet::OnInitDialog() {
+    CPropertySheet::OnInitDialog();
+    if (!IsWizard())
+        m_tabs.SubclassWindow(GetTabControl());
+    for (int id : {IDOK, IDCANCEL, kApplyId, kHelpId})
+        replaceButton(id);
+    if (IsWizard())
+        for (int id : {kNextId, kBackId, kFinishId})
+            replaceButton(id);
+    ApplyColorsToChildren();
+    return true;
 }
 
 void CCoolPropertySheet::replaceButton(int id) {
-    auto* plain = qobject_cast<QPushButton*>(controlById(this, id));
+    Hwnd plain = GetDlgItem(id);
     if (!plain)
         return;
-    auto* button =
-        new CCoolButton(plain->text(), plain->isDefault() ? bs::kDefPushButton : bs::kPushButton, this);
-    button->setGeometry(plain->geometry());
-    button->setEnabled(plain->isEnabled());
-    button->setFont(plain->font());
-    delete plain;
-    setControlId(button, id);
-    connectButton(button, id);
-    button->show();
+    Rect r;
+    getWindowRect(plain, &r);
+    Point corner = positionIn(m_hWnd, plain);
+    auto style = static_cast<std::uint32_t>(getWindowLong(plain, GWL_STYLE));
+    char text[64] = {};
+    getWindowText(plain, text, sizeof text);
+    auto font = reinterpret_cast<GdiHandle>(sendMessage(plain, WM_GETFONT, 0, 0));
+    bool enabled = isWindowEnabled(plain);
+    bool shown = isWindowVisible(plain);
+    destroyWindow(plain);
+    auto button = std::make_unique<CCoolButton>();
+    std::uint32_t kind = style & 0xFF;
+    if (!button->Create(0, WC_BUTTON, text, WS_CHILD | WS_TABSTOP | kind,
+                        {corner.x, corner.y, corner.x + r.width(), corner.y + r.height()}, m_hWnd, id))
+        return;
+    button->SetFont(font, false);
+    button->EnableWindow(enabled);
+    // The replacement shows as the system's button did (a sheet shows only the buttons it uses).
+    if (shown || (style & WS_VISIBLE))
+        button->ShowWindow(SW_SHOWNA);
+    m_buttons.push_back(std::move(button));
 }
 
 void CCoolPropertySheet::ApplyColorsToChildren() {
     const CCoolColorScheme& s = scheme();
-    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    // Pages first, with the sheet's own light point: they continue the sheet's background.
-    for (QWidget* child : children)
-        if (auto* page = dynamic_cast<CCoolPropertyPage*>(child))
-            GiveColorSet(page, s, s.GetLightPoint() - page->pos());
-    for (QWidget* child : children) {
-        CCoolSkinnable* target = skinnable(child);
-        if (target && !dynamic_cast<CCoolPropertyPage*>(child))
-            GiveColorSet(target, s, childLightPoint(child->geometry(), size(), s.GetLightPoint()));
+    Rect client = GetClientRect();
+    Point light = s.GetLightPoint();
+    for (Hwnd child = getWindow(m_hWnd, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT)) {
+        Point at = positionIn(m_hWnd, child);
+        // Pages continue the sheet's background: the sheet's own light point, in their coordinates.
+        if (dynamic_cast<CCoolPropertyPage*>(FromHandle(child))) {
+            GiveColorSet(child, s, {light.x - at.x, light.y - at.y});
+            continue;
+        }
+        Rect r;
+        getWindowRect(child, &r);
+        Rect inSheet{at.x, at.y, at.x + r.width(), at.y + r.height()};
+        GiveColorSet(child, s, childLightPoint(inSheet, client.width(), client.height(), light));
     }
-}
-
-void CCoolPropertySheet::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    drawBackground(painter);
-}
-
-void CCoolPropertySheet::resizeEvent(QResizeEvent* event) {
-    PropertySheet::resizeEvent(event);
-    OnColorsChanged();
 }
 
 } // namespace cool

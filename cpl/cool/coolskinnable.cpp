@@ -1,67 +1,62 @@
 #include "cpl/cool/coolskinnable.h"
 
 #include "cpl/cool/coolhint.h"
-#include "cpl/cool/coolid.h"
+#include "cpl/cool/coolmessages.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QWidget>
+#include "platform/window/input.h"
 
 namespace cool {
 
-const QImage& CoolFaceCache::face(int key, QSize size, int depth, const Painter& paint) {
-    auto it = m_faces.find(key);
-    if (it == m_faces.end() || it->second.image.size() != size || it->second.depth != depth) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        paint(image);
-        it = m_faces.insert_or_assign(key, Entry{std::move(image), depth}).first;
-    }
-    return it->second.image;
-}
+using namespace platform;
 
-// Hover and geometry of the watched widget, without each widget class overriding its handlers.
-class CoolEventWatcher : public QObject {
-public:
-    CoolEventWatcher(CCoolSkinnable* owner, QWidget* widget) : QObject(widget), m_owner(owner) {
-        widget->installEventFilter(this);
-    }
+namespace {
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Enter:
-            m_owner->setHot(true);
-            break;
-        case QEvent::Leave:
-            m_owner->setHot(false);
-            break;
-        case QEvent::Resize:
-        case QEvent::Move:
-            m_owner->m_faces.clear();
-            break;
-        case QEvent::EnabledChange:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            m_owner->m_self->update();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
+constexpr std::uint32_t kHoverMs = 100;
 
-private:
-    CCoolSkinnable* m_owner;
-};
+} // namespace
 
-CCoolSkinnable::CCoolSkinnable(QWidget* self) : m_self(self), m_watcher(new CoolEventWatcher(this, self)) {
+CCoolSkinnable::CCoolSkinnable(fw::CWindow& self, std::uintptr_t hoverTimerId)
+    : m_self(self), m_hoverTimer(hoverTimerId) {
     m_scheme.setChangedHandler([this] { OnColorsChanged(); });
 }
 
 CCoolSkinnable::~CCoolSkinnable() {
-    // The widget outlives this part of it for a moment: its last events must not reach us.
-    delete m_watcher;
     m_scheme.setChangedHandler(nullptr);
+}
+
+bool CCoolSkinnable::HandleCoolMessage(std::uint32_t message, WParam wParam, LParam lParam, LResult* result) {
+    *result = 0;
+    switch (message) {
+    case WM_COOL_SETCOLOR:
+        CoolSetColor(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<ColorRef>(lParam));
+        return true;
+    case WM_COOL_GETCOLOR:
+        *result = CoolGetColor(static_cast<int>(static_cast<std::intptr_t>(wParam)), reinterpret_cast<ColorRef*>(lParam));
+        return true;
+    case WM_COOL_SETLIGHTPOINT:
+        if (lParam)
+            CoolSetLightPoint(*reinterpret_cast<const Point*>(lParam));
+        return true;
+    case WM_COOL_SETRENDERMODE:
+        CoolSetRenderMode(static_cast<std::uint32_t>(lParam));
+        return true;
+    case WM_COOL_GETRENDERMODE:
+        *result = CoolGetRenderMode(reinterpret_cast<std::uint32_t*>(lParam));
+        return true;
+    case WM_COOL_SYSCOLORS:
+        CoolSysColors();
+        return true;
+    case WM_COOL_GETBKBITMAP:
+        *result = CoolGetBkBitmap(reinterpret_cast<GdiHandle*>(lParam));
+        return true;
+    case WM_COOL_GETBKORIGIN:
+        *result = CoolGetBkOrigin(static_cast<Hwnd>(wParam), reinterpret_cast<Point*>(lParam));
+        return true;
+    case WM_COOL_GETLAYOUT:
+        *result = CoolGetLayout(reinterpret_cast<CoolLayout*>(lParam));
+        return true;
+    }
+    return false;
 }
 
 bool CCoolSkinnable::CoolGetColor(int index, ColorRef* value) const {
@@ -82,11 +77,11 @@ void CCoolSkinnable::CoolSysColors() {
     m_scheme.TakeSystemColors();
 }
 
-bool CCoolSkinnable::CoolGetBkBitmap(QImage*) {
+bool CCoolSkinnable::CoolGetBkBitmap(GdiHandle*) {
     return false;
 }
 
-bool CCoolSkinnable::CoolGetBkOrigin(const QWidget*, QPoint*) const {
+bool CCoolSkinnable::CoolGetBkOrigin(Hwnd, Point*) {
     return false;
 }
 
@@ -99,11 +94,32 @@ bool CCoolSkinnable::CoolGetLayout(CoolLayout* layout) const {
 
 void CCoolSkinnable::OnColorsChanged() {
     m_faces.clear();
-    m_self->update();
+    if (m_self.IsWindow())
+        m_self.Invalidate(false);
 }
 
 void CCoolSkinnable::OnHotChanged() {
-    m_self->update();
+    m_self.Invalidate(false);
+}
+
+void CCoolSkinnable::mouseMoved() {
+    if (m_hot)
+        return;
+    setHot(true);
+    m_self.SetTimer(m_hoverTimer, kHoverMs);
+}
+
+bool CCoolSkinnable::hoverTick(std::uintptr_t id) {
+    if (id != m_hoverTimer)
+        return false;
+    Point cursor;
+    getCursorPos(&cursor);
+    Rect window = m_self.GetWindowRect();
+    if (!ptInRect(window, cursor) || !m_self.IsWindowVisible()) {
+        m_self.KillTimer(m_hoverTimer);
+        setHot(false);
+    }
+    return true;
 }
 
 void CCoolSkinnable::setHot(bool hot) {
@@ -113,42 +129,91 @@ void CCoolSkinnable::setHot(bool hot) {
     if (!hot)
         sendMessageString(0, {});
     else if (AnnouncesHot())
-        sendMessageString(m_hint.isEmpty() ? controlId(m_self) : 0, m_hint);
+        sendMessageString(m_hint.empty() ? m_self.GetDlgCtrlID() : 0, m_hint);
     OnHotChanged();
 }
 
 void CCoolSkinnable::recordLayout() {
-    if (!(m_layout.flags & kNotRecorded) || !m_self->parentWidget())
+    Hwnd parent = m_self.GetParent();
+    if (!(m_layout.flags & kNotRecorded) || !parent || !(m_self.GetStyle() & WS_CHILD))
         return;
-    QRect r = m_self->geometry();
-    QSize outer = m_self->parentWidget()->size();
-    m_layout.left = r.x();
-    m_layout.top = r.y();
+    Rect r = m_self.GetRectInParent();
+    Rect outer;
+    getClientRect(parent, &outer);
+    m_layout.left = r.left;
+    m_layout.top = r.top;
     m_layout.width = r.width();
     m_layout.height = r.height();
-    m_layout.rightMargin = outer.width() - (r.x() + r.width());
-    m_layout.bottomMargin = outer.height() - (r.y() + r.height());
+    m_layout.rightMargin = outer.right - r.right;
+    m_layout.bottomMargin = outer.bottom - r.bottom;
     m_layout.flags &= ~kNotRecorded;
 }
 
-QImage CCoolSkinnable::parentBackground() {
-    QImage under(m_self->size(), QImage::Format_RGB32);
-    for (QWidget* parent = m_self->parentWidget(); parent; parent = parent->parentWidget()) {
+bool CCoolSkinnable::drawParentBackground(const fw::CDC& dc) {
+    if (!(m_self.GetStyle() & WS_CHILD))
+        return false;
+    for (Hwnd parent = m_self.GetParent(); parent; parent = getParent(parent)) {
+        GdiHandle bitmap = nullptr;
+        Point origin;
         CCoolSkinnable* container = skinnable(parent);
-        QImage bitmap;
-        QPoint origin;
-        if (!container || !container->CoolGetBkBitmap(&bitmap) ||
-            !container->CoolGetBkOrigin(m_self, &origin))
-            continue;
-        under.fill(Qt::black);
-        QPainter(&under).drawImage(origin, bitmap);
-        return under;
+        // A skinnable parent is asked directly; another window through the messages.
+        bool answered = container ? container->CoolGetBkBitmap(&bitmap) &&
+                                        container->CoolGetBkOrigin(m_self.GetSafeHwnd(), &origin)
+                                  : sendMessage(parent, WM_COOL_GETBKBITMAP, 0, reinterpret_cast<LParam>(&bitmap)) &&
+                                        sendMessage(parent, WM_COOL_GETBKORIGIN, m_self.GetSafeHwnd(),
+                                                    reinterpret_cast<LParam>(&origin));
+        if (answered && bitmap) {
+            fw::CBitmapDC source = fw::CBitmapDC::adopting(bitmap);
+            Rect client = m_self.GetClientRect();
+            dc.BitBlt(0, 0, client.width(), client.height(), source, -origin.x, -origin.y);
+            return true;
+        }
+        if (!(getWindowLong(parent, GWL_STYLE) & WS_CHILD))
+            break;
     }
-    return {};
+    return false;
 }
 
-CCoolSkinnable* skinnable(QWidget* widget) {
-    return dynamic_cast<CCoolSkinnable*>(widget);
+void CCoolSkinnable::selectFont(const fw::CDC& dc) const {
+    if (GdiHandle font = m_self.GetFont())
+        dc.SelectObject(font);
+}
+
+void CCoolSkinnable::paintBuffered(const std::function<void(const CCoolDC& dc, const Rect& client)>& paint) {
+    recordLayout();
+    fw::CPaintDC target(m_self.GetSafeHwnd());
+    Rect client = m_self.GetClientRect();
+    if (client.isEmpty())
+        return;
+    fw::CBitmapDC canvas(client.width(), client.height());
+    {
+        CCoolDC dc(canvas.handle());
+        selectFont(dc);
+        paint(dc, client);
+    }
+    target.BitBlt(0, 0, client.width(), client.height(), canvas, 0, 0);
+}
+
+LResult CCoolSkinnable::defaultQuietly(std::uint32_t message, WParam wParam, LParam lParam) {
+    bool visible = m_self.GetStyle() & WS_VISIBLE;
+    if (visible)
+        m_self.ModifyStyle(WS_VISIBLE, 0);
+    LResult result = m_self.DefWindowProc(message, wParam, lParam);
+    if (visible && m_self.IsWindow())
+        m_self.ModifyStyle(0, WS_VISIBLE);
+    if (m_self.IsWindow()) {
+        m_self.Invalidate(false);
+        // A transparent control shows what lies under it: that part of the parent goes too.
+        if (m_self.GetExStyle() & WS_EX_TRANSPARENT) {
+            Rect under = m_self.GetRectInParent();
+            invalidateRect(m_self.GetParent(), &under, false);
+        }
+    }
+    return result;
+}
+
+CCoolSkinnable* skinnable(Hwnd window) {
+    return dynamic_cast<CCoolSkinnable*>(fw::CWindow::FromHandle(window));
 }
 
 } // namespace cool

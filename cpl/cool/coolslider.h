@@ -1,72 +1,76 @@
 #pragma once
 
-// The skinnable slider (the system's track bar). Qt keeps the position, keys, dragging and the
-// geometry of channel and thumb; this class paints, all into one image: its own gradient background
-// (colour 0 to colour 1 at the light point), tick marks in colour 8 up to the position and colour 9
-// beyond, a channel face for normal, hot and focused, the level bar of the selection range (the
-// peak meter: colour 10 at the left or bottom to colour 11 at the right or top, of which only the
-// selected stretch shows), and the thumb.
+// The skinnable slider, subclassing the system's trackbar, which keeps the position, the keys,
+// the dragging, paging and the geometry of its channel and thumb, and tells the parent of every
+// move with its scroll messages. This class paints, all into one bitmap: its own gradient
+// background (colour 0 to colour 1 at the light point), tick marks in colour 8 up to the position
+// and colour 9 beyond, a channel face for normal, hot and focused, the level bar of the selection
+// range (the peak meter: colour 10 at the left or bottom to colour 11 at the right or top, of
+// which only the selected stretch shows), and the thumb.
 //
-// The minimum is at the left, and for vertical sliders at the top. A double-click moves the
-// slider to its default position and reports one scroll; every other change the user makes is
-// reported as a scroll too, so that a parent needs to listen to nothing else.
+// A double-click, or two presses within the system's double-click time, moves the slider to its
+// default position and reports one scroll; the second press goes no further.
 //
 // Threads: the GUI thread.
 
 #include "cpl/cool/coolskinnable.h"
 
-#include <QSlider>
+#include "framework/controls.h"
+
+#include <chrono>
+#include <optional>
 
 namespace cool {
 
-class CCoolSliderCtrl : public QSlider, public CCoolSkinnable {
-    Q_OBJECT
+class CCoolSliderCtrl : public fw::CSliderCtrl, public CCoolSkinnable {
 public:
     const char* ClassName() const override { return "CCoolSliderCtrl"; }
-    explicit CCoolSliderCtrl(Qt::Orientation orientation, QWidget* parent = nullptr);
+    static constexpr std::uintptr_t kHoverTimerId = 686;
+    static constexpr std::uint32_t kDoubleClickMs = 500;
 
-    // The selection-range style (0x20): the channel shows the level bar between start and end.
-    void SetSelectionRange(bool enabled);
-    bool hasSelectionRange() const { return m_selectionRange; }
-    void SetSelection(int start, int end);
-    int selectionStart() const { return m_selStart; }
-    int selectionEnd() const { return m_selEnd; }
-    // No thumb (the no-thumb style).
-    void SetThumb(bool shown);
+    CCoolSliderCtrl();
 
     void SetDefaultPosition(int position) { m_defaultPosition = position; }
     int defaultPosition() const { return m_defaultPosition; }
     void EnableDoubleClick(bool enabled) { m_doubleClick = enabled; }
 
-    // The channel and thumb in client coordinates, as Qt lays them out.
-    QRect channelRect() const;
-    QRect thumbRect() const;
+    bool vertical() const { return GetStyle() & platform::TBS_VERT; }
+    bool hasSelectionRange() const { return GetStyle() & platform::TBS_ENABLESELRANGE; }
+    // The channel as the control paints it (the system's channel, as thick as the skin draws it)
+    // and the thumb, in client coordinates.
+    Rect channelRect() const;
+    Rect thumbRect() const { return GetThumbRect(); }
     // The pixel along the channel for a position (x for horizontal, y for vertical sliders).
-    int pixelOf(int position) const;
-
-signals:
-    // The user moved the slider (by keys, mouse, wheel or double-click); `position` is where it is.
-    void scrolled(int position);
+    int pixelOf(int position) const { return scale().pixelOf(position); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool AnnouncesHot() const override { return false; }
 
 private:
-    void paintBackground(QImage& canvas);
-    void paintTicks(class CCoolDC& dc);
-    void paintChannel(class CCoolDC& dc, const QRect& channel);
-    void paintLevel(class CCoolDC& dc, const QRect& channel);
-    void paintThumb(class CCoolDC& dc, const QRect& thumb);
+    // Positions to pixels along the channel, as the control stands now.
+    struct Scale {
+        int start, length, low, high;
+        int pixelOf(int position) const;
+    };
+    Scale scale() const;
+    // The system's channel, upright for a vertical slider.
+    Rect systemChannel() const;
+    void paint(const CCoolDC& dc, const Rect& client);
+    void paintBackground(const CCoolDC& dc, const Rect& client);
+    void paintTicks(const CCoolDC& dc);
+    void paintChannel(const CCoolDC& dc, const Rect& channel);
+    void paintLevel(const CCoolDC& dc, const Rect& channel);
+    void paintThumb(const CCoolDC& dc, const Rect& thumb);
+    // A press: true when it completes a double-click (which it then carries out).
+    bool doubleClicked(bool systemDoubleClick);
+    void returnToDefault();
 
-    bool m_selectionRange = false;
-    int m_selStart = 0;
-    int m_selEnd = 0;
-    bool m_thumb = true;
     int m_defaultPosition = 0;
     bool m_doubleClick = true;
+    int m_tickFrequency = 1;
+    std::optional<std::chrono::steady_clock::time_point> m_lastPress;
 };
 
 } // namespace cool

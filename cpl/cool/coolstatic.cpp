@@ -1,138 +1,174 @@
 #include "cpl/cool/coolstatic.h"
 
 #include "cpl/cool/coolcontainer.h"
-#include "cpl/cool/cooldc.h"
 #include "cpl/cool/coolgroupbox.h"
 
-#include <QCursor>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QTimerEvent>
+#include "platform/window/input.h"
+
+#include <algorithm>
 
 namespace cool {
 
+using namespace platform;
+
 namespace {
 
-constexpr int kScrollMs = 100;
+constexpr std::uint32_t kScrollMs = 100;
 
 } // namespace
 
-CCoolStatic::CCoolStatic(const QString& text, QWidget* parent) : QLabel(text, parent), CCoolSkinnable(this) {
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
+CCoolStatic::CCoolStatic() : CCoolSkinnable(*this, kHoverTimerId) {}
 
 void CCoolStatic::SetBackgroundKind(Kind kind) {
     m_kind = kind;
     m_faces.clear();
-    update();
+    Invalidate(false);
 }
 
-void CCoolStatic::SetGroupBox(bool groupBox, Qt::Alignment titleAlignment, bool flat) {
-    m_groupBox = groupBox;
+void CCoolStatic::SetGroupBox(bool groupBox, unsigned titleAlignment, bool flat) {
+    m_groupBox = groupBox ? 1 : 0;
     m_titleAlignment = titleAlignment;
     m_flat = flat;
-    update();
+    Invalidate(false);
+}
+
+bool CCoolStatic::isGroupBox() const {
+    if (m_groupBox >= 0)
+        return m_groupBox == 1;
+    char name[16] = {};
+    getClassName(m_hWnd, name, sizeof name);
+    return std::string_view(name) == WC_BUTTON && (GetStyle() & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 void CCoolStatic::CoolSetRenderMode(std::uint32_t mode) {
     CCoolSkinnable::CoolSetRenderMode(mode);
-    ApplyColorsToChildren(this, scheme());
+    ApplyColorsToChildren(m_hWnd, scheme());
 }
 
 void CCoolStatic::CoolSysColors() {
     CCoolSkinnable::CoolSysColors();
-    ApplyColorsToChildren(this, scheme());
+    ApplyColorsToChildren(m_hWnd, scheme());
+}
+
+unsigned CCoolStatic::textFormat() const {
+    std::uint32_t type = GetStyle() & SS_TYPEMASK;
+    unsigned align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+    return align | DT_WORDBREAK;
 }
 
 int CCoolStatic::textHeight() const {
-    return QFontMetrics(font())
-        .boundingRect(contentsRect(), int(alignment()) | Qt::TextWordWrap, text())
-        .height();
+    fw::CClientDC dc(m_hWnd);
+    selectFont(dc);
+    Rect r = inset(GetClientRect(), 2, 0);
+    std::string text = GetWindowText();
+    drawText(dc.handle(), text, r, textFormat() | DT_CALCRECT);
+    return r.height();
+}
+
+LResult CCoolStatic::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        mouseMoved();
+        break;
+    case WM_TIMER:
+        if (wParam == kScrollTimerId) {
+            scroll();
+            return 0;
+        }
+        if (hoverTick(wParam))
+            return 0;
+        break;
+    case WM_SETTEXT:
+    case WM_ENABLE:
+        m_faces.clear();
+        return defaultQuietly(message, wParam, lParam);
+    }
+    return CStatic::WindowProc(message, wParam, lParam);
 }
 
 void CCoolStatic::OnHotChanged() {
     // Only a text too tall for the control scrolls, and only while the mouse is over it.
-    if (isHot() && textHeight() > height() - 4)
-        m_scroll.start(kScrollMs, this);
-    else
-        m_scroll.stop();
-    update();
+    bool scrolls = isHot() && !isGroupBox() && textHeight() > GetClientRect().height() - 4;
+    if (scrolls && !m_scrolling)
+        SetTimer(kScrollTimerId, kScrollMs);
+    else if (!scrolls && m_scrolling)
+        KillTimer(kScrollTimerId);
+    m_scrolling = scrolls;
+    Invalidate(false);
 }
 
-void CCoolStatic::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_scroll.timerId()) {
-        QLabel::timerEvent(event);
+void CCoolStatic::scroll() {
+    int height = GetClientRect().height();
+    if (height <= 0)
+        return;
+    Point mouse;
+    getCursorPos(&mouse);
+    ScreenToClient(mouse);
+    m_offset += (mouse.y - height / 2) * 8 / height;
+    m_offset = std::clamp(m_offset, 0, std::max(textHeight() - height + 4, 0));
+    Invalidate(false);
+}
+
+void CCoolStatic::paint(const CCoolDC& dc, const Rect& client) {
+    if (isGroupBox()) {
+        paintGroupBox(dc, client);
         return;
     }
-    if (height() <= 0)
-        return;
-    int mouseY = mapFromGlobal(QCursor::pos()).y();
-    m_offset += (mouseY - height() / 2) * 8 / height();
-    m_offset = std::clamp(m_offset, 0, std::max(textHeight() - height() + 4, 0));
-    update();
+    paintBackground(dc, client);
+    const CCoolColorScheme& s = scheme();
+    bool enabled = IsWindowEnabled();
+    ColorRef color = m_kind == kFace ? (enabled ? s.GetColor(kFaceBright) : s.GetColor(cool::kFace))
+                                     : (enabled ? s.GetColor(kText) : s.GetColor(kTextDim));
+    Rect text{client.left + 2, client.top + 2 - m_offset, client.right - 2, client.bottom};
+    dc.DrawTextIn(text, GetWindowText(), color, textFormat());
 }
 
-void CCoolStatic::paintEvent(QPaintEvent*) {
-    recordLayout();
-    QImage canvas(size(), QImage::Format_RGB32);
-    {
-        CCoolDC dc(canvas);
-        dc.painter().setFont(font());
-        if (m_groupBox)
-            paintGroupBox(dc, canvas.rect());
-        else
-            paintBackground(dc, canvas.rect());
-    }
-    if (!m_groupBox) {
-        const CCoolColorScheme& s = scheme();
-        ColorRef color = m_kind == kFace
-                             ? (isEnabled() ? s.GetColor(cool::kFaceBright) : s.GetColor(cool::kFace))
-                             : (isEnabled() ? s.GetColor(kText) : s.GetColor(kTextDim));
-        QPainter p(&canvas);
-        p.setFont(font());
-        p.setPen(toQColor(color));
-        p.drawText(contentsRect().adjusted(2, 2 - m_offset, -2, 0), int(alignment()) | Qt::TextWordWrap,
-                   text());
-    }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
-}
-
-void CCoolStatic::paintBackground(CCoolDC& dc, const QRect& rect) {
+void CCoolStatic::paintBackground(const CCoolDC& dc, const Rect& rect) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
     if (m_kind == kParentBackground) {
-        QImage under = parentBackground();
-        if (under.isNull())
+        if (!drawParentBackground(dc))
             dc.FillSolidRect(rect, c(kBackground));
-        else
-            dc.painter().drawImage(QPoint(0, 0), under);
         return;
     }
-    const QImage& face =
-        m_faces.face(int(m_kind) + (isEnabled() ? 0 : 8), rect.size(), depth(), [&](QImage& image) {
-            CCoolDC f(image);
-            QRect r = image.rect();
+    bool enabled = IsWindowEnabled();
+    m_faces.draw(
+        dc, int(m_kind) + (enabled ? 0 : 8), {rect.width(), rect.height()},
+        [&](const CCoolDC& f, const Rect& r) {
             if (m_kind == kGradient) {
-                if (!isEnabled() || !s.reflections())
+                if (!enabled || !s.reflections())
                     f.FillSolidRect(r, c(kBackground));
                 else
-                    f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(),
-                                   false);
-            } else if (!isEnabled()) {
+                    f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
+            } else if (!enabled) {
                 f.FillSolidRect(r, c(kFaceShadow));
             } else if (!s.reflections()) {
                 f.FillSolidRect(r, c(cool::kFace));
             } else {
-                f.GradientRect(r, c(kFaceShadow), c(cool::kFace), r.center(), false);
+                f.GradientRect(r, c(kFaceShadow), c(cool::kFace), centreOf(r), false);
             }
             f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
-        });
-    dc.painter().drawImage(rect.topLeft(), face);
+        },
+        {rect.left, rect.top});
 }
 
-void CCoolStatic::paintGroupBox(CCoolDC& dc, const QRect& rect) {
-    cool::paintGroupBox(dc, rect, scheme(), {text(), font(), m_titleAlignment, m_flat, isEnabled(), false},
-                        parentBackground());
+void CCoolStatic::paintGroupBox(const CCoolDC& dc, const Rect& rect) {
+    if (!drawParentBackground(dc))
+        dc.FillSolidRect(rect, scheme().GetColor(kBackground));
+    unsigned alignment = m_titleAlignment;
+    if (m_groupBox < 0) {
+        std::uint32_t align = GetStyle() & BS_CENTER;
+        alignment = align == BS_CENTER ? DT_CENTER : align == BS_RIGHT ? DT_RIGHT : DT_LEFT;
+    }
+    cool::paintGroupBox(dc, rect, scheme(), {GetWindowText(), alignment, m_flat, IsWindowEnabled(), false});
 }
 
 } // namespace cool

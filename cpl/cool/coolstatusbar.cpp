@@ -1,65 +1,61 @@
 #include "cpl/cool/coolstatusbar.h"
 
-#include "cpl/cool/cooldc.h"
-
-#include <QPainter>
+#include <vector>
 
 namespace cool {
 
-CCoolStatusBarCtrl::CCoolStatusBarCtrl(QWidget* parent) : QStatusBar(parent), CCoolSkinnable(this) {
-    setSizeGripEnabled(false);
-    m_parts.push_back({-1, {}, kSunken});
+using namespace platform;
+
+CCoolStatusBarCtrl::CCoolStatusBarCtrl() : CCoolSkinnable(*this, 0) {}
+
+LResult CCoolStatusBarCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        m_faces.clear();
+        break;
+    case SB_SETTEXTA:
+    case SB_SETPARTS:
+    case WM_ENABLE:
+        return defaultQuietly(message, wParam, lParam);
+    }
+    return CStatusBarCtrl::WindowProc(message, wParam, lParam);
 }
 
-void CCoolStatusBarCtrl::SetParts(std::vector<int> rightEdges) {
-    std::vector<Part> parts;
-    for (std::size_t i = 0; i < rightEdges.size(); ++i)
-        parts.push_back({rightEdges[i], i < m_parts.size() ? m_parts[i].text : QString(),
-                         i < m_parts.size() ? m_parts[i].edge : kSunken});
-    m_parts = std::move(parts);
-    update();
-}
-
-void CCoolStatusBarCtrl::SetText(int part, const QString& text, Edge edge) {
-    if (part < 0 || part >= int(m_parts.size()))
-        return;
-    m_parts[std::size_t(part)].text = text;
-    m_parts[std::size_t(part)].edge = edge;
-    update();
-}
-
-QString CCoolStatusBarCtrl::partText(int part) const {
-    return part >= 0 && part < int(m_parts.size()) ? m_parts[std::size_t(part)].text : QString();
-}
-
-void CCoolStatusBarCtrl::paintEvent(QPaintEvent*) {
-    recordLayout();
+void CCoolStatusBarCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    QImage canvas = m_faces.face(0, size(), depth(), [&](QImage& image) {
-        CCoolDC dc(image);
-        if (s.reflections())
-            dc.GradientRect(image.rect(), c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
-        else
-            dc.FillSolidRect(image.rect(), c(kBackground));
-    });
-    {
-        CCoolDC dc(canvas);
-        dc.painter().setFont(font());
-        int left = 0;
-        for (const Part& part : m_parts) {
-            int right = part.right < 0 ? width() : std::min(part.right, width());
-            QRect box(left, 2, right - left - 2, height() - 4);
-            if (part.edge == kSunken)
-                dc.Draw3dRect(box, c(kBackgroundShadow), c(kBackgroundHighlight));
-            else if (part.edge == kRaised)
-                dc.Draw3dRect(box, c(kBackgroundHighlight), c(kBackgroundShadow));
-            dc.DrawText(box.adjusted(4, 0, -2, 0), part.text, isEnabled() ? c(kText) : c(kTextDim),
-                        Qt::AlignLeft | Qt::AlignVCenter);
-            left = right;
-        }
+    m_faces.draw(
+        dc, 0, {client.width(), client.height()},
+        [&](const CCoolDC& f, const Rect& r) {
+            if (s.reflections())
+                f.GradientRect(r, c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
+            else
+                f.FillSolidRect(r, c(kBackground));
+        },
+        {0, 0});
+    int count = GetParts(0, nullptr);
+    for (int part = 0; part < count; ++part) {
+        Rect box;
+        if (!GetRect(part, &box))
+            continue;
+        box = {box.left, box.top, box.right, box.bottom - 2};
+        std::uint32_t type = 0;
+        std::string text = GetText(part, &type);
+        if (type & SBT_POPOUT)
+            dc.Draw3dRect(box, c(kBackgroundHighlight), c(kBackgroundShadow));
+        else if (!(type & SBT_NOBORDERS))
+            dc.Draw3dRect(box, c(kBackgroundShadow), c(kBackgroundHighlight));
+        dc.DrawTextIn({box.left + 4, box.top, box.right - 2, box.bottom}, text,
+                      IsWindowEnabled() ? c(kText) : c(kTextDim), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
 }
 
 } // namespace cool

@@ -1,105 +1,130 @@
 #include "cpl/cool/cooltabctrl.h"
 
-#include "cpl/cool/cooldc.h"
-#include "cpl/cool/propertysheet.h"
+#include "framework/propertysheet.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
+#include "platform/propsheet/propsheet.h"
+#include "platform/window/input.h"
 
 namespace cool {
 
-CCoolTabCtrl::CCoolTabCtrl(QWidget* parent) : QTabBar(parent), CCoolSkinnable(this) {
-    setDrawBase(false);
-    setExpanding(false);
-}
+using namespace platform;
 
-void CCoolTabCtrl::SetButtonStyle(bool buttons) {
-    m_buttons = buttons;
-    m_faces.clear();
-    update();
-}
+namespace {
+
+constexpr int kTextLimit = 64;
+
+} // namespace
+
+CCoolTabCtrl::CCoolTabCtrl() : CCoolSkinnable(*this, 0) {}
 
 void CCoolTabCtrl::SetTabDisabled(int index, bool disabled) {
     if (disabled)
         m_disabled.insert(index);
     else
         m_disabled.erase(index);
-    update();
+    Invalidate(false);
+}
+
+int CCoolTabCtrl::tabUnderMouse() const {
+    Point mouse;
+    getCursorPos(&mouse);
+    ScreenToClient(mouse);
+    return HitTest(mouse);
 }
 
 bool CCoolTabCtrl::AllowTabChange(int index) {
-    if (index < 0 || index >= count() || m_disabled.contains(index))
+    if (index < 0 || index >= GetItemCount() || m_disabled.contains(index))
         return false;
-    auto* sheet = dynamic_cast<PropertySheet*>(parentWidget());
+    auto* sheet = dynamic_cast<fw::CPropertySheet*>(FromHandle(GetParent()));
     if (!sheet)
         return true;
-    PropertyPage* active = sheet->GetActivePage();
-    if (!active) {
+    auto page = static_cast<Hwnd>(sheet->SendMessage(PSM_GETCURRENTPAGEHWND));
+    if (!page) {
         // Nothing to ask: the sheet shows the page itself, and the control's own change is refused.
-        sheet->SetActivePage(index);
+        sheet->SendMessage(PSM_SETCURSEL, static_cast<WParam>(index));
         return false;
     }
-    return active->KillActiveNotification() == 0;
+    PSHNOTIFY notify;
+    notify.hdr.hwndFrom = sheet->GetSafeHwnd();
+    notify.hdr.idFrom = static_cast<std::uintptr_t>(sheet->GetDlgCtrlID());
+    notify.hdr.code = PSN_KILLACTIVE;
+    return sendMessage(page, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LParam>(&notify)) == 0;
 }
 
-void CCoolTabCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QTabBar::mousePressEvent(event);
-        return;
+bool CCoolTabCtrl::OnChildNotify(std::uint32_t message, WParam, LParam lParam, LResult* result) {
+    if (message != WM_NOTIFY)
+        return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code != TCN_SELCHANGING)
+        return false;
+    bool allowed = AllowTabChange(tabUnderMouse());
+    *result = allowed ? 0 : 1;
+    // A sheet's page was asked here already: the sheet need not ask it again. Any other parent
+    // hears of an allowed change as usual.
+    bool inSheet = dynamic_cast<fw::CPropertySheet*>(FromHandle(GetParent())) != nullptr;
+    return !allowed || inSheet;
+}
+
+LResult CCoolTabCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    LResult result = 0;
+    if (HandleCoolMessage(message, wParam, lParam, &result))
+        return result;
+    switch (message) {
+    case WM_PAINT:
+        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEWHEEL:
+        // The wheel never flips pages: a page may have to be asked first.
+        return 0;
+    case WM_SIZE:
+    case WM_MOVE:
+        m_faces.clear();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case TCM_SETCURSEL:
+    case TCM_INSERTITEMA:
+    case TCM_DELETEITEM:
+    case TCM_SETITEMA:
+        return defaultQuietly(message, wParam, lParam);
     }
-    int index = tabAt(event->position().toPoint());
-    if (index == currentIndex() || !AllowTabChange(index)) {
-        event->accept();
-        return;
-    }
-    QTabBar::mousePressEvent(event);
+    return CTabCtrl::WindowProc(message, wParam, lParam);
 }
 
-void CCoolTabCtrl::keyPressEvent(QKeyEvent* event) {
-    int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (step == 0) {
-        QTabBar::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    int index = currentIndex() + step;
-    if (AllowTabChange(index))
-        setCurrentIndex(index);
-}
-
-void CCoolTabCtrl::wheelEvent(QWheelEvent* event) {
-    // The wheel never flips pages: a page may have to be asked first.
-    event->ignore();
-}
-
-void CCoolTabCtrl::paintEvent(QPaintEvent*) {
-    recordLayout();
+void CCoolTabCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
-    QImage canvas = m_faces.face(0, size(), depth(), [&](QImage& image) {
-        CCoolDC dc(image);
-        if (s.reflections())
-            dc.GradientRect(image.rect(), s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight),
-                            s.GetLightPoint(), false);
-        else
-            dc.FillSolidRect(image.rect(), s.GetColor(kBackground));
-    });
-    {
-        CCoolDC dc(canvas);
-        dc.painter().setFont(font());
-        if (!m_buttons)
-            dc.Draw3dRect(canvas.rect(), s.GetColor(kBackgroundHighlight), s.GetColor(kBackgroundShadow));
-        for (int i = 0; i < count(); ++i)
-            paintTab(dc, i, tabRect(i), i == currentIndex());
-    }
-    QPainter(this).drawImage(QPoint(0, 0), canvas);
+    m_faces.draw(
+        dc, 0, {client.width(), client.height()},
+        [&](const CCoolDC& f, const Rect& r) {
+            if (s.reflections())
+                f.GradientRect(r, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight), s.GetLightPoint(),
+                               false);
+            else
+                f.FillSolidRect(r, s.GetColor(kBackground));
+        },
+        {0, 0});
+    if (!GetFont())
+        dc.SelectObject(getStockObject(DEFAULT_GUI_FONT));
+    if (!buttonStyle())
+        dc.Draw3dRect(client, s.GetColor(kBackgroundHighlight), s.GetColor(kBackgroundShadow));
+    int selected = GetCurSel();
+    Rect tab;
+    for (int i = 0; GetItemRect(i, &tab); ++i)
+        paintTab(dc, i, tab, i == selected, client);
 }
 
-void CCoolTabCtrl::paintTab(CCoolDC& dc, int index, const QRect& rect, bool selected) {
+void CCoolTabCtrl::paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected, const Rect& client) {
+    std::string text;
+    if (!GetItemText(index, &text, kTextLimit))
+        return;
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    QRect below(1, rect.bottom() + 1, width() - 2, height() - rect.bottom() - 2);
-    if (m_buttons) {
+    Rect below{client.left + 1, rect.bottom, client.right - 1, client.bottom - 1};
+    if (buttonStyle()) {
         if (s.reflections())
             dc.GradientRect(rect, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
         else
@@ -112,30 +137,29 @@ void CCoolTabCtrl::paintTab(CCoolDC& dc, int index, const QRect& rect, bool sele
         }
     } else if (selected) {
         if (s.reflections())
-            dc.GradientRect(rect, c(kFaceShadow), c(kFace), rect.center(), false);
+            dc.GradientRect(rect, c(kFaceShadow), c(kFace), centreOf(rect), false);
         else
             dc.FillSolidRect(rect, c(kFace));
         dc.Draw3dRect(rect, c(kBackgroundShadow), c(kBackgroundHighlight));
-        dc.Draw3dRect(rect.adjusted(1, 1, -1, -1), c(kBackgroundShadow), c(kBackgroundHighlight));
+        dc.Draw3dRect(inset(rect, 1, 1), c(kBackgroundShadow), c(kBackgroundHighlight));
         dc.Draw3dRect(below, c(kBackgroundShadow), c(kBackgroundHighlight));
     } else {
         dc.FillSolidRect(rect, c(kFaceShadow));
         dc.Draw3dRect(rect, c(kBackgroundHighlight), c(kBackgroundShadow));
-        dc.Draw3dRect(rect.adjusted(1, 1, -1, -1), c(kBackgroundShadow), c(kBackgroundHighlight));
+        dc.Draw3dRect(inset(rect, 1, 1), c(kBackgroundShadow), c(kBackgroundHighlight));
     }
     if (m_disabled.contains(index))
         return;
-    QString text = tabText(index).left(64);
-    QRect inset = rect.adjusted(2, 2, -2, -2);
-    int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    if (m_buttons) {
+    Rect area = inset(rect, 2, 2);
+    const unsigned format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    if (buttonStyle()) {
         if (s.GetRenderMode() & kEmbossedTabs) {
-            dc.DrawText(inset.translated(-1, -1), text, c(kBackgroundShadow), flags);
-            dc.DrawText(inset.translated(1, 1), text, c(kBackgroundHighlight), flags);
+            dc.DrawTextIn(offsetRect(area, -1, -1), text, c(kBackgroundShadow), format);
+            dc.DrawTextIn(offsetRect(area, 1, 1), text, c(kBackgroundHighlight), format);
         }
-        dc.DrawText(inset, text, selected ? c(kText) : c(kTextDim), flags);
+        dc.DrawTextIn(area, text, selected ? c(kText) : c(kTextDim), format);
     } else {
-        dc.DrawText(inset, text, selected ? c(kFaceBright) : c(kFace), flags);
+        dc.DrawTextIn(area, text, selected ? c(kFaceBright) : c(kFace), format);
     }
 }
 

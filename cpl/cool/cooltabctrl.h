@@ -1,48 +1,48 @@
 #pragma once
 
-// The skinnable tab control. It paints its background once per change (flat colour 0 or a
-// gradient from colour 2 to colour 1 at its light point) and its tabs on it each time: button-style
-// tabs as raised or sunken buttons with optionally embossed text, normal tabs with the selected
-// one filled from colour 3 to colour 4. It decides itself whether the user may change the tab: a
-// click beside the tabs or on a disabled tab changes nothing, and in a property sheet the active
-// page is asked first and may refuse.
+// The skinnable tab control, subclassing the system's, which keeps the tabs and the selection. It
+// paints its background once per change (flat colour 0 or a gradient from colour 2 to colour 1 at
+// its light point) and its tabs on it each time: button-style tabs as raised or sunken buttons
+// with optionally embossed text, normal tabs with the selected one filled from colour 3 to colour
+// 4. It decides itself whether the user may change the tab: a press beside the tabs or on a
+// disabled tab changes nothing, and in a property sheet the page in front is asked first and may
+// refuse; a change it allowed goes on to the sheet, which brings the page to the front.
 //
 // Threads: the GUI thread.
 
 #include "cpl/cool/coolskinnable.h"
 
-#include <QTabBar>
+#include "framework/controls.h"
 
 #include <set>
 
 namespace cool {
 
-class CCoolTabCtrl : public QTabBar, public CCoolSkinnable {
+class CCoolTabCtrl : public fw::CTabCtrl, public CCoolSkinnable {
 public:
     const char* ClassName() const override { return "CCoolTabCtrl"; }
-    explicit CCoolTabCtrl(QWidget* parent = nullptr);
 
-    // The button style (0x100): tabs drawn as buttons, no frame round the control.
-    void SetButtonStyle(bool buttons);
-    bool buttonStyle() const { return m_buttons; }
-    // Tabs in the disabled list cannot be selected by the user and show no text.
+    CCoolTabCtrl();
+
+    bool buttonStyle() const { return GetStyle() & platform::TCS_BUTTONS; }
+    // Tabs in the disabled list cannot be chosen by the user and show no text.
     void SetTabDisabled(int index, bool disabled);
     bool isTabDisabled(int index) const { return m_disabled.contains(index); }
 
     // Whether the user may move to tab `index` (-1: no tab under the mouse). In a property sheet
-    // with no active page, the sheet is made to show the tab's page and the answer is no.
+    // with no page in front, the sheet is made to show the tab's page and the answer is no.
     bool AllowTabChange(int index);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
+                       platform::LResult* result) override;
 
 private:
-    void paintTab(class CCoolDC& dc, int index, const QRect& rect, bool selected);
+    void paint(const CCoolDC& dc, const Rect& client);
+    void paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected, const Rect& client);
+    int tabUnderMouse() const;
 
-    bool m_buttons = false;
     std::set<int> m_disabled;
 };
 

@@ -1,30 +1,52 @@
 #include "cpl/cool/cooltemplatedialog.h"
 
-#include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolid.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialogtemplate.h"
+
+#include <algorithm>
 
 namespace cool {
 
-CCoolTemplateDialog::CCoolTemplateDialog(QWidget* owner)
-    : CCoolDialog(owner), m_ok(new CCoolButton("OK", bs::kDefPushButton, this)),
-      m_cancel(new CCoolButton("Cancel", bs::kPushButton, this)) {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setControlId(m_ok, 1);
-    setControlId(m_cancel, 2);
-    m_ok->setGeometry(kOkRect);
-    m_cancel->setGeometry(kCancelRect);
-    connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    fitToControls(8);
+using namespace platform;
+
+namespace {
+
+std::vector<std::uint8_t> buttonsTemplate() {
+    DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME, {0, 0, 124, 30}, "");
+    t.add(kClassButton, "OK", IDOK, {5, 5, 58, 17}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    t.add(kClassButton, "Cancel", IDCANCEL, {64, 5, 117, 17}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    auto bytes = t.bytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+} // namespace
+
+CCoolTemplateDialog::CCoolTemplateDialog(fw::CWindow* owner) : CCoolDialog(buttonsTemplate(), owner) {}
+
+bool CCoolTemplateDialog::OnInitDialog() {
+    m_ok.SubclassDlgItem(IDOK, *this);
+    m_cancel.SubclassDlgItem(IDCANCEL, *this);
+    m_ok.MoveWindow(kOkRect, false);
+    m_cancel.MoveWindow(kCancelRect, false);
+    return CCoolDialog::OnInitDialog();
 }
 
 void CCoolTemplateDialog::fitToControls(int margin) {
-    QRect all;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isHidden())
-            all = all.united(child->geometry());
-    setFixedSize(all.right() + 1 + margin, all.bottom() + 1 + margin);
+    Rect all{0, 0, 0, 0};
+    for (Hwnd child = getWindow(m_hWnd, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT)) {
+        if (!(getWindowLong(child, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        Rect r;
+        getWindowRect(child, &r);
+        Point corner{r.left, r.top};
+        ScreenToClient(corner);
+        all.right = std::max(all.right, corner.x + r.width());
+        all.bottom = std::max(all.bottom, corner.y + r.height());
+    }
+    Rect frame{0, 0, all.right + margin, all.bottom + margin};
+    adjustWindowRect(&frame, GetStyle());
+    SetWindowPos(0, 0, 0, frame.width(), frame.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow();
 }
 
 } // namespace cool

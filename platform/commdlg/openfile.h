@@ -52,6 +52,9 @@ constexpr int kOpenFileNameField = 1152;
 constexpr int kOpenFileList = 1120;
 constexpr int kOpenFileFilter = 1136;
 constexpr int kOpenFileFolder = 1088;
+// The system's Explorer-style dialog names the file in a combo box of its own instead (cmb13),
+// beside a shell view.
+constexpr int kOpenFileNameCombo = 1148;
 
 // CDERR_* / FNERR_* of commDlgExtendedError.
 constexpr std::uint32_t CDERR_STRUCTSIZE = 0x0001;

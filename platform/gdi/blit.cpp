@@ -3,6 +3,7 @@
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/surface.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -56,6 +57,19 @@ std::uint32_t combine(std::uint32_t rop, std::uint32_t destination, std::uint32_
     return source;
 }
 
+// The plain copy between two surfaces, row by row: `to` on the destination, less (dx, dy) on
+// the source.
+void copyRows(const Surface& from, const Surface& to, const Rect& area, int dx, int dy) {
+    from.beginPixelAccess();
+    to.beginPixelAccess();
+    for (int row = area.top; row < area.bottom; ++row) {
+        const std::uint32_t* in = from.row(row - dy) + (area.left - dx);
+        std::copy(in, in + area.width(), to.row(row) + area.left);
+    }
+    from.endPixelAccess();
+    to.endPixelAccess();
+}
+
 } // namespace
 
 bool bitBlt(DcHandle dstHandle, int x, int y, int width, int height, DcHandle srcHandle, int xSrc, int ySrc,
@@ -76,8 +90,12 @@ bool bitBlt(DcHandle dstHandle, int x, int y, int width, int height, DcHandle sr
     if (to.isEmpty())
         return true;
     const Conversion conversion = conversionOf(*dst, *src);
-    // Source and destination may be one surface: read the rows before writing any.
     const int w = to.width();
+    if (rop == SRCCOPY && conversion.kind == Conversion::None && src->surface != dst->surface) {
+        copyRows(*src->surface, *dst->surface, to, dx, dy);
+        return true;
+    }
+    // Source and destination may be one surface: read the rows before writing any.
     std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(to.height()));
     src->surface->beginPixelAccess();
     for (int row = to.top; row < to.bottom; ++row) {

@@ -35,8 +35,17 @@ void forgetGoneLocked() {
 
 Hmenu standardMenu(Hwnd window) {
     auto style = static_cast<std::uint32_t>(getWindowLong(window, GWL_STYLE));
+    auto exStyle = static_cast<std::uint32_t>(getWindowLong(window, GWL_EXSTYLE));
     auto enabledIf = [](bool on) { return on ? MF_ENABLED : MF_GRAYED; };
     Hmenu menu = createPopupMenu();
+    // A dialog's frame can only be moved and closed: its menu says no more.
+    if (exStyle & WS_EX_DLGMODALFRAME) {
+        appendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+        appendMenu(menu, MF_SEPARATOR, 0, "");
+        appendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+        setMenuDefaultItem(menu, SC_CLOSE, false);
+        return menu;
+    }
     // A window that is neither minimised nor maximised has nothing to restore.
     appendMenu(menu, MF_STRING | MF_GRAYED, SC_RESTORE, "&Restore");
     appendMenu(menu, MF_STRING, SC_MOVE, "&Move");

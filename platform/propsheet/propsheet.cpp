@@ -70,10 +70,12 @@ Hwnd createPage(Hwnd sheet, Sheet& state, int index) {
     std::optional<DialogSpec> spec = readDialogTemplate(page.bytes);
     if (!spec)
         return 0;
-    // A page is a child dialog of the sheet whose controls take part in the sheet's navigation.
+    // A page is a child dialog of the sheet whose controls take part in the sheet's navigation;
+    // page templates are written disabled, and the sheet makes them enabled.
     std::vector<std::uint8_t> bytes = page.bytes;
-    std::uint32_t style = (spec->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) |
-                          WS_CHILD | DS_CONTROL;
+    std::uint32_t style =
+        (spec->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME)) | WS_CHILD |
+        DS_CONTROL;
     std::uint32_t exStyle = spec->exStyle | WS_EX_CONTROLPARENT;
     for (int i = 0; i < 4; ++i) {
         bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(style >> (8 * i));
@@ -279,7 +281,7 @@ std::vector<std::uint8_t> sheetTemplate(const PROPSHEETHEADERA& header, const Re
     DialogTemplate t(style, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, {0, 0, width, height},
                      header.pszCaption ? header.pszCaption : "");
     t.add(WC_TABCONTROL, "", kSheetTabId, {kMargin, kMargin, width - kMargin, tabBottom},
-          WS_VISIBLE | WS_TABSTOP);
+          WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS);
     // All four buttons are there; those the sheet does not show stay hidden, and the shown ones
     // keep to the right.
     struct Button {

@@ -8,8 +8,8 @@
 //   char C | wait MS | screenshot FILE.png | close
 //
 // Blank lines and lines starting with # are skipped. A player may know commands beyond these (the
-// Qt player's notification-area commands, platform/qt/scriptplayer.h); a program that plays them
-// passes their checks to the parser. Only the text is handled here; each program's player turns
+// window script player's dialog and notification-area commands, windowscript.h); a program that
+// plays them passes their checks to the parser. Only the text is handled here; each program's player turns
 // the steps into input for its own windows.
 //
 // Threads: any thread; no shared state.

@@ -2,9 +2,9 @@
 // platform's records have the system's layouts and its procedures the system's calling
 // convention, so they pass straight through.
 
+#include "platform/controls/commctrl.h"
 #include "platform/commdlg/colordialog.h"
 #include "platform/commdlg/openfile.h"
-#include "platform/controls/commctrl.h"
 #include "platform/propsheet/propsheet.h"
 
 #include "platform/win32/windows.h"
@@ -15,6 +15,15 @@
 #include <cstddef>
 
 namespace platform {
+
+namespace {
+
+// The platform registers "RichEdit20A" with the other controls; the system does once the rich
+// edit library is loaded, which a module using the controls does here when it starts. The library
+// stays for the process.
+const bool g_richEditLoaded = LoadLibraryA("riched20.dll") != nullptr;
+
+} // namespace
 
 bool initCommonControlsEx(const INITCOMMONCONTROLSEX& init) {
     return InitCommonControlsEx(reinterpret_cast<const ::INITCOMMONCONTROLSEX*>(&init));

@@ -95,6 +95,17 @@ bool readFile(Handle file, void* buffer, std::uint32_t size, std::uint32_t* read
     return ok;
 }
 
+std::uint32_t getFileSize(Handle file) {
+    // The size's high half is asked for, so that a larger file reports failure, not its low half.
+    DWORD high = 0;
+    DWORD low = GetFileSize(win32::win32Handle(file), &high);
+    if (low != INVALID_FILE_SIZE && high != 0) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return INVALID_FILE_SIZE;
+    }
+    return low;
+}
+
 bool writeFile(Handle file, const void* buffer, std::uint32_t size, std::uint32_t* written) {
     // The system wants the count's address on a handle opened without overlapped I/O.
     DWORD done = 0;

@@ -202,6 +202,23 @@ bool setupDiGetDeviceInstanceId(HDEVINFO number, const SpDevinfoData* devinfo, c
     return done;
 }
 
+bool setupDiGetDeviceRegistryProperty(HDEVINFO number, const SpDevinfoData* devinfo, std::uint32_t property,
+                                      std::uint32_t* type, void* buffer, std::uint32_t size,
+                                      std::uint32_t* required) {
+    std::shared_ptr<DeviceSet> entry;
+    SP_DEVINFO_DATA device{};
+    if (!deviceOf(number, devinfo, entry, device))
+        return false;
+    DWORD kind = 0, needed = 0;
+    BOOL done = SetupDiGetDeviceRegistryPropertyA(entry->set, &device, property, &kind,
+                                                  static_cast<BYTE*>(buffer), size, &needed);
+    if (type && done)
+        *type = kind;
+    if (required && (done || GetLastError() == ERROR_INSUFFICIENT_BUFFER))
+        *required = needed;
+    return done;
+}
+
 bool setupDiRemoveDevice(HDEVINFO number, const SpDevinfoData* devinfo) {
     std::shared_ptr<DeviceSet> entry;
     SP_DEVINFO_DATA device{};

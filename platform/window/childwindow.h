@@ -108,6 +108,9 @@ inline constexpr std::uint32_t GW_CHILD = 5;
 // setWindowPos insertAfter values.
 inline constexpr Hwnd HWND_TOP = 0;
 inline constexpr Hwnd HWND_BOTTOM = 1;
+// Top-level windows keep no stacking order here: these are taken and change nothing.
+inline constexpr Hwnd HWND_TOPMOST = static_cast<Hwnd>(-1);
+inline constexpr Hwnd HWND_NOTOPMOST = static_cast<Hwnd>(-2);
 
 // System commands (WM_SYSCOMMAND wParam).
 inline constexpr std::uint32_t SC_MINIMIZE = 0xF020;

@@ -133,6 +133,8 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_SHOWNA = 8;
+// A window is never minimised or maximised here: restoring it shows and activates it.
+inline constexpr int SW_RESTORE = 9;
 
 // setWindowPos flags.
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;

@@ -1,5 +1,6 @@
 #include "platform/window/paint.h"
 
+#include "platform/window/childwindow.h"
 #include "platform/window/constants.h"
 #include "platform/window/display.h"
 #include "platform/window/message.h"
@@ -67,6 +68,42 @@ void restoreErase(Hwnd hwnd) {
         window->eraseUpdate = true;
 }
 
+void invalidateLocked(WindowData& window, const Rect& area, bool erase,
+                      std::vector<std::shared_ptr<ThreadQueue>>& queues);
+
+// Where the window's client area starts in its parent's client area.
+Point clientOriginInParentLocked(const WindowData& child) {
+    Rect frame = frameOf(child.style, child.exStyle);
+    return {child.rect.left + frame.left, child.rect.top + frame.top};
+}
+
+// `area` of the parent's client area given on to a visible child, in the child's client coordinates.
+void invalidateChildLocked(WindowData& child, const Rect& area, bool erase,
+                           std::vector<std::shared_ptr<ThreadQueue>>& queues) {
+    if (!child.visible)
+        return;
+    Point at = clientOriginInParentLocked(child);
+    invalidateLocked(child, {area.left - at.x, area.top - at.y, area.right - at.x, area.bottom - at.y}, erase,
+                     queues);
+}
+
+// A child that keeps off its siblings (WS_CLIPSIBLINGS) must not cover those that lie over it.
+// Windows paint in the order they were made, so the siblings made after it that overlap `inside`
+// (its client coordinates) are invalidated there too and paint over it afterwards.
+void invalidateSiblingsAboveLocked(const WindowData& window, const Rect& inside, bool erase,
+                                   std::vector<std::shared_ptr<ThreadQueue>>& queues) {
+    WindowData* parent = window.isChild() ? findLocked(window.parent) : nullptr;
+    if (!parent || !(window.style & WS_CLIPSIBLINGS))
+        return;
+    Point at = clientOriginInParentLocked(window);
+    Rect inParent{inside.left + at.x, inside.top + at.y, inside.right + at.x, inside.bottom + at.y};
+    for (Hwnd hwnd : parent->children) {
+        WindowData* sibling = hwnd > window.hwnd ? findLocked(hwnd) : nullptr;
+        if (sibling && !intersection(inParent, sibling->rect).isEmpty())
+            invalidateChildLocked(*sibling, inParent, erase, queues);
+    }
+}
+
 // Adds `area` (client coordinates) to the window's update region and to that of each visible child
 // it covers, as a parent drawing there covers its children.
 void invalidateLocked(WindowData& window, const Rect& area, bool erase,
@@ -77,16 +114,10 @@ void invalidateLocked(WindowData& window, const Rect& area, bool erase,
     window.update = unite(window.update, inside);
     window.eraseUpdate = window.eraseUpdate || erase;
     queues.push_back(window.queue);
-    for (Hwnd hwnd : window.children) {
-        WindowData* child = findLocked(hwnd);
-        if (!child || !child->visible)
-            continue;
-        Rect frame = frameOf(child->style, child->exStyle);
-        std::int32_t dx = child->rect.left + frame.left;
-        std::int32_t dy = child->rect.top + frame.top;
-        Rect local{inside.left - dx, inside.top - dy, inside.right - dx, inside.bottom - dy};
-        invalidateLocked(*child, local, erase, queues);
-    }
+    for (Hwnd hwnd : window.children)
+        if (WindowData* child = findLocked(hwnd))
+            invalidateChildLocked(*child, inside, erase, queues);
+    invalidateSiblingsAboveLocked(window, inside, erase, queues);
 }
 
 } // namespace

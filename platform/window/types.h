@@ -25,6 +25,7 @@ using TimerProc = void(PLATFORM_CALLBACK*)(Hwnd, std::uint32_t message, std::uin
 struct Point {
     std::int32_t x = 0;
     std::int32_t y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 // Edges, right and bottom exclusive.

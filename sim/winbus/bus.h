@@ -35,10 +35,11 @@ struct Child {
     Bus* bus;
     DEVICE_OBJECT* self;
     const simbus::UsbIdentity* identity;
-    bool present;         // reported in the bus's relations; false once unplugged (under Bus::lock)
-    bool started;         // the system started it
-    bool surpriseRemoved; // told it is gone
-    UCHAR configuration;  // selected configuration value, 0 when deconfigured
+    bool present;                // reported in the bus's relations; false once unplugged (under Bus::lock)
+    bool started;                // the system started it
+    bool surpriseRemoved;        // told it is gone
+    UCHAR configuration;         // selected configuration value, 0 when deconfigured
+    UNICODE_STRING usbInterface; // the USB device interface a hub gives every device, once registered
 };
 
 struct Bus {

@@ -5,6 +5,21 @@
 
 namespace {
 
+// The interface class a hub registers for every device on its ports (usbiodef.h's
+// GUID_DEVINTERFACE_USB_DEVICE): programs find USB devices by it, in every mode.
+constexpr GUID kUsbDeviceClass = {
+    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+
+// The device's USB interface announced or withdrawn; registered at its first start.
+void announceUsbInterface(Child* child, bool on) {
+    if (on && !child->usbInterface.Buffer) {
+        GUID usbClass = kUsbDeviceClass;
+        IoRegisterDeviceInterface(child->self, &usbClass, nullptr, &child->usbInterface);
+    }
+    if (child->usbInterface.Buffer)
+        IoSetDeviceInterfaceState(&child->usbInterface, on);
+}
+
 NTSTATUS queryId(Child* child, IRP* irp) {
     const simbus::UsbIdentity* identity = child->identity;
     WCHAR* id = nullptr;
@@ -91,6 +106,9 @@ NTSTATUS removeChild(Child* child, IRP* irp) {
         failWaiting(bus, &failed);
     KeReleaseSpinLock(&bus->lock, irql);
     completeFailed(&failed);
+    announceUsbInterface(child, false);
+    if (gone)
+        RtlFreeUnicodeString(&child->usbInterface);
     completeRequest(irp, STATUS_SUCCESS);
     if (gone)
         IoDeleteDevice(child->self);
@@ -121,6 +139,7 @@ NTSTATUS childPnp(Child* child, IRP* irp) {
     case IRP_MN_START_DEVICE:
         child->started = true;
         child->surpriseRemoved = false;
+        announceUsbInterface(child, true);
         return completeRequest(irp, STATUS_SUCCESS);
     case IRP_MN_QUERY_ID:
         return queryId(child, irp);
@@ -137,9 +156,11 @@ NTSTATUS childPnp(Child* child, IRP* irp) {
         return completeRequest(irp, STATUS_SUCCESS);
     case IRP_MN_STOP_DEVICE:
         child->started = false;
+        announceUsbInterface(child, false);
         return completeRequest(irp, STATUS_SUCCESS);
     case IRP_MN_SURPRISE_REMOVAL:
         child->surpriseRemoved = true;
+        announceUsbInterface(child, false);
         return completeRequest(irp, STATUS_SUCCESS);
     case IRP_MN_REMOVE_DEVICE:
         return removeChild(child, irp);

@@ -3,7 +3,7 @@
 #include "platform/kernel/processpriority.h"
 #include "platform/messagebox/messagebox.h"
 #include "platform/window/message.h"
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 namespace arcus_test {
 

@@ -13,7 +13,7 @@
 #include "tools/asiohost/hostdriver.h"
 #include "tools/asiohost/jsonoutput.h"
 #include "tools/asiohost/panelstate.h"
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
 #include "tools/controlgallery/gallery.h"
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,182 +4,261 @@
 #include "cpl/cool/coolcolordialog.h"
 #include "cpl/cool/coolcombobox.h"
 #include "cpl/cool/cooledit.h"
-#include "cpl/cool/coolhint.h"
-#include "cpl/cool/coolid.h"
 #include "cpl/cool/coollistctrl.h"
+#include "cpl/cool/coolmessages.h"
 #include "cpl/cool/coolprogress.h"
 #include "cpl/cool/coolslider.h"
 #include "cpl/cool/coolstatic.h"
 #include "cpl/cool/coolstatusbar.h"
 #include "cpl/cool/cooltabctrl.h"
 
-#include <QMetaObject>
-
-using namespace cool;
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialogcodes.h"
+#include "platform/dialog/dialogtemplate.h"
+#include "platform/window/input.h"
 
 namespace {
 
-constexpr QSize kPageSize{380, 230};
+using namespace cool;
+using namespace platform;
 
-template <typename T> T* placed(T* control, int id, QRect rect) {
-    setControlId(control, id);
-    control->setGeometry(rect);
-    return control;
+// Pages of 381 x 230 pixels in the dialog font.
+std::vector<std::uint8_t> pageTemplate(const char* caption) {
+    DialogTemplate t(WS_CHILD | DS_SETFONT, 0, {0, 0, 254, 142}, caption);
+    auto bytes = t.bytes();
+    return {bytes.begin(), bytes.end()};
 }
+
+class ButtonsPage : public GalleryPage {
+public:
+    explicit ButtonsPage(std::FILE* out) : GalleryPage("Buttons", out) {}
+
+protected:
+    bool OnInitDialog() override {
+        add<CCoolButton>(WC_BUTTON, "Push buttons", BS_GROUPBOX, rectOf(8, 4, 176, 108), 100);
+        add<CCoolButton>(WC_BUTTON, "Push", WS_TABSTOP | BS_PUSHBUTTON, rectOf(16, 24, 76, 24), 101);
+        add<CCoolButton>(WC_BUTTON, "Default", WS_TABSTOP | BS_DEFPUSHBUTTON, rectOf(100, 24, 76, 24), 102);
+        add<CCoolButton>(WC_BUTTON, "Notify", WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, rectOf(16, 54, 76, 24),
+                         103);
+        add<CCoolButton>(WC_BUTTON, "Flat", WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, rectOf(100, 54, 76, 24),
+                         104);
+        add<CCoolButton>(WC_BUTTON, "Push-like", WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                         rectOf(16, 82, 160, 24), 105);
+        add<CCoolButton>(WC_BUTTON, "Marks", BS_GROUPBOX | BS_CENTER, rectOf(192, 4, 180, 108), 110);
+        add<CCoolButton>(WC_BUTTON, "Check box", WS_TABSTOP | BS_AUTOCHECKBOX, rectOf(202, 24, 160, 20), 111);
+        auto& radio = add<CCoolButton>(WC_BUTTON, "Radio one", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+                                       rectOf(202, 48, 160, 20), 112);
+        add<CCoolButton>(WC_BUTTON, "Radio two", BS_AUTORADIOBUTTON, rectOf(202, 72, 160, 20), 113);
+        radio.SetCheck(BST_CHECKED);
+        auto& tabs =
+            add<CCoolTabCtrl>(WC_TABCONTROL, "", WS_GROUP | TCS_BUTTONS, rectOf(8, 120, 364, 64), 120);
+        int index = 0;
+        for (const char* name : {"One", "Two", "Three"})
+            tabs.InsertItem(index++, name);
+        add<CCoolButton>(WC_BUTTON, "Color Settings", WS_TABSTOP | BS_PUSHBUTTON, rectOf(8, 196, 120, 26),
+                         GallerySheet::kColorSettingsId);
+        return GalleryPage::OnInitDialog();
+    }
+};
+
+class LevelsPage : public GalleryPage {
+public:
+    explicit LevelsPage(std::FILE* out) : GalleryPage("Levels", out) {}
+
+protected:
+    bool OnInitDialog() override {
+        for (int c = 0; c < 2; ++c) {
+            std::uint32_t marks = c == 0 ? TBS_RIGHT : TBS_LEFT;
+            auto& level =
+                add<CCoolSliderCtrl>(TRACKBAR_CLASS, "", WS_TABSTOP | TBS_VERT | TBS_AUTOTICKS | marks,
+                                     rectOf(8 + 44 * c, 8, 40, 150), 200 + c);
+            level.SetRange(0, 63, false);
+            level.SetTicFreq(5);
+            level.SetDefaultPosition(32);
+            level.SetPos(12 + 20 * c);
+        }
+        auto& meter = add<CCoolSliderCtrl>(
+            TRACKBAR_CLASS, "", WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | TBS_ENABLESELRANGE,
+            rectOf(100, 8, 272, 36), 202);
+        meter.SetRange(0, 100, false);
+        meter.SetTicFreq(10);
+        meter.SetSelection(0, 70);
+        meter.SetPos(70);
+        auto& across = add<CCoolProgressCtrl>(PROGRESS_CLASS, "", 0, rectOf(100, 54, 272, 16), 203);
+        across.SetRange(0, 100);
+        across.SetPos(40);
+        auto& upright =
+            add<CCoolProgressCtrl>(PROGRESS_CLASS, "", PBS_VERTICAL, rectOf(100, 78, 16, 80), 204);
+        upright.SetRange(0, 10);
+        upright.SetPos(7);
+        auto& list =
+            add<CCoolListCtrl>(WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                               rectOf(124, 78, 248, 80), 205);
+        int row = 0;
+        for (const char* name : {"Output 1/2", "Output 3/4", "Output 5/6", "Input", "Monitor", "Phono"})
+            list.InsertItem(row++, name);
+        auto& status = add<CCoolStatusBarCtrl>(STATUSCLASSNAMEA, "", CCS_NOPARENTALIGN | CCS_NORESIZE,
+                                               rectOf(8, 200, 364, 22), 206);
+        const int parts[3] = {180, 280, -1};
+        status.SetParts(3, parts);
+        status.SetText(0, "ARCUS 12 - No device");
+        status.SetText(1, "Mode 5", SBT_POPOUT);
+        status.SetText(2, "44.1 kHz", SBT_NOBORDERS);
+        return GalleryPage::OnInitDialog();
+    }
+};
+
+class TextsPage : public GalleryPage {
+public:
+    explicit TextsPage(std::FILE* out) : GalleryPage("Texts", out) {}
+
+protected:
+    bool OnInitDialog() override {
+        const char* kinds[3] = {"Gradient static", "Face static", "Transparent static"};
+        for (int k = 0; k < 3; ++k) {
+            auto& text =
+                add<CCoolStatic>(WC_STATIC, kinds[k], SS_CENTER, rectOf(8, 8 + 30 * k, 170, 24), 300 + k);
+            text.SetBackgroundKind(CCoolStatic::Kind(k));
+        }
+        auto& box = add<CCoolStatic>(WC_STATIC, "Group static", 0, rectOf(190, 4, 182, 84), 303);
+        box.SetGroupBox(true, DT_CENTER);
+        add<CCoolStatic>(WC_STATIC, "-12 dB", SS_CENTER, rectOf(12, 24, 158, 22), 304, box.GetSafeHwnd());
+        add<CCoolEdit>(WC_EDIT, "Edit me", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, rectOf(8, 104, 170, 22),
+                       305);
+        auto& combo = add<CCoolComboBox>(WC_COMBOBOX, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                         rectOf(190, 104, 182, 120), 306);
+        for (const char* name : {"44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz"})
+            combo.AddString(name);
+        auto& disabled = add<CCoolButton>(WC_BUTTON, "Disabled", BS_PUSHBUTTON, rectOf(8, 140, 170, 24), 307);
+        disabled.EnableWindow(false);
+        add<CCoolStatic>(WC_STATIC,
+                         "A long text scrolls while the mouse rests over it: line one, line two, "
+                         "line three, line four, line five.",
+                         SS_LEFT, rectOf(190, 140, 182, 40), 308);
+        return GalleryPage::OnInitDialog();
+    }
+};
 
 } // namespace
 
-GallerySheet::GallerySheet(std::FILE* out) : CCoolPropertySheet("Cool gallery"), m_out(out) {
-    addButtonsPage();
-    addLevelsPage();
-    addTextsPage();
-    setCoolMainWindow(this);
-}
+GalleryPage::GalleryPage(const char* caption, std::FILE* out)
+    : CCoolPropertyPage(pageTemplate(caption), caption), m_out(out) {}
 
-void GallerySheet::addButtonsPage() {
-    auto* page = new CCoolPropertyPage("Buttons");
-    page->resize(kPageSize);
-    placed(new CCoolButton("Push buttons", bs::kGroupBox, page), 100, {8, 4, 176, 108});
-    auto* push = placed(new CCoolButton("Push", bs::kPushButton, page), 101, {16, 24, 76, 24});
-    auto* def = placed(new CCoolButton("Default", bs::kDefPushButton, page), 102, {100, 24, 76, 24});
-    auto* notify =
-        placed(new CCoolButton("Notify", bs::kPushButton | bs::kNotify, page), 103, {16, 54, 76, 24});
-    auto* flat = placed(new CCoolButton("Flat", bs::kPushButton | bs::kFlat, page), 104, {100, 54, 76, 24});
-    auto* like =
-        placed(new CCoolButton("Push-like", bs::kAutoCheckBox | bs::kPushLike, page), 105, {16, 82, 160, 24});
-    placed(new CCoolButton("Marks", bs::kGroupBox | bs::kCenter, page), 110, {192, 4, 180, 108});
-    auto* check = placed(new CCoolButton("Check box", bs::kAutoCheckBox, page), 111, {202, 24, 160, 20});
-    auto* radio1 = placed(new CCoolButton("Radio one", bs::kAutoRadioButton, page), 112, {202, 48, 160, 20});
-    auto* radio2 = placed(new CCoolButton("Radio two", bs::kAutoRadioButton, page), 113, {202, 72, 160, 20});
-    radio1->SetCheck(1);
-    auto* colors =
-        placed(new CCoolButton("Color Settings", bs::kPushButton, page), kColorSettingsId, {8, 196, 120, 26});
-    for (CCoolButton* b : {push, def, notify, flat, like, check, radio1, radio2})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { report(b); });
-    connect(notify, &CCoolButton::command, this,
-            [this](int id, int code) { std::fprintf(m_out, "command id=%d code=0x%X\n", id, code); });
-    connect(colors, &QAbstractButton::clicked, this, [this] { openColorSettings(); });
-    auto* tabs = placed(new CCoolTabCtrl(page), 120, {8, 120, 364, 64});
-    tabs->SetButtonStyle(true);
-    for (const char* name : {"One", "Two", "Three"})
-        tabs->addTab(name);
-    connect(tabs, &QTabBar::currentChanged, this,
-            [this](int index) { std::fprintf(m_out, "tab id=120 index=%d\n", index); });
-    AddPage(page);
-}
-
-void GallerySheet::addLevelsPage() {
-    auto* page = new CCoolPropertyPage("Levels");
-    page->resize(kPageSize);
-    for (int c = 0; c < 2; ++c) {
-        auto* level = placed(new CCoolSliderCtrl(Qt::Vertical, page), 200 + c, {8 + 44 * c, 8, 40, 150});
-        level->setRange(0, 63);
-        level->setTickInterval(5);
-        level->setTickPosition(c == 0 ? QSlider::TicksRight : QSlider::TicksLeft);
-        level->SetDefaultPosition(32);
-        level->setValue(12 + 20 * c);
-        connect(level, &CCoolSliderCtrl::scrolled, this, [this, c](int position) {
-            std::fprintf(m_out, "scroll id=%d position=%d\n", 200 + c, position);
-        });
-    }
-    auto* meter = placed(new CCoolSliderCtrl(Qt::Horizontal, page), 202, {100, 8, 272, 36});
-    meter->setRange(0, 100);
-    meter->setTickInterval(10);
-    meter->setTickPosition(QSlider::TicksBelow);
-    meter->SetSelectionRange(true);
-    meter->SetSelection(0, 70);
-    meter->setValue(70);
-    connect(meter, &CCoolSliderCtrl::scrolled, this,
-            [this](int position) { std::fprintf(m_out, "scroll id=202 position=%d\n", position); });
-    auto* across = placed(new CCoolProgressCtrl(page), 203, {100, 54, 272, 16});
-    across->setRange(0, 100);
-    across->setValue(40);
-    auto* upright = placed(new CCoolProgressCtrl(page), 204, {100, 78, 16, 80});
-    upright->setOrientation(Qt::Vertical);
-    upright->setRange(0, 10);
-    upright->setValue(7);
-    auto* list = placed(new CCoolListCtrl(page), 205, {124, 78, 248, 80});
-    for (const char* name : {"Output 1/2", "Output 3/4", "Output 5/6", "Input", "Monitor", "Phono"})
-        list->addItem(name);
-    connect(list, &QListWidget::currentRowChanged, this,
-            [this](int row) { std::fprintf(m_out, "list id=205 row=%d\n", row); });
-    auto* status = placed(new CCoolStatusBarCtrl(page), 206, {8, 200, 364, 22});
-    status->SetParts({180, 280, -1});
-    status->SetText(0, "ARCUS 12 - No device");
-    status->SetText(1, "Mode 5", CCoolStatusBarCtrl::kRaised);
-    status->SetText(2, "44.1 kHz", CCoolStatusBarCtrl::kNoBorders);
-    AddPage(page);
-}
-
-void GallerySheet::addTextsPage() {
-    auto* page = new CCoolPropertyPage("Texts");
-    page->resize(kPageSize);
-    const char* kinds[3] = {"Gradient static", "Face static", "Transparent static"};
-    for (int k = 0; k < 3; ++k) {
-        auto* text = placed(new CCoolStatic(kinds[k], page), 300 + k, {8, 8 + 30 * k, 170, 24});
-        text->SetBackgroundKind(CCoolStatic::Kind(k));
-        text->setAlignment(Qt::AlignCenter);
-    }
-    auto* box = placed(new CCoolStatic("Group static", page), 303, {190, 4, 182, 84});
-    box->SetGroupBox(true, Qt::AlignHCenter);
-    auto* inside = placed(new CCoolStatic("-12 dB", box), 304, {12, 24, 158, 22});
-    inside->setAlignment(Qt::AlignCenter);
-    auto* edit = placed(new CCoolEdit("Edit me", page), 305, {8, 104, 170, 22});
-    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        std::fprintf(m_out, "edit id=305 text=\"%s\"\n", qPrintable(text));
-    });
-    auto* combo = placed(new CCoolComboBox(page), 306, {190, 104, 182, 22});
-    for (const char* name : {"44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz"})
-        combo->addItem(name);
-    connect(combo, &QComboBox::activated, this, [this, combo](int index) {
-        std::fprintf(m_out, "combo id=306 index=%d text=\"%s\"\n", index, qPrintable(combo->itemText(index)));
-    });
-    auto* disabled = placed(new CCoolButton("Disabled", bs::kPushButton, page), 307, {8, 140, 170, 24});
-    disabled->setEnabled(false);
-    auto* scroller =
-        placed(new CCoolStatic("A long text scrolls while the mouse rests over it: line one, line two, "
-                               "line three, line four, line five.",
-                               page),
-               308, {190, 140, 182, 40});
-    scroller->setWordWrap(true);
-    AddPage(page);
-}
-
-void GallerySheet::OnInitDialog() {
-    CCoolPropertySheet::OnInitDialog();
-    connect(coolTabControl(), &QTabBar::currentChanged, this,
-            [this](int index) { std::fprintf(m_out, "page index=%d\n", index); });
-    for (int id : {1, 2, kApplyId})
-        if (auto* button = qobject_cast<QAbstractButton*>(controlById(this, id)))
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, id] { std::fprintf(m_out, "button id=%d\n", id); });
-}
-
-void GallerySheet::report(QWidget* control) {
-    auto* button = dynamic_cast<CCoolButton*>(control);
-    std::fprintf(m_out, "clicked id=%d checked=%d\n", controlId(control), button ? button->GetCheck() : 0);
-}
-
-bool GallerySheet::event(QEvent* event) {
-    if (event->type() == CoolMessageStringEvent::eventType()) {
-        auto* hint = static_cast<CoolMessageStringEvent*>(event);
-        std::fprintf(m_out, "hint id=%d text=\"%s\"\n", hint->id(), qPrintable(hint->hint()));
+bool GalleryPage::OnCommand(WParam wParam, LParam lParam) {
+    const int id = static_cast<int>(loWord(wParam));
+    const std::uint32_t code = hiWord(wParam);
+    auto* control = FromHandle(static_cast<Hwnd>(lParam));
+    if (code == CCoolButton::kPressCode || code == CCoolButton::kReleaseCode) {
+        std::fprintf(m_out, "command id=%d code=0x%X\n", id, code);
         return true;
     }
-    return CCoolPropertySheet::event(event);
+    if (code == BN_CLICKED && id == GallerySheet::kColorSettingsId) {
+        if (auto* gallery = dynamic_cast<GallerySheet*>(sheet()))
+            gallery->openColorSettings();
+        return true;
+    }
+    if (code == BN_CLICKED && dynamic_cast<CCoolButton*>(control)) {
+        std::fprintf(m_out, "clicked id=%d checked=%d\n", id, static_cast<CCoolButton*>(control)->GetCheck());
+        return true;
+    }
+    if (code == EN_CHANGE && control) {
+        std::fprintf(m_out, "edit id=%d text=\"%s\"\n", id, control->GetWindowText().c_str());
+        return true;
+    }
+    if (code == CBN_SELCHANGE) {
+        if (auto* combo = dynamic_cast<CCoolComboBox*>(control)) {
+            int index = combo->GetCurSel();
+            std::fprintf(m_out, "combo id=%d index=%d text=\"%s\"\n", id, index,
+                         combo->GetLBText(index).c_str());
+            return true;
+        }
+    }
+    return CCoolPropertyPage::OnCommand(wParam, lParam);
+}
+
+bool GalleryPage::OnNotify(WParam wParam, LParam lParam, LResult* result) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == TCN_SELCHANGE) {
+        std::fprintf(m_out, "tab id=%d index=%d\n", static_cast<int>(header->idFrom),
+                     static_cast<int>(sendMessage(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+        return false;
+    }
+    if (header && header->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+            !(change->uOldState & LVIS_SELECTED))
+            std::fprintf(m_out, "list id=%d row=%d\n", static_cast<int>(header->idFrom), change->iItem);
+        return false;
+    }
+    return CCoolPropertyPage::OnNotify(wParam, lParam, result);
+}
+
+LResult GalleryPage::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if ((message == WM_VSCROLL || message == WM_HSCROLL) && lParam) {
+        auto control = static_cast<Hwnd>(lParam);
+        std::fprintf(m_out, "scroll id=%d position=%d\n", getDlgCtrlID(control),
+                     static_cast<int>(sendMessage(control, TBM_GETPOS, 0, 0)));
+    }
+    return CCoolPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+GallerySheet::GallerySheet(std::FILE* out) : CCoolPropertySheet("Cool gallery"), m_out(out) {
+    m_pages.push_back(std::make_unique<ButtonsPage>(out));
+    m_pages.push_back(std::make_unique<LevelsPage>(out));
+    m_pages.push_back(std::make_unique<TextsPage>(out));
+    for (auto& page : m_pages)
+        AddPage(page.get());
+}
+
+GallerySheet::~GallerySheet() {
+    // The sheet's window and the pages' go before the page objects.
+    if (IsWindow())
+        destroyWindow(m_hWnd);
+}
+
+bool GallerySheet::OnCommand(WParam wParam, LParam lParam) {
+    const int id = static_cast<int>(loWord(wParam));
+    // A click on one of the sheet's buttons; Escape and closing the window end the sheet with
+    // Cancel's command but without a click.
+    bool unclicked = id == IDCANCEL && (m_closing || (getKeyState(VK_ESCAPE) & 0x8000));
+    if (id == IDCANCEL)
+        m_closing = false;
+    if (hiWord(wParam) == BN_CLICKED && (id == IDOK || id == IDCANCEL || id == kApplyId) && !unclicked)
+        std::fprintf(m_out, "button id=%d\n", id);
+    return CCoolPropertySheet::OnCommand(wParam, lParam);
+}
+
+bool GallerySheet::OnNotify(WParam wParam, LParam lParam, LResult* result) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header || header->code != TCN_SELCHANGE || header->hwndFrom != GetTabControl())
+        return CCoolPropertySheet::OnNotify(wParam, lParam, result);
+    *result = Default();
+    std::fprintf(m_out, "page index=%d\n", GetActiveIndex());
+    return true;
+}
+
+LResult GallerySheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == WM_CLOSE)
+        m_closing = true;
+    if (message == WM_SETMESSAGESTRING) {
+        const char* hint = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        std::fprintf(m_out, "hint id=%d text=\"%s\"\n", static_cast<int>(wParam), hint);
+        return 0;
+    }
+    return CCoolPropertySheet::WindowProc(message, wParam, lParam);
 }
 
 void GallerySheet::applyColorSet(const ColorSet& set) {
     scheme().SetColorSet(set);
     ApplyColorsToChildren();
-    update();
+    Invalidate(true);
 }
 
 void GallerySheet::openColorSettings() {
     CCoolColorDialog dialog(this);
-    int result = dialog.exec();
-    std::fprintf(m_out, "color dialog result=%d\n", result);
-    if (result != QDialog::Accepted)
+    auto result = dialog.DoModal();
+    std::fprintf(m_out, "color dialog result=%d\n", static_cast<int>(result));
+    if (result != IDOK)
         return;
     ColorSet set{};
     dialog.GetColorSet(&set);
@@ -190,24 +269,31 @@ void GallerySheet::openColorSettings() {
 }
 
 void GallerySheet::listControls(std::FILE* out) {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    int front = GetActiveIndex();
+    for (int i = 0; i < GetPageCount(); ++i)
+        SetActivePage(i);
+    SetActivePage(front);
+    for (Hwnd child = getWindow(m_hWnd, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT))
         listTree(out, child, 0);
 }
 
-void GallerySheet::listTree(std::FILE* out, QWidget* widget, int depth) {
-    // Only the control set's own widgets: Qt's inner parts (scroll arrows, popups) are not controls.
-    CCoolSkinnable* control = skinnable(widget);
+void GallerySheet::listTree(std::FILE* out, Hwnd window, int depth) {
+    CCoolSkinnable* control = skinnable(window);
     if (!control)
         return;
-    const QRect r(widget->mapTo(this, QPoint(0, 0)), widget->size());
-    std::fprintf(out, "%*s%d %s %d %d %d %d\n", depth * 2, "", controlId(widget), control->ClassName(), r.x(),
-                 r.y(), r.width(), r.height());
-    if (auto* tabs = qobject_cast<QTabBar*>(widget))
-        for (int i = 0; i < tabs->count(); ++i) {
-            QRect t = tabs->tabRect(i).translated(r.topLeft());
-            std::fprintf(out, "%*stab %d \"%s\" %d %d %d %d\n", depth * 2 + 2, "", i,
-                         qPrintable(tabs->tabText(i)), t.x(), t.y(), t.width(), t.height());
-        }
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    Rect outer;
+    getWindowRect(window, &outer);
+    Point corner{outer.left, outer.top};
+    ScreenToClient(corner);
+    std::fprintf(out, "%*s%d %s %d %d %d %d\n", depth * 2, "", getDlgCtrlID(window), control->ClassName(),
+                 corner.x, corner.y, outer.width(), outer.height());
+    if (auto* tabs = dynamic_cast<CCoolTabCtrl*>(control)) {
+        Rect tab;
+        std::string text;
+        for (int i = 0; tabs->GetItemRect(i, &tab) && tabs->GetItemText(i, &text); ++i)
+            std::fprintf(out, "%*stab %d \"%s\" %d %d %d %d\n", depth * 2 + 2, "", i, text.c_str(),
+                         corner.x + tab.left, corner.y + tab.top, tab.width(), tab.height());
+    }
+    for (Hwnd child = getWindow(window, GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT))
         listTree(out, child, depth + 1);
 }

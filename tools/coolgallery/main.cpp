@@ -4,17 +4,20 @@
 
 #include "cpl/cool/coolcolorstore.h"
 #include "cpl/cool/coolpresets.h"
-#include "platform/debuglog/debuglog.h"
-#include "platform/machine/machine.h"
-#include "platform/qt/scriptplayer.h"
 #include "tools/coolgallery/gallery.h"
 
-#include <QApplication>
-#include <QTimer>
+#include "framework/application.h"
+
+#include "platform/debuglog/debuglog.h"
+#include "platform/dialog/dialogcodes.h"
+#include "platform/machine/machine.h"
+#include "platform/window/message.h"
+#include "platform/script/windowscript.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,7 +28,7 @@ constexpr const char* kUsage =
                    [--light X Y] [--color-dialog] [--list-controls] [--script FILE]
 
 Shows a skinnable sheet with every skinned control and prints each action reaching it, then the
-modal result ("result N").
+modal result ("result 1" when OK ended it, "result 0" otherwise).
 
   --colors NAME     a built-in colour set: "Midnight Blue", "Green", "Grey 1", "Black/White",
                     "Grey 2", "Hot Metal", "Producer", "- Default -", "- Random -", "- Windows -"
@@ -39,13 +42,14 @@ modal result ("result N").
                       click|press|move|release|dblclick X Y
                       key NAME [shift] [ctrl] [alt]   (Left Right Up Down PageUp PageDown Home End
                                                        Delete Backspace Enter Escape Tab Space F4)
-                      char C | wait MS | screenshot FILE.png | close
+                      char C | text TEXT | wait MS | screenshot FILE.png | close
+                      color R G B                     (answers the colour chooser in front)
 )USAGE";
 
 struct Options {
     std::optional<std::string> presetName;
     std::optional<cool::ColorSet> colors;
-    QPoint light{120, 40};
+    platform::Point light{120, 40};
     bool colorDialog = false;
     bool list = false;
     std::string script;
@@ -85,7 +89,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (!parseColors(argc, argv, i, options))
                 return false;
         } else if (std::strcmp(argv[i], "--light") == 0 && i + 2 < argc) {
-            options.light = QPoint(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+            options.light = platform::Point{std::atoi(argv[i + 1]), std::atoi(argv[i + 2])};
             i += 2;
         } else if (std::strcmp(argv[i], "--color-dialog") == 0)
             options.colorDialog = true;
@@ -109,12 +113,18 @@ std::optional<cool::ColorSet> presetNamed(const std::string& name) {
     return std::nullopt;
 }
 
+GallerySheet* g_sheet = nullptr;
+
+// From the sheet's loop, once it runs.
+void PLATFORM_CALLBACK openColorSettings(platform::Hwnd, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+    platform::killTimer(0, id);
+    g_sheet->openColorSettings();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     platform::Machine::boot(argc, argv);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("coolgallery");
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
@@ -122,7 +132,8 @@ int main(int argc, char** argv) {
     }
     std::vector<platform::script::ScriptStep> steps;
     std::string error;
-    if (!options.script.empty() && !platform::script::readScriptFile(options.script, steps, error)) {
+    if (!options.script.empty() &&
+        !platform::script::readScriptFile(options.script, steps, error, WindowScriptPlayer::extraCommands())) {
         std::fprintf(stderr, "coolgallery: %s\n", error.c_str());
         return 2;
     }
@@ -135,23 +146,32 @@ int main(int argc, char** argv) {
     }
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    fw::CApplication app("coolgallery");
     GallerySheet sheet(stdout);
+    // The sheet hears the message strings of hot controls.
+    app.SetMainWnd(&sheet);
     sheet.scheme().SetLightPoint(options.light);
     if (options.presetName == std::string("- Windows -"))
         sheet.scheme().TakeSystemColors();
     else if (options.colors)
         sheet.scheme().SetColorSet(*options.colors);
     if (options.list) {
-        sheet.show();
+        sheet.Create();
         sheet.listControls(stdout);
+        app.SetMainWnd(nullptr);
         return 0;
     }
-    platform::qt::ScriptPlayer player(&sheet, std::move(steps), "coolgallery", stderr);
-    if (!options.script.empty())
-        player.start();
-    if (options.colorDialog)
-        QTimer::singleShot(0, &sheet, [&sheet] { sheet.openColorSettings(); });
-    int result = sheet.exec();
-    std::printf("result %d\n", result);
-    return player.failed() ? 1 : 0;
+    std::unique_ptr<WindowScriptPlayer> player;
+    if (!steps.empty()) {
+        player = std::make_unique<WindowScriptPlayer>(std::move(steps), "coolgallery", stderr);
+        player->start();
+    }
+    if (options.colorDialog) {
+        g_sheet = &sheet;
+        platform::setTimer(0, 0, 0, &openColorSettings);
+    }
+    std::intptr_t result = sheet.DoModal();
+    app.SetMainWnd(nullptr);
+    std::printf("result %d\n", result == platform::IDOK ? 1 : 0);
+    return player && player->failed() ? 1 : 0;
 }

@@ -9,7 +9,7 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
 #include "tools/kzgallery/gallery.h"
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include <cstdio>
 #include <cstring>

@@ -117,7 +117,7 @@ TEST_F(Arcus12CplProgram, ExitFromTheIconsMenuEndsOpenDialogsAsCancelled) {
         arcus_test::TempMachine machine;
         // The Misc tab, then the dialogs.
         Outcome outcome =
-            run(std::string("click 290 19\n") + c.opening +
+            run(std::string("click 208 22\n") + c.opening +
                     "tray right\nmenu Exit\nwait 300\nkey Enter\nwait 300\nkey Enter\nwait 300\n",
                 machine);
         EXPECT_EQ(outcome.status, 0);
@@ -138,7 +138,8 @@ TEST_F(Arcus12CplProgram, ExitFromTheIconsMenuEndsOpenDialogsAsCancelled) {
 TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfThePair) {
     auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
     ASSERT_FALSE(attached.isError());
-    // Below slider 1's thumb: one page (10 dB) down; the pair is linked.
+    // Below slider 1's thumb: one page down (a fifth of the range 0..63, as the system's slider
+    // pages: 12 dB); the pair is linked.
     Outcome outcome = run("click 50 150\nclose\n");
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Mode3 - 24Bit/48Khz 2 Channel\""));
     EXPECT_TRUE(has(outcome, "page 0 \"Output\""));
@@ -147,7 +148,7 @@ TEST_F(Arcus12CplProgram, AClickOnAnOutputsSliderReachesTheDriverForBothSidesOfT
     ASSERT_EQ(views.value().size(), 1u);
     ASSERT_TRUE(views.value()[0].state);
     const sim::PropertyValues& held = views.value()[0].state->properties;
-    EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{10, 10, 0, 0, 0, 0}));
+    EXPECT_EQ(held.outputVolume, (std::array<std::uint32_t, 6>{12, 12, 0, 0, 0, 0}));
     EXPECT_EQ(held.panelPresent, 0u) << "the panel said it left";
 }
 
@@ -155,7 +156,7 @@ TEST_F(Arcus12CplProgram, ARoutingButtonOnTheMonitorPageReachesTheDriversSlot1) 
     auto attached = sim::world::attach(m_machine.machine(), "arcus12", 3);
     ASSERT_FALSE(attached.isError());
     // The "Monitor Settings" tab, then "Out 3/4".
-    Outcome outcome = run("click 120 12\nclick 180 137\nclose\n");
+    Outcome outcome = run("click 100 22\nclick 180 137\nclose\n");
     EXPECT_TRUE(has(outcome, "page 1 \"Monitor Settings\""));
     auto views = sim::world::viewDevices(m_machine.machine());
     ASSERT_FALSE(views.isError());
@@ -186,7 +187,7 @@ TEST_F(Arcus12CplProgram, ThePhonoBoxTurnsHardwareMonitoringOffOnlyWhereThePhono
         }
         ASSERT_FALSE(sim::world::attach(machine.machine(), "arcus12", 3).isError());
         // The "Monitor Settings" tab, "Out 3/4", then "Phono".
-        Outcome outcome = run("click 120 12\nclick 180 137\nclick 397 291\nclose\n", machine);
+        Outcome outcome = run("click 100 22\nclick 180 137\nclick 397 291\nclose\n", machine);
         EXPECT_EQ(outcome.lines.back(), "result 1");
         auto views = sim::world::viewDevices(machine.machine());
         ASSERT_FALSE(views.isError());
@@ -214,7 +215,7 @@ TEST_F(Arcus12CplProgram, InTheUpdateModeALoadedFileIsProgrammedVerifiedAndTheDe
     std::ofstream(machine.driveC() / "fw.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    Outcome outcome = run("file C:\\fw.bin\ncommand 1002\nwaitfor 1004 20000\ncommand 1004\n"
+    Outcome outcome = run("command 1002\nfile C:\\fw.bin\nwaitfor 1004 20000\ncommand 1004\n"
                           "waitfor 1004 20000\ncommand 1012\nwait 200\nclose\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(has(outcome, "caption \"ARCUS 12 - Flashupdate\""));
@@ -245,7 +246,7 @@ TEST_F(Arcus12CplProgram, StereoLinksReloadedAfterAnArrivalAreWhatThePageShowsAn
     ASSERT_FALSE(attached.isError());
     // "Stereo Link" of outputs 1/2 switched on; the device leaves and comes back in mode 4 (its
     // removal disables the link box, its arrival enables it again); two poll ticks later the
-    // links are reloaded; then below slider 1's thumb, one page down.
+    // links are reloaded; then below slider 1's thumb, one page (12 dB) down.
     auto linked = m_machine.folder() / "linked.png";
     auto script = m_machine.folder() / "script.txt";
     std::ofstream(script) << "click 85 311\nscreenshot " << linked.string()
@@ -267,7 +268,7 @@ TEST_F(Arcus12CplProgram, StereoLinksReloadedAfterAnArrivalAreWhatThePageShowsAn
     ASSERT_EQ(views.value().size(), 1u);
     ASSERT_TRUE(views.value()[0].state);
     EXPECT_EQ(views.value()[0].state->properties.outputVolume,
-              (std::array<std::uint32_t, 6>{10, 0, 0, 0, 0, 0}))
+              (std::array<std::uint32_t, 6>{12, 0, 0, 0, 0, 0}))
         << "the box showed the pair unlinked";
     EXPECT_FALSE(cpl::readStereoLink(store, 0));
 }

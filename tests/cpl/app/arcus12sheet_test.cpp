@@ -10,8 +10,6 @@
 #include "platform/devices/devicetree.h"
 #include "platform/kzaudio/kzaudio.h"
 
-#include <QTextEdit>
-
 using namespace kzaudio;
 using cpl::CArcus12Sheet;
 using cpl::PageEnabling;
@@ -42,10 +40,10 @@ TEST(PageEnablingTable, PagesByHardwareMode) {
 
 TEST_F(SheetTest, WithoutADeviceTheInformationPageIsInFrontAndExplains) {
     CArcus12Sheet& sheet = start();
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - No device");
+    EXPECT_EQ(sheet.GetWindowText(), "ARCUS 12 - No device");
     EXPECT_EQ(sheet.GetActivePage(), &sheet.infoPage());
     EXPECT_FALSE(sheet.outputPage().enabled());
-    const std::string text = sheet.infoPage().textControl()->toPlainText().toStdString();
+    const std::string text = sheet.infoPage().textControl()->GetWindowText();
     EXPECT_NE(text.find("No device connected !"), std::string::npos) << text;
     EXPECT_NE(text.find("-> Not detected or Mac"), std::string::npos) << text;
 }
@@ -53,22 +51,22 @@ TEST_F(SheetTest, WithoutADeviceTheInformationPageIsInFrontAndExplains) {
 TEST_F(SheetTest, PullingAMode3DeviceDisablesThePagesAndPluggingItAgainOpensItOnce) {
     std::uint32_t first = plug("arcus12", 3);
     CArcus12Sheet& sheet = start();
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Mode3 - 24Bit/48Khz 2 Channel");
+    EXPECT_EQ(sheet.GetWindowText(), "ARCUS 12 - Mode3 - 24Bit/48Khz 2 Channel");
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     EXPECT_TRUE(sheet.outputPage().enabled());
     EXPECT_EQ(log(first).front(), sent(IOCTL_CPL_PANEL_PRESENT, 0, 1));
 
     unplug(first);
     deliverDeviceChanges();
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "No Device");
+    EXPECT_EQ(sheet.GetWindowText(), "No Device");
     EXPECT_FALSE(sheet.outputPage().enabled());
     EXPECT_FALSE(sheet.pollRunning());
-    EXPECT_EQ(sheet.outputPage().levelText(2)->text().toStdString(), "-63 dB");
+    EXPECT_EQ(sheet.outputPage().levelText(2)->GetWindowText(), "-63 dB");
     EXPECT_EQ(m_app.deviceHandle(), platform::INVALID_HANDLE_VALUE);
 
     std::uint32_t second = plug("arcus12", 4);
     deliverDeviceChanges();
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Mode4 - 16Bit/48Khz 6 Channel");
+    EXPECT_EQ(sheet.GetWindowText(), "ARCUS 12 - Mode4 - 16Bit/48Khz 6 Channel");
     EXPECT_TRUE(sheet.outputPage().enabled());
     EXPECT_TRUE(sheet.pollRunning());
     EXPECT_EQ(sheet.tickCount(), 1);
@@ -76,7 +74,7 @@ TEST_F(SheetTest, PullingAMode3DeviceDisablesThePagesAndPluggingItAgainOpensItOn
     for (const auto& record : log(second))
         EXPECT_NE(record.code, IOCTL_CPL_PANEL_PRESENT) << "said once per process";
 
-    sheet.hide();
+    sheet.ShowWindow(platform::SW_HIDE);
     m_app.ExitInstance();
     const Log all = log(second);
     const Log tail(all.end() - 2, all.end());
@@ -91,7 +89,7 @@ TEST_F(SheetTest, OtherDevicesComingAndGoingChangeNothing) {
     deliverDeviceChanges();
     EXPECT_TRUE(sheet.outputPage().enabled());
     EXPECT_NE(m_app.deviceHandle(), platform::INVALID_HANDLE_VALUE);
-    EXPECT_EQ(sheet.windowTitle().toStdString().rfind("ARCUS 12 - Mode3", 0), 0u);
+    EXPECT_EQ(sheet.GetWindowText().rfind("ARCUS 12 - Mode3", 0), 0u);
     (void)ours;
 }
 
@@ -139,11 +137,11 @@ TEST_F(SheetTest, DirectMonitoringSwitchedOnCopiesTheRoutingAndSwitchedOffClears
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.hideFirst) {
-            sheet.OnSysCommand(cpl::SC_MINIMIZE);
-            EXPECT_FALSE(sheet.isVisible());
+            sheet.OnSysCommand(platform::SC_MINIMIZE, 0);
+            EXPECT_FALSE(sheet.IsWindowVisible());
             EXPECT_FALSE(sheet.pollRunning()) << "no polling while hidden";
             m_app.SetProperty(IOCTL_CPL_DIRECT_MONITOR, 0, step.directMonitoring, 16);
-            sheet.show();
+            sheet.ShowWindow(platform::SW_SHOW);
             EXPECT_TRUE(sheet.pollRunning());
         }
         clearLog(device);
@@ -155,7 +153,7 @@ TEST_F(SheetTest, DirectMonitoringSwitchedOnCopiesTheRoutingAndSwitchedOffClears
 TEST_F(SheetTest, ExitSavesTheLinksAndDeletesTheWindow) {
     CArcus12Sheet& sheet = start();
     m_app.setStereoLink(2, false);
-    sheet.hide();
+    sheet.ShowWindow(platform::SW_HIDE);
     m_app.ExitInstance();
     EXPECT_FALSE(cpl::readStereoLink(m_app.settings(), 2));
     EXPECT_TRUE(cpl::readStereoLink(m_app.settings(), 0));
@@ -164,7 +162,7 @@ TEST_F(SheetTest, ExitSavesTheLinksAndDeletesTheWindow) {
 
 TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere) {
     CArcus12Sheet& sheet = start();
-    sheet.hide();
+    sheet.ShowWindow(platform::SW_HIDE);
     platform::devices::DeviceDescription d;
     d.hardwareId = "USB\\VID_1D2A&PID_0013";
     d.friendlyName = "ARCUS 12 USB";
@@ -172,7 +170,7 @@ TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere
     auto node = platform::devices::addDevice(d);
     ASSERT_FALSE(node.isError());
     deliverDeviceChanges();
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Mode4 - 16Bit/48Khz 6 Channel");
+    EXPECT_EQ(sheet.GetWindowText(), "ARCUS 12 - Mode4 - 16Bit/48Khz 6 Channel");
     EXPECT_EQ(m_app.deviceState(), cpl::DeviceState::DriverNotLoaded);
     EXPECT_FALSE(sheet.outputPage().enabled());
     EXPECT_FALSE(sheet.pollRunning());
@@ -184,13 +182,13 @@ TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere
 // (real waits), the pages stay as they were, and the Update page comes to the front all the same.
 TEST_F(SheetTest, AnArrivalThatNeverOpensIsTriedFiveTimesAndStillShowsTheUpdatePage) {
     CArcus12Sheet& sheet = start();
-    sheet.hide();                              // no poll: only an accepted arrival starts it
+    sheet.ShowWindow(platform::SW_HIDE);                              // no poll: only an accepted arrival starts it
     plug("arcus12", cpl::kFirmwareUpdateMode); // no flash-update driver in this machine
     m_app.usbListings = 0;
     deliverDeviceChanges();
     EXPECT_EQ(m_app.usbListings, CArcus12Sheet::kArrivalTries);
     EXPECT_EQ(m_app.deviceState(), cpl::DeviceState::NoDevice);
-    EXPECT_EQ(sheet.windowTitle().toStdString(), "ARCUS 12 - Flashupdate");
+    EXPECT_EQ(sheet.GetWindowText(), "ARCUS 12 - Flashupdate");
     EXPECT_EQ(sheet.GetActivePage(), &sheet.updatePage());
     EXPECT_FALSE(sheet.updatePage().controlsEnabled());
     EXPECT_FALSE(sheet.pollRunning());

@@ -8,16 +8,50 @@
 #include "cpl/infotext.h"
 #include "cpl/pageinfo.h"
 #include "platform/devices/devicetree.h"
+#include "platform/dialog/dialogcodes.h"
 #include "tests/cpl/cool/coolfixture.h"
 
-#include <QTextBlock>
-#include <QTextEdit>
+#include <cstring>
 
 using namespace cpl;
 
 namespace {
 
 class InfoPageTest : public cpl_test::AppTest {};
+
+// The rich text's lines as the control counts them: text, whether centred, whether bold.
+int lineCount(const fw::CRichEditCtrl& text) {
+    return static_cast<int>(text.SendMessage(platform::EM_GETLINECOUNT));
+}
+
+std::string lineText(const fw::CRichEditCtrl& text, int line) {
+    int start = text.LineIndex(line);
+    int length = static_cast<int>(text.SendMessage(platform::EM_LINELENGTH, static_cast<platform::WParam>(start)));
+    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
+    platform::TEXTRANGEA range{{start, start + length}, buffer.data()};
+    text.SendMessage(platform::EM_GETTEXTRANGE, 0, reinterpret_cast<platform::LParam>(&range));
+    buffer.resize(std::strlen(buffer.c_str()));
+    // Without the paragraph's end.
+    while (!buffer.empty() && (buffer.back() == '\n' || buffer.back() == '\r'))
+        buffer.pop_back();
+    return buffer;
+}
+
+bool centred(fw::CRichEditCtrl& text, int line) {
+    int start = text.LineIndex(line);
+    text.SetSel(start, start);
+    platform::PARAFORMAT format;
+    text.SendMessage(platform::EM_GETPARAFORMAT, 0, reinterpret_cast<platform::LParam>(&format));
+    return format.wAlignment == platform::PFA_CENTER;
+}
+
+bool boldAtStart(fw::CRichEditCtrl& text, int line) {
+    int start = text.LineIndex(line);
+    text.SetSel(start, start + 1);
+    platform::CHARFORMATA format;
+    text.SendMessage(platform::EM_GETCHARFORMAT, platform::SCF_SELECTION, reinterpret_cast<platform::LParam>(&format));
+    return format.dwEffects & platform::CFE_BOLD;
+}
 
 kzaudio::FirmwareVersionBlock firmware(std::uint16_t version, std::u16string text) {
     kzaudio::FirmwareVersionBlock block{};
@@ -84,27 +118,24 @@ TEST_F(InfoPageTest, AKnownDeviceNoDriverServesGetsTheDriverProblemBoldAndCentre
     CArcus12Sheet& sheet = start();
     EXPECT_EQ(m_app.deviceState(), DeviceState::DriverNotLoaded);
     EXPECT_EQ(sheet.GetActivePage(), &sheet.infoPage());
-    QTextDocument* document = sheet.infoPage().textControl()->document();
-    for (int line = 0; line < document->blockCount(); ++line) {
-        QTextBlock block = document->findBlockByNumber(line);
-        SCOPED_TRACE(block.text().toStdString());
+    fw::CRichEditCtrl& text = *sheet.infoPage().textControl();
+    for (int line = 0; line < lineCount(text); ++line) {
+        SCOPED_TRACE(lineText(text, line));
         const bool emphasised = line == 1 || line == 8 || line >= 15;
-        EXPECT_EQ(block.blockFormat().alignment() == Qt::AlignHCenter, emphasised || line == 7) << line;
-        if (!block.text().isEmpty()) {
-            EXPECT_EQ(block.begin().fragment().charFormat().fontWeight() == QFont::Bold, emphasised);
+        EXPECT_EQ(centred(text, line), emphasised || line == 7) << line;
+        if (!lineText(text, line).empty()) {
+            EXPECT_EQ(boldAtStart(text, line), emphasised);
         }
     }
-    EXPECT_EQ(document->findBlockByNumber(15).text().toStdString(),
-              "Problem: ARCUS 12 USB driver has not been loaded!");
-    EXPECT_EQ(document->findBlockByNumber(17).text().toStdString(),
-              "and/or update ARCUS 12 USB firmware (see manual)");
-    EXPECT_EQ(document->blockCount(), 18);
+    EXPECT_EQ(lineText(text, 15), "Problem: ARCUS 12 USB driver has not been loaded!");
+    EXPECT_EQ(lineText(text, 17), "and/or update ARCUS 12 USB firmware (see manual)");
+    EXPECT_EQ(lineCount(text), 18);
     platform::devices::surpriseRemove(node.value());
 }
 
 TEST_F(InfoPageTest, TheDriverLinesReadTheVersionsOfTheDriverFilesInTheMachine) {
     CArcus12Sheet& sheet = start();
-    const std::string text = sheet.infoPage().textControl()->toPlainText().toStdString();
+    const std::string text = sheet.infoPage().textControl()->GetWindowText();
     EXPECT_NE(text.find("Driver:     \tVersion unknown. (ARCUS12M.SYS not found.)"), std::string::npos)
         << text;
     const std::string own = fileVersionText(platform::FileVersion ARCUS_VERSION_PARTS);
@@ -117,12 +148,16 @@ TEST_F(InfoPageTest, TheDriverLinesReadTheVersionsOfTheDriverFilesInTheMachine) 
 TEST_F(InfoPageTest, TheColourDialogsCancelWritesNothingAndItsOkIsStoredAndApplied) {
     CArcus12Sheet& sheet = start();
     const char* names[] = {"ColBgrd", "ColText", "ColLum", "ColSelLow", "ColSelHi", "RenderMode"};
-    cool_test::whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    cool_test::whenModal([](platform::Hwnd dialog) {
+        platform::postMessage(dialog, platform::WM_COMMAND, platform::IDCANCEL, 0);
+    });
     sheet.infoPage().OnColorSettings();
     for (const char* name : names)
         EXPECT_FALSE(m_app.settings().Read(name).has_value()) << name;
 
-    cool_test::whenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+    cool_test::whenModal([](platform::Hwnd dialog) {
+        platform::postMessage(dialog, platform::WM_COMMAND, platform::IDOK, 0);
+    });
     sheet.infoPage().OnColorSettings();
     for (const char* name : names)
         EXPECT_TRUE(m_app.settings().Read(name).has_value()) << name;

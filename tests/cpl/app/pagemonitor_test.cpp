@@ -5,13 +5,10 @@
 
 #include "appfixture.h"
 #include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolid.h"
 #include "cpl/cool/coolslider.h"
 #include "cpl/cool/coolstatic.h"
 #include "cpl/pagemonitor.h"
 #include "platform/kzaudio/kzaudio.h"
-
-#include <QTest>
 
 #include <optional>
 
@@ -39,7 +36,7 @@ public:
     std::string routingShown() {
         std::string shown;
         for (int r = 0; r < CPageMonitor::kRoutings; ++r)
-            shown += page().routingButton(r)->isChecked() ? '1' : '0';
+            shown += cpl_test::isChecked(*page().routingButton(r)) ? '1' : '0';
         return shown;
     }
 
@@ -63,7 +60,7 @@ TEST_F(MonitorPageTest, ARoutingButtonWritesSlot1AndThePageShowsSlot0FromItsNext
         holdRouting(0);
         page().RefreshMonitor();
         clearLog(m_device);
-        QTest::mouseClick(page().routingButton(r), Qt::LeftButton);
+        cpl_test::click(*page().routingButton(r));
         EXPECT_EQ(log(m_device), (Log{sent(IOCTL_CPL_MONITOR_ROUTING, 1, std::uint32_t(r))}))
             << "the page does not read back";
         std::string clicked = "0000";
@@ -129,21 +126,21 @@ TEST_F(MonitorPageTest, ARefreshReadsInItsOrderAndAFailedReadShowsWhatThePreviou
         if (c.failing)
             sim::pluggedDevice(m_device)->failNextProperty(*c.failing, 0);
         page().RefreshMonitor();
-        EXPECT_EQ(page().slider()->value(), c.level);
-        EXPECT_EQ(page().levelText()->text().toStdString(), "-" + std::to_string(c.level) + " dB");
+        EXPECT_EQ(page().slider()->GetPos(), c.level);
+        EXPECT_EQ(page().levelText()->GetWindowText(), "-" + std::to_string(c.level) + " dB");
         EXPECT_EQ(routingShown(), c.routing);
-        EXPECT_EQ(page().directBox()->isChecked(), c.direct);
-        EXPECT_EQ(page().internButton()->isChecked(), c.intern);
-        EXPECT_NE(page().internButton()->isChecked(), page().autoButton()->isChecked());
+        EXPECT_EQ(cpl_test::isChecked(*page().directBox()), c.direct);
+        EXPECT_EQ(cpl_test::isChecked(*page().internButton()), c.intern);
+        EXPECT_NE(cpl_test::isChecked(*page().internButton()), cpl_test::isChecked(*page().autoButton()));
     }
 }
 
 TEST_F(MonitorPageTest, TheSliderWritesTheInputLevelAtEveryMove) {
     open();
-    page().slider()->setSliderPosition(17);
-    page().slider()->setSliderPosition(40);
+    cpl_test::scrollTo(*page().slider(), 17);
+    cpl_test::scrollTo(*page().slider(), 40);
     EXPECT_EQ(log(m_device), (Log{sent(IOCTL_CPL_INPUT_LEVEL, 0, 17), sent(IOCTL_CPL_INPUT_LEVEL, 0, 40)}));
-    EXPECT_EQ(page().levelText()->text().toStdString(), "-40 dB");
+    EXPECT_EQ(page().levelText()->GetWindowText(), "-40 dB");
     EXPECT_EQ(sim::pluggedDevice(m_device)->properties().inputLevel, 40u);
 }
 
@@ -151,35 +148,35 @@ TEST_F(MonitorPageTest, PullingTheDeviceDisablesThePageAtMinus63AndLeavesTheSync
     open();
     m_app.SetProperty(IOCTL_CPL_INPUT_LEVEL, 0, 10, 32);
     page().RefreshMonitor();
-    ASSERT_EQ(page().slider()->value(), 10);
-    EXPECT_TRUE(page().slider()->isEnabled());
+    ASSERT_EQ(page().slider()->GetPos(), 10);
+    EXPECT_TRUE(page().slider()->IsWindowEnabled());
     unplug(m_device);
     deliverDeviceChanges();
     EXPECT_FALSE(page().enabled());
     EXPECT_FALSE(page().phonoAllowed());
-    EXPECT_EQ(page().slider()->value(), 63);
-    EXPECT_EQ(page().levelText()->text().toStdString(), "-63 dB");
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{page().slider(), page().levelText(), page().routingButton(0),
-                                         page().routingButton(3), page().phonoBox(), page().directBox()})
-        EXPECT_FALSE(control->isEnabled()) << cool::controlId(control);
-    EXPECT_FALSE(page().autoButton()->isEnabled()) << "never enabled";
+    EXPECT_EQ(page().slider()->GetPos(), 63);
+    EXPECT_EQ(page().levelText()->GetWindowText(), "-63 dB");
+    for (fw::CWindow* control :
+         std::initializer_list<fw::CWindow*>{page().slider(), page().levelText(), page().routingButton(0),
+                                             page().routingButton(3), page().phonoBox(), page().directBox()})
+        EXPECT_FALSE(control->IsWindowEnabled()) << control->GetDlgCtrlID();
+    EXPECT_FALSE(page().autoButton()->IsWindowEnabled()) << "never enabled";
 }
 
 TEST_F(MonitorPageTest, EnabledFollowsDirectMonitoringAtEachPollAndCannotBeClicked) {
     open();
     cpl::CArcus12Sheet& sheet = *m_app.mainWindow();
-    EXPECT_EQ(cpl::CArcus12Sheet::kPollMs, 500);
+    EXPECT_EQ(cpl::CArcus12Sheet::kPollMs, 500u);
     auto device = sim::pluggedDevice(m_device);
     for (const char* state : {"on", "off", "on"}) {
         SCOPED_TRACE(state);
         ASSERT_FALSE(device->setBlockField("monitor", state).isError());
         sheet.OnPollTimer();
-        EXPECT_EQ(page().directBox()->isChecked(), std::string(state) == "on");
-        EXPECT_FALSE(page().directBox()->isEnabled());
+        EXPECT_EQ(cpl_test::isChecked(*page().directBox()), std::string(state) == "on");
+        EXPECT_FALSE(page().directBox()->IsWindowEnabled());
     }
-    QTest::mouseClick(page().directBox(), Qt::LeftButton);
-    EXPECT_TRUE(page().directBox()->isChecked()) << "a click changes nothing";
+    cpl_test::click(*page().directBox());
+    EXPECT_TRUE(cpl_test::isChecked(*page().directBox())) << "a click changes nothing";
 }
 
 TEST_F(MonitorPageTest, ThePhonoBoxIsShownByTheSystemAndEnabledByModeAndPhonoInput) {
@@ -198,12 +195,12 @@ TEST_F(MonitorPageTest, ThePhonoBoxIsShownByTheSystemAndEnabledByModeAndPhonoInp
 
     ASSERT_FALSE(m_machine.machine().setOsVersion(platform::OsVersion::named("2000").value()).isError());
     open(3);
-    EXPECT_FALSE(page().phonoBox()->isVisibleTo(&page())) << "Windows 2000 does not qualify";
+    EXPECT_FALSE(page().phonoBox()->GetStyle() & platform::WS_VISIBLE) << "Windows 2000 does not qualify";
     ASSERT_FALSE(m_machine.machine().setOsVersion(platform::OsVersion::named("xp").value()).isError());
     cpl::CArcus12Sheet& sheet = *m_app.mainWindow();
     sheet.SetActivePage(0);
     sheet.SetActivePage(1);
-    EXPECT_TRUE(page().phonoBox()->isVisible());
+    EXPECT_TRUE(page().phonoBox()->IsWindowVisible());
 
     struct Step {
         int mode;
@@ -214,10 +211,10 @@ TEST_F(MonitorPageTest, ThePhonoBoxIsShownByTheSystemAndEnabledByModeAndPhonoInp
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "mode " << step.mode << " input " << step.input);
         sheet.UpdatePages(step.mode);
-        EXPECT_EQ(page().phonoBox()->isEnabled(), step.mode == 3 || step.mode == 4) << "by the mode";
+        EXPECT_EQ(page().phonoBox()->IsWindowEnabled(), step.mode == 3 || step.mode == 4) << "by the mode";
         m_app.SetProperty(IOCTL_CPL_INPUT_SELECT, 0, step.input, 16);
         sheet.OnPollTimer();
-        EXPECT_EQ(page().phonoBox()->isEnabled(), step.enabled) << "by the poll";
+        EXPECT_EQ(page().phonoBox()->IsWindowEnabled(), step.enabled) << "by the poll";
     }
 }
 
@@ -238,12 +235,12 @@ TEST_F(MonitorPageTest, UncheckingPhonoWritesRoutingSlot0BackWithItsOwnValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot0);
         holdRouting(c.slot0);
-        page().phonoBox()->SetCheck(1);
+        page().phonoBox()->SetCheck(platform::BST_CHECKED);
         clearLog(m_device);
         if (c.readFails)
             sim::pluggedDevice(m_device)->failNextProperty(IOCTL_CPL_MONITOR_ROUTING, 0);
-        QTest::mouseClick(page().phonoBox(), Qt::LeftButton);
-        EXPECT_FALSE(page().phonoBox()->isChecked());
+        cpl_test::click(*page().phonoBox());
+        EXPECT_FALSE(cpl_test::isChecked(*page().phonoBox()));
         EXPECT_EQ(log(m_device), c.expected);
         EXPECT_EQ(routingShown(), c.shown);
     }
@@ -252,8 +249,8 @@ TEST_F(MonitorPageTest, UncheckingPhonoWritesRoutingSlot0BackWithItsOwnValue) {
 TEST_F(MonitorPageTest, InTheFirmwareUpdateModeThePageIsDisabledAtMinus63) {
     open(6);
     EXPECT_FALSE(page().enabled());
-    EXPECT_FALSE(page().slider()->isEnabled());
-    EXPECT_EQ(page().slider()->value(), 63);
-    EXPECT_EQ(page().levelText()->text().toStdString(), "-63 dB");
-    EXPECT_FALSE(page().phonoBox()->isEnabled());
+    EXPECT_FALSE(page().slider()->IsWindowEnabled());
+    EXPECT_EQ(page().slider()->GetPos(), 63);
+    EXPECT_EQ(page().levelText()->GetWindowText(), "-63 dB");
+    EXPECT_FALSE(page().phonoBox()->IsWindowEnabled());
 }

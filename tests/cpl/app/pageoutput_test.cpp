@@ -26,9 +26,9 @@ public:
     CPageOutput& page() { return m_app.mainWindow()->outputPage(); }
 
     // As the user drags slider `channel` to `position`: one scroll message.
-    void move(int channel, int position) { page().slider(channel)->setSliderPosition(position); }
+    void move(int channel, int position) { cpl_test::scrollTo(*page().slider(channel), position); }
 
-    std::string levelText(int channel) { return page().levelText(channel)->text().toStdString(); }
+    std::string levelText(int channel) { return page().levelText(channel)->GetWindowText(); }
 
     std::uint32_t m_device = 0;
 };
@@ -64,18 +64,18 @@ TEST_F(OutputPageTest, MovesAndMutesReachTheDeviceForOneSideOrBothInTheirOrder) 
         {"unlinked mute of output 4",
          1,
          false,
-         [](OutputPageTest& t) { t.page().muteBox(3)->click(); },
+         [](OutputPageTest& t) { cpl_test::click(*t.page().muteBox(3)); },
          {mute(3, 1)}},
         {"linked mute of output 2",
          0,
          true,
-         [](OutputPageTest& t) { t.page().muteBox(1)->click(); },
+         [](OutputPageTest& t) { cpl_test::click(*t.page().muteBox(1)); },
          {mute(1, 1), mute(0, 1)}},
-        {"link switched on", 2, false, [](OutputPageTest& t) { t.page().linkBox(2)->click(); }, {}},
+        {"link switched on", 2, false, [](OutputPageTest& t) { cpl_test::click(*t.page().linkBox(2)); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        page().linkBox(c.pair)->SetCheck(c.linked);
+        page().linkBox(c.pair)->SetCheck(c.linked ? platform::BST_CHECKED : platform::BST_UNCHECKED);
         m_app.setStereoLink(c.pair, c.linked);
         page().RefreshOutputs();
         clearLog(m_device);
@@ -94,13 +94,13 @@ TEST_F(OutputPageTest, ALinkedMoveShowsTheLevelUnderBothSlidersAndAlignsAPairTha
     EXPECT_EQ(levelText(0), "-5 dB");
     EXPECT_EQ(levelText(1), "-40 dB");
     clearLog(m_device);
-    page().linkBox(0)->click();
+    cpl_test::click(*page().linkBox(0));
     EXPECT_TRUE(log(m_device).empty()) << "linking sends nothing";
     EXPECT_EQ(levelText(1), "-40 dB");
     move(1, 20);
     EXPECT_EQ((std::vector<std::string>{levelText(0), levelText(1)}),
               (std::vector<std::string>{"-20 dB", "-20 dB"}));
-    EXPECT_EQ(page().slider(0)->value(), 20);
+    EXPECT_EQ(page().slider(0)->GetPos(), 20);
     EXPECT_EQ(sim::pluggedDevice(m_device)->properties().outputVolume[0], 20u);
     EXPECT_EQ(m_app.settingsSyncMark(), true);
 }
@@ -117,7 +117,7 @@ TEST_F(OutputPageTest, AReadFailingInTheMiddleOfARefreshShowsTheValueReadBeforeI
     const bool muted[6] = {false, true, false, true, false, true};
     for (int c = 0; c < 6; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(page().slider(c)->value(), levels[c]);
+        EXPECT_EQ(page().slider(c)->GetPos(), levels[c]);
         EXPECT_EQ(levelText(c), "-" + std::to_string(levels[c]) + " dB");
         EXPECT_EQ(page().muteBox(c)->GetCheck() != 0, muted[c]);
     }
@@ -126,12 +126,12 @@ TEST_F(OutputPageTest, AReadFailingInTheMiddleOfARefreshShowsTheValueReadBeforeI
 TEST_F(OutputPageTest, ActivationReadsEveryOutputAgain) {
     m_app.SetProperty(IOCTL_CPL_OUTPUT_VOLUME, 4, 50, 16);
     m_app.SetProperty(IOCTL_CPL_OUTPUT_MUTE, 3, 1, 32);
-    EXPECT_EQ(page().slider(4)->value(), 0) << "not yet read";
+    EXPECT_EQ(page().slider(4)->GetPos(), 0) << "not yet read";
     cpl::CArcus12Sheet& sheet = *m_app.mainWindow();
     sheet.SetActivePage(sheet.infoPageIndex());
     clearLog(m_device);
     sheet.SetActivePage(0);
-    EXPECT_EQ(page().slider(4)->value(), 50);
+    EXPECT_EQ(page().slider(4)->GetPos(), 50);
     EXPECT_EQ(levelText(4), "-50 dB");
     EXPECT_TRUE(page().muteBox(3)->GetCheck());
     Log reads;
@@ -148,11 +148,11 @@ TEST_F(OutputPageTest, ADisabledPageShowsEveryOutputAtMinus63AndMuted) {
     page().EnableOutputs(false);
     for (int c = 0; c < 6; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_FALSE(page().slider(c)->isEnabled());
-        EXPECT_EQ(page().slider(c)->value(), 63);
+        EXPECT_FALSE(page().slider(c)->IsWindowEnabled());
+        EXPECT_EQ(page().slider(c)->GetPos(), 63);
         EXPECT_EQ(levelText(c), "-63 dB");
         EXPECT_TRUE(page().muteBox(c)->GetCheck());
     }
-    EXPECT_FALSE(page().linkBox(0)->isEnabled());
+    EXPECT_FALSE(page().linkBox(0)->IsWindowEnabled());
     EXPECT_TRUE(log(m_device).empty()) << "a disabled page asks the device nothing";
 }

@@ -8,15 +8,15 @@
 #include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolprogress.h"
 #include "cpl/pageupdate.h"
-#include "platform/filedialog/filedialog.h"
+#include "platform/commdlg/openfile.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialogcodes.h"
 #include "platform/kbx3/kbx3.h"
 #include "platform/services/services.h"
 #include "platform/time/testclock.h"
 #include "platform/wdm/pnp.h"
 #include "sim/hardware/flash_device.h"
 #include "sim/usb/usb_bus.h"
-
-#include <QListWidget>
 
 #include <algorithm>
 #include <fstream>
@@ -70,9 +70,24 @@ protected:
         return file(name, bytes);
     }
 
+    // Answers the next file dialog that opens: the path typed into its name field and OK, or
+    // Cancel for nothing.
+    static void answerFileDialog(std::optional<std::string> path) {
+        arcus_test::later(5, [path] {
+            platform::Hwnd dialog = platform::getActiveWindow();
+            if (!dialog || !platform::getDlgItem(dialog, platform::kOpenFileNameField)) {
+                answerFileDialog(path);
+                return;
+            }
+            if (path)
+                platform::setWindowText(platform::getDlgItem(dialog, platform::kOpenFileNameField), *path);
+            int button = path ? platform::IDOK : platform::IDCANCEL;
+            platform::postMessage(dialog, platform::WM_COMMAND, platform::makeWParam(std::uint32_t(button), 0), 0);
+        });
+    }
     // Load with the dialog answered (nothing: cancelled), and the update it starts run to its end.
     static void load(CPageUpdate& page, std::optional<std::string> path) {
-        platform::queueOpenFileAnswer(std::move(path));
+        answerFileDialog(std::move(path));
         page.OnLoad();
         page.waitForWorker();
     }
@@ -80,10 +95,12 @@ protected:
         page.OnVerify();
         page.waitForWorker();
     }
-    static std::vector<std::string> messages(const CPageUpdate& page) {
+    // The list box's messages, once the page has taken those still on their way.
+    static std::vector<std::string> messages(CPageUpdate& page) {
+        cpl_test::pumpButTimers();
         std::vector<std::string> lines;
-        for (int i = 0; i < page.listBox()->count(); ++i)
-            lines.push_back(page.listBox()->item(i)->text().toStdString());
+        for (int i = 0; i < page.listBox()->GetCount(); ++i)
+            lines.push_back(page.listBox()->GetText(i));
         return lines;
     }
     static bool has(const std::vector<std::string>& lines, const std::string& line) {
@@ -141,10 +158,10 @@ TEST_F(UpdatePageTest, TheDefaultsShowWord1AndARadioButtonWritesItAtOnce) {
         for (int i = 0; i < CPageUpdate::kInputs; ++i)
             EXPECT_EQ(page.inputButton(i)->GetCheck(), i == c.input) << "input " << i;
     }
-    page.modeButton(4)->click();
+    cpl_test::click(*page.modeButton(4));
     EXPECT_EQ(flash().eeprom()[1], 0x0400);
     TestClock::advance(sim::flash::kEepromBusyMs); // the EEPROM is busy after a write
-    page.inputButton(5)->click();
+    cpl_test::click(*page.inputButton(5));
     EXPECT_EQ(flash().eeprom()[1], 0x0405);
     EXPECT_EQ(page.modeButton(4)->GetCheck(), 1);
 }
@@ -155,8 +172,8 @@ TEST_F(UpdatePageTest, InAnAudioModeTheControlsStayDisabledAndNoRadioIsChecked) 
     sheet.SetActivePage(sheet.updatePageIndex());
     CPageUpdate& page = sheet.updatePage();
     EXPECT_FALSE(page.controlsEnabled());
-    EXPECT_FALSE(page.modeButton(0)->isEnabled());
-    EXPECT_FALSE(page.inputButton(0)->isEnabled());
+    EXPECT_FALSE(page.modeButton(0)->IsWindowEnabled());
+    EXPECT_FALSE(page.inputButton(0)->IsWindowEnabled());
     for (int i = 0; i < CPageUpdate::kModes; ++i)
         EXPECT_EQ(page.modeButton(i)->GetCheck(), 0);
     EXPECT_TRUE(messages(page).empty());
@@ -179,7 +196,7 @@ TEST_F(UpdatePageTest, AFullImageProgramsEveryBlockAndVerifies) {
     ASSERT_EQ(addresses.size(), 896u);
     for (std::size_t i = 0; i < addresses.size(); ++i)
         ASSERT_EQ(addresses[i], 0x800 + 16 * i);
-    EXPECT_EQ(page.progressBar()->value(), 100);
+    EXPECT_EQ(page.progressBar()->GetPos(), 100);
     EXPECT_TRUE(page.controlsEnabled());
 
     verify(page);
@@ -292,7 +309,7 @@ TEST_F(UpdatePageTest, UnpluggingMidUpdateFailsItAndASecondUpdateSucceeds) {
     EXPECT_TRUE(has(said, "Error loading Block...."));
     EXPECT_TRUE(has(said, "Programming Error"));
     EXPECT_FALSE(has(said, "Firmeware successfully updated"));
-    EXPECT_EQ(m_app.mainWindow()->windowTitle().toStdString(), "No Device");
+    EXPECT_EQ(m_app.mainWindow()->GetWindowText(), "No Device");
     EXPECT_FALSE(page.controlsEnabled()) << "no device: the controls stay disabled after the worker";
 
     const auto partly = window(device->flash().flashBytes());

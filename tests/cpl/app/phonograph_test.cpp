@@ -1,6 +1,7 @@
 // The phono graph: the capture format it asks for, devices found only by their exact names, the
 // message a missing device shows once, and a graph that fails to build holding nothing.
 
+#include "cpl/arcus12app.h"
 #include "cpl/phonograph.h"
 #include "platform/devices/devicetree.h"
 #include "platform/kzaudio/kzaudio.h"
@@ -68,6 +69,8 @@ TEST(PhonoCaptureType, SixteenBitStereoPcmAtTheRateInAWaveFormatBlock) {
 
 TEST(PhonoGraph, DevicesNamedInAnotherLetterCaseAreNotFoundAndTheMessageShowsOncePerBuild) {
     arcus_test::TempMachine machine;
+    // The program's application object: its name captions the message, its strings hold it.
+    cpl::CArcus12App app;
     struct Case {
         const char* present;
     } cases[] = {{nullptr}, {"arcus 12 usb(16/48)"}, {"ARCUS 12 USB(24/48) "}, {"Arcus 12 USB(24/48)"}};

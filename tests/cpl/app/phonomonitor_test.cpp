@@ -15,8 +15,6 @@
 #include "platform/time/testclock.h"
 #include "tests/support/riaa_install.h"
 
-#include <QTest>
-
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -75,7 +73,7 @@ public:
     CPageMonitor& page() { return m_app.mainWindow()->monitorPage(); }
     cpl::CPhonoGraph& graph() { return m_app.mainWindow()->phonoGraph(); }
     bool streaming(std::uint32_t devInst) { return sim::pluggedDevice(devInst)->streaming(); }
-    void clickPhono() { QTest::mouseClick(page().phonoBox(), Qt::LeftButton); }
+    void clickPhono() { cpl_test::click(*page().phonoBox()); }
 
     std::uint32_t m_device = 0;
 };
@@ -85,12 +83,12 @@ public:
 TEST_F(PhonoTest, CheckingPhonoRunsTheGraphWithHardwareMonitoringOffAndUncheckingTakesItApart) {
     open(3);
     clickPhono();
-    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().phonoBox()));
     EXPECT_TRUE(graph().IsRunning());
     EXPECT_EQ(graph().sampleRate(), CPageMonitor::kPhonoRate);
     EXPECT_TRUE(streaming(m_device));
     EXPECT_EQ(log(m_device), (Log{sent(IOCTL_CPL_MONITOR_ROUTING, 0, 0)}));
-    EXPECT_TRUE(page().routingButton(0)->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().routingButton(0)));
     EXPECT_TRUE(platform::recordedMessageBoxes().empty());
 
     // Another page in front: monitoring goes on.
@@ -106,7 +104,7 @@ TEST_F(PhonoTest, CheckingPhonoRunsTheGraphWithHardwareMonitoringOffAndUncheckin
     EXPECT_FALSE(streaming(m_device));
     EXPECT_EQ(log(m_device),
               (Log{got(IOCTL_CPL_MONITOR_ROUTING, 0, 3), sent(IOCTL_CPL_MONITOR_ROUTING, 0, 3)}));
-    EXPECT_TRUE(page().routingButton(3)->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().routingButton(3)));
 
     clickPhono();
     EXPECT_TRUE(graph().IsRunning()) << "and again";
@@ -131,13 +129,13 @@ TEST_F(PhonoTest, The16By48EndpointsArePreferredAndThe24By48OnesServeBothEndsAlo
 TEST_F(PhonoTest, WithoutTheRiaaFilterTheBoxStaysCheckedSilentlyAndTheRoutingAsItWas) {
     open(3, false);
     clickPhono();
-    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().phonoBox()));
     EXPECT_FALSE(graph().built());
     EXPECT_FALSE(streaming(m_device));
     EXPECT_TRUE(platform::recordedMessageBoxes().empty());
     EXPECT_TRUE(log(m_device).empty());
     EXPECT_EQ(sim::pluggedDevice(m_device)->properties().monitorRouting[0], 2u);
-    EXPECT_TRUE(page().routingButton(2)->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().routingButton(2)));
 }
 
 TEST_F(PhonoTest, ADeviceAnotherClientStreamsFailsTheRunWhichIsTornDownWithTheRoutingLeftAlone) {
@@ -145,7 +143,7 @@ TEST_F(PhonoTest, ADeviceAnotherClientStreamsFailsTheRunWhichIsTornDownWithTheRo
     OtherClient other(m_device);
     ASSERT_TRUE(other.streaming);
     clickPhono();
-    EXPECT_TRUE(page().phonoBox()->isChecked());
+    EXPECT_TRUE(cpl_test::isChecked(*page().phonoBox()));
     EXPECT_FALSE(graph().IsRunning());
     EXPECT_FALSE(graph().built()) << "torn down";
     EXPECT_TRUE(log(m_device).empty());
@@ -160,12 +158,12 @@ TEST_F(PhonoTest, ADevicePulledWhileTheGraphRunsEndsItAndClearsTheBox) {
     unplug(m_device);
     deliverDeviceChanges();
     EXPECT_FALSE(graph().built());
-    EXPECT_FALSE(page().phonoBox()->isChecked());
-    EXPECT_FALSE(page().phonoBox()->isEnabled());
+    EXPECT_FALSE(cpl_test::isChecked(*page().phonoBox()));
+    EXPECT_FALSE(page().phonoBox()->IsWindowEnabled());
 
     std::uint32_t again = plug("arcus12", 3);
     deliverDeviceChanges();
-    EXPECT_TRUE(page().phonoBox()->isEnabled());
+    EXPECT_TRUE(page().phonoBox()->IsWindowEnabled());
     clickPhono();
     EXPECT_TRUE(graph().IsRunning()) << "the device back, phono monitoring starts again";
     EXPECT_TRUE(streaming(again));
@@ -175,7 +173,7 @@ TEST_F(PhonoTest, ExitWithPhonoOnStopsTheGraphAndLeavesTheDeviceFree) {
     open(4);
     clickPhono();
     ASSERT_TRUE(streaming(m_device));
-    m_app.mainWindow()->hide();
+    m_app.mainWindow()->ShowWindow(platform::SW_HIDE);
     m_app.ExitInstance();
     EXPECT_FALSE(streaming(m_device));
 }

@@ -4,10 +4,12 @@
 #include "cpl/cool/coolarrange.h"
 #include "cpl/cool/coolbutton.h"
 #include "cpl/cool/cooldialog.h"
+#include "tests/cpl/cool/coolfixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace cool;
+using namespace platform;
 
 namespace {
 
@@ -40,24 +42,23 @@ TEST(ArrangeExtent, DegenerateRecordsDoNotDivideByZero) {
 
 TEST(CoolDialog, ResizingKeepsRecordedControlsInPlace) {
     CCoolDialog dialog;
-    dialog.resize(200, 100);
-    auto* button = new CCoolButton("Fixed", bs::kPushButton, &dialog);
-    button->setGeometry(30, 20, 60, 24);
+    cool_test::makeHost(dialog, 200, 100);
+    CCoolButton button;
+    cool_test::make(button, "Button", "Fixed", BS_PUSHBUTTON, rectOf(30, 20, 60, 24), dialog);
     CoolLayout layout{};
-    ASSERT_TRUE(button->CoolGetLayout(&layout));
+    ASSERT_TRUE(button.CoolGetLayout(&layout));
     EXPECT_EQ(layout.flags, 0x80000033u);
     EXPECT_EQ(layout.left, -1);
-    dialog.show();
-    button->grab(); // the first paint records the layout
-    ASSERT_TRUE(button->CoolGetLayout(&layout));
+    cool_test::paintAll(); // the first paint records the layout
+    ASSERT_TRUE(button.CoolGetLayout(&layout));
     EXPECT_EQ(layout.flags, 0x33u);
     EXPECT_EQ(layout.left, 30);
     EXPECT_EQ(layout.rightMargin, 110);
     EXPECT_EQ(layout.bottomMargin, 56);
-    dialog.resize(400, 300);
-    EXPECT_EQ(button->geometry(), QRect(30, 20, 60, 24));
+    dialog.SetWindowPos(0, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(button.GetRectInParent(), rectOf(30, 20, 60, 24)) << "left and top kept, fixed size";
     dialog.ArrangeChildren();
-    EXPECT_EQ(button->geometry(), QRect(30, 20, 60, 24)) << "left and top kept, fixed size";
+    EXPECT_EQ(button.GetRectInParent(), rectOf(30, 20, 60, 24));
 }
 
 } // namespace

@@ -2,109 +2,145 @@
 // controls send the main window, and the faces of push-like check boxes and group boxes.
 
 #include "cpl/cool/coolbutton.h"
-#include "cpl/cool/coolhint.h"
-#include "cpl/cool/coolid.h"
+#include "cpl/cool/coolmessages.h"
 #include "cpl/cool/coolslider.h"
 #include "tests/cpl/cool/coolfixture.h"
 
+#include "framework/application.h"
+
+#include "platform/controls/button.h"
+#include "platform/controls/trackbar.h"
+#include "platform/dialog/dialogcodes.h"
+
 #include <gtest/gtest.h>
 
-#include <QEnterEvent>
-#include <QSignalSpy>
-#include <QTest>
-
 using namespace cool;
+using namespace platform;
 using cool_test::colorAt;
-using cool_test::shot;
 
 namespace {
 
-// Records the message strings reaching it.
-class MainWindow : public QWidget {
+// The main window: records the commands and the message strings reaching it.
+class MainWindow : public CCoolDialog {
 public:
-    bool event(QEvent* event) override {
-        if (event->type() != CoolMessageStringEvent::eventType())
-            return QWidget::event(event);
-        auto* message = static_cast<CoolMessageStringEvent*>(event);
-        strings.push_back({message->id(), message->hint()});
-        return true;
+    MainWindow() { cool_test::makeHost(*this, 300, 200); }
+    std::vector<std::pair<int, std::string>> strings;
+    std::vector<std::pair<int, std::uint32_t>> commands;
+
+protected:
+    LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
+        if (message == WM_SETMESSAGESTRING) {
+            strings.push_back({static_cast<int>(wParam), lParam ? reinterpret_cast<const char*>(lParam) : ""});
+            return 0;
+        }
+        // Not the focus notifications the notify style also brings.
+        if (message == WM_COMMAND && hiWord(wParam) != BN_SETFOCUS && hiWord(wParam) != BN_KILLFOCUS)
+            commands.push_back({static_cast<int>(loWord(wParam)), hiWord(wParam)});
+        return CCoolDialog::WindowProc(message, wParam, lParam);
     }
-    std::vector<std::pair<int, QString>> strings;
 };
 
-void enter(QWidget* widget) {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(widget, &event);
+void click(const fw::CWindow& control) {
+    injectMouseButton(control.GetSafeHwnd(), MouseButton::Left, true, 4, 4);
+    injectMouseButton(control.GetSafeHwnd(), MouseButton::Left, false, 4, 4);
+    arcus_test::pumpWaiting();
 }
 
-void leave(QWidget* widget) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
+void enter(const fw::CWindow& control) {
+    injectMouseMove(control.GetSafeHwnd(), 2, 2);
+    arcus_test::pumpWaiting();
+}
+
+// The pointer onto the host's free corner; the hover timer then ends the control's hot state.
+void leave(const MainWindow& main, const CCoolSkinnable& control) {
+    injectMouseMove(main.GetSafeHwnd(), 295, 195);
+    arcus_test::pumpUntil([&] { return !control.isHot(); });
 }
 
 TEST(CoolButton, NotifyStyleReportsPressAndRelease) {
-    CCoolButton button("Notify", bs::kPushButton | bs::kNotify);
-    setControlId(&button, 77);
-    button.resize(80, 24);
-    QSignalSpy commands(&button, &CCoolButton::command);
-    QSignalSpy clicks(&button, &QAbstractButton::clicked);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    ASSERT_EQ(commands.count(), 2);
-    EXPECT_EQ(commands[0], (QList<QVariant>{77, 0x201}));
-    EXPECT_EQ(commands[1], (QList<QVariant>{77, 0x202}));
-    EXPECT_EQ(clicks.count(), 1);
+    MainWindow main;
+    CCoolButton button;
+    cool_test::make(button, "Button", "Notify", BS_PUSHBUTTON | BS_NOTIFY, cool::rectOf(10, 10, 80, 24), main, 77);
+    click(button);
+    const std::vector<std::pair<int, std::uint32_t>> expected{{77, 0x201}, {77, 0x202}, {77, BN_CLICKED}};
+    EXPECT_EQ(main.commands, expected);
 
-    CCoolButton quiet("Plain", bs::kPushButton);
-    QSignalSpy none(&quiet, &CCoolButton::command);
-    QTest::mouseClick(&quiet, Qt::LeftButton);
-    EXPECT_EQ(none.count(), 0);
+    main.commands.clear();
+    CCoolButton quiet;
+    cool_test::make(quiet, "Button", "Plain", BS_PUSHBUTTON, cool::rectOf(10, 40, 80, 24), main, 78);
+    click(quiet);
+    const std::vector<std::pair<int, std::uint32_t>> clickOnly{{78, BN_CLICKED}};
+    EXPECT_EQ(main.commands, clickOnly);
 }
 
 TEST(CoolButton, HotControlsTellTheMainWindow) {
+    fw::CApplication app("CoolTest");
     MainWindow main;
-    setCoolMainWindow(&main);
-    CCoolButton withId("A", bs::kPushButton);
-    setControlId(&withId, 1001);
-    CCoolButton withHint("B", bs::kPushButton);
-    setControlId(&withHint, 1002);
+    app.SetMainWnd(&main);
+    CCoolButton withId;
+    cool_test::make(withId, "Button", "A", BS_PUSHBUTTON, cool::rectOf(10, 10, 40, 20), main, 1001);
+    CCoolButton withHint;
+    cool_test::make(withHint, "Button", "B", BS_PUSHBUTTON, cool::rectOf(60, 10, 40, 20), main, 1002);
     withHint.SetHint("Mutes the output");
-    CCoolSliderCtrl slider(Qt::Horizontal);
-    setControlId(&slider, 1003);
-    enter(&withId);
-    leave(&withId);
-    enter(&withHint);
-    leave(&withHint);
-    enter(&slider);
+    CCoolSliderCtrl slider;
+    cool_test::make(slider, TRACKBAR_CLASS, "", TBS_HORZ, cool::rectOf(10, 50, 120, 30), main, 1003);
+    enter(withId);
+    leave(main, withId);
+    enter(withHint);
+    leave(main, withHint);
+    enter(slider);
     EXPECT_TRUE(slider.isHot());
-    leave(&slider);
-    setCoolMainWindow(nullptr);
-    const std::vector<std::pair<int, QString>> expected{
+    leave(main, slider);
+    app.SetMainWnd(nullptr);
+    const std::vector<std::pair<int, std::string>> expected{
         {1001, ""}, {0, ""}, {0, "Mutes the output"}, {0, ""}, {0, ""}, // the slider only on leaving
     };
     EXPECT_EQ(main.strings, expected);
 }
 
 TEST(CoolButton, SetPushLikeBoxesGlowInTheHighPeakColour) {
-    CCoolButton box("", bs::kAutoCheckBox | bs::kPushLike);
-    box.resize(60, 30);
+    MainWindow main;
+    CCoolButton box;
+    cool_test::make(box, "Button", "", BS_AUTOCHECKBOX | BS_PUSHLIKE, cool::rectOf(10, 10, 60, 30), main);
     box.scheme().SetColor(kPeakHigh, 0x0000FF);
-    QImage clear = shot(&box);
-    EXPECT_NE(colorAt(clear, 29, 14), 0x0000FFu);
+    ColorRef clearCentre = colorAt(box.GetSafeHwnd(), 30, 15);
+    ColorRef clearCorner = colorAt(box.GetSafeHwnd(), 0, 0);
+    EXPECT_NE(clearCentre, 0x0000FFu);
     box.SetCheck(1);
-    QImage set = shot(&box);
-    EXPECT_EQ(colorAt(set, 29, 14), 0x0000FFu) << "colour 11 at the centre";
-    EXPECT_EQ(colorAt(set, 0, 0), box.scheme().GetColor(kBackgroundShadow)) << "sunken outer frame";
-    EXPECT_EQ(colorAt(clear, 0, 0), box.scheme().GetColor(kBackgroundHighlight)) << "raised outer frame";
+    EXPECT_EQ(colorAt(box.GetSafeHwnd(), 30, 15), 0x0000FFu) << "colour 11 at the centre";
+    EXPECT_EQ(colorAt(box.GetSafeHwnd(), 0, 0), box.scheme().GetColor(kBackgroundShadow)) << "sunken outer frame";
+    EXPECT_EQ(clearCorner, box.scheme().GetColor(kBackgroundHighlight)) << "raised outer frame";
 }
 
-TEST(CoolButton, GroupBoxesTakeNoInput) {
-    CCoolButton group("Group", bs::kGroupBox);
+TEST(CoolButton, TheMnemonicMarkIsNotDrawn) {
+    MainWindow main;
+    CCoolButton button;
+    cool_test::make(button, "Button", "Apply", BS_PUSHBUTTON, cool::rectOf(10, 10, 80, 24), main);
+    cool_test::Shot plain = cool_test::shot(button.GetSafeHwnd());
+    button.SetWindowText("&Apply");
+    cool_test::paintAll();
+    EXPECT_EQ(cool_test::shot(button.GetSafeHwnd()), plain);
+    button.SetWindowText("Apple");
+    cool_test::paintAll();
+    EXPECT_NE(cool_test::shot(button.GetSafeHwnd()), plain) << "the text shows in the shot";
+}
+
+TEST(CoolButton, GroupBoxesTakeNoInputAndRadioButtonsExcludeEachOther) {
+    MainWindow main;
+    CCoolButton group;
+    cool_test::make(group, "Button", "Group", BS_GROUPBOX, cool::rectOf(5, 5, 200, 100), main);
     EXPECT_TRUE(group.isGroupBox());
-    EXPECT_EQ(group.focusPolicy(), Qt::NoFocus);
-    EXPECT_TRUE(group.testAttribute(Qt::WA_TransparentForMouseEvents));
-    CCoolButton radio("Radio", bs::kAutoRadioButton);
-    EXPECT_TRUE(radio.isCheckable());
-    EXPECT_TRUE(radio.autoExclusive());
+    EXPECT_EQ(group.SendMessage(WM_GETDLGCODE), DLGC_STATIC) << "no focus from the keyboard";
+    EXPECT_EQ(group.SendMessage(WM_NCHITTEST), HTTRANSPARENT) << "the mouse goes through";
+    CCoolButton first;
+    CCoolButton second;
+    cool_test::make(first, "Button", "One", BS_AUTORADIOBUTTON | WS_GROUP, cool::rectOf(10, 20, 80, 20), main);
+    cool_test::make(second, "Button", "Two", BS_AUTORADIOBUTTON, cool::rectOf(10, 45, 80, 20), main);
+    EXPECT_TRUE(first.isCheckKind());
+    click(first);
+    click(second);
+    EXPECT_EQ(first.GetCheck(), 0);
+    EXPECT_EQ(second.GetCheck(), 1);
 }
 
 } // namespace

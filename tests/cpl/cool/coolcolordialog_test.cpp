@@ -8,23 +8,28 @@
 #include "cpl/cool/coolcombobox.h"
 #include "cpl/cool/cooldialog.h"
 #include "cpl/cool/cooledit.h"
-#include "cpl/cool/coolhint.h"
 #include "cpl/cool/coollistctrl.h"
 #include "cpl/cool/coolnamedialog.h"
 #include "cpl/cool/coolorganizedialog.h"
-#include "platform/gdi/syscolor.h"
-#include "platform/messagebox/messagebox.h"
-#include "platform/registry/registry.h"
 #include "tests/cpl/cool/coolfixture.h"
 #include "tests/support/temp_machine.h"
 
+#include "framework/application.h"
+
+#include "platform/com/module.h"
+#include "platform/controls/listview.h"
+#include "platform/dialog/dialog.h"
+#include "platform/dialog/dialogcodes.h"
+#include "platform/gdi/syscolor.h"
+#include "platform/messagebox/messagebox.h"
+#include "platform/registry/registry.h"
+
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QTest>
+#include <ctime>
 
 using namespace cool;
+using namespace platform;
 namespace reg = platform::registry;
 using A = platform::MessageBoxAnswer;
 
@@ -43,47 +48,79 @@ void storeRaw(const char* section, const std::string& name, reg::ValueType type,
 }
 
 std::string programFile() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    std::string path = getModuleFileName(nullptr);
+    std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void pressOk(Hwnd dialog) {
+    sendMessage(dialog, WM_COMMAND, makeWParam(IDOK, BN_CLICKED), static_cast<LParam>(getDlgItem(dialog, IDOK)));
 }
 
 // Types `text` into the name dialog and ends it with OK.
-void answerName(QWidget* modal, const QString& text) {
-    auto* names = dynamic_cast<CCoolNameDialog*>(modal);
+void answerName(Hwnd modal, const std::string& text) {
+    auto* names = dynamic_cast<CCoolNameDialog*>(fw::CWindow::FromHandle(modal));
     ASSERT_NE(names, nullptr);
-    names->edit()->setText(text);
-    names->accept();
+    setWindowText(names->GetDlgItem(CCoolNameDialog::kEditId), text);
+    pressOk(modal);
 }
+
+// Records the captions it is given.
+template <typename Base>
+class Captions : public Base {
+public:
+    using Base::Base;
+    std::vector<std::string> captions;
+
+protected:
+    LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
+        if (message == WM_SETTEXT && lParam)
+            captions.push_back(reinterpret_cast<const char*>(lParam));
+        return Base::WindowProc(message, wParam, lParam);
+    }
+};
 
 class ColorDialog : public ::testing::Test {
 protected:
     ColorDialog() {
+        cool_test::makeHost(m_owner, 300, 200);
+        m_owner.SetWindowText("Main");
         m_owner.scheme().SetColorSet({0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 1});
-        setCoolMainWindow(&m_owner);
-        m_owner.setWindowTitle("Main");
+        m_app.SetMainWnd(&m_owner);
     }
-    ~ColorDialog() override { setCoolMainWindow(nullptr); }
+    ~ColorDialog() override { m_app.SetMainWnd(nullptr); }
 
-    std::unique_ptr<CCoolColorDialog> open() {
-        auto dialog = std::make_unique<CCoolColorDialog>(&m_owner);
-        dialog->show();
+    std::unique_ptr<Captions<CCoolColorDialog>> open() {
+        auto dialog = std::make_unique<Captions<CCoolColorDialog>>(&m_owner);
+        dialog->Create(&m_owner);
+        dialog->ShowWindow(SW_SHOW);
         return dialog;
     }
-    int comboIndex(CCoolColorDialog& dialog, const char* name) { return dialog.presetList()->findText(name); }
+    int comboIndex(CCoolColorDialog& dialog, const char* name) { return dialog.presetList().FindStringExact(name); }
 
     arcus_test::TempMachine m_machine;
     CoolColorStore m_store;
-    CCoolDialog m_owner;
+    fw::CApplication m_app{"CoolTest"};
+    Captions<CCoolDialog> m_owner;
 };
 
 TEST_F(ColorDialog, OkAtOnceReturnsTheDefaultSet) {
     CCoolColorDialog dialog(&m_owner);
-    cool_test::whenModal([&](QWidget*) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
-    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    std::string caption;
+    ColorRef shownBackground = 0;
+    cool_test::whenModal([&](Hwnd modal) {
+        caption = dialog.GetWindowText();
+        shownBackground = dialog.scheme().GetColor(kBackground);
+        Hwnd ok = getDlgItem(modal, IDOK);
+        injectMouseButton(ok, MouseButton::Left, true, 4, 4);
+        injectMouseButton(ok, MouseButton::Left, false, 4, 4);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
     ColorSet set{};
     ASSERT_TRUE(dialog.GetColorSet(&set));
     EXPECT_EQ(set, kMidnightBlue) << "not the owner's colours";
-    EXPECT_EQ(dialog.windowTitle(), "Color Settings");
-    EXPECT_EQ(dialog.scheme().GetColor(kBackground), 0x111111u) << "it showed the owner's colours";
+    EXPECT_EQ(caption, "Color Settings");
+    EXPECT_EQ(shownBackground, 0x111111u) << "it showed the owner's colours";
     EXPECT_FALSE(dialog.GetColorSet(nullptr));
 }
 
@@ -99,13 +136,13 @@ TEST_F(ColorDialog, TheStoresDefaultSetForThisProgramComesFirst) {
 TEST_F(ColorDialog, TwoRandomsInOneSecondAreEqual) {
     auto dialog = open();
     for (int attempt = 0; attempt < 5; ++attempt) {
-        qint64 before = QDateTime::currentSecsSinceEpoch();
+        std::time_t before = std::time(nullptr);
         dialog->ChoosePreset(comboIndex(*dialog, "- Random -"));
         ColorSet first = dialog->currentSet();
         dialog->ChoosePreset(comboIndex(*dialog, "Green"));
         dialog->ChoosePreset(comboIndex(*dialog, "- Random -"));
         ColorSet second = dialog->currentSet();
-        if (QDateTime::currentSecsSinceEpoch() != before)
+        if (std::time(nullptr) != before)
             continue; // the second turned meanwhile
         EXPECT_EQ(first, second);
         EXPECT_EQ(first.renderMode, 9u);
@@ -117,15 +154,15 @@ TEST_F(ColorDialog, TwoRandomsInOneSecondAreEqual) {
 
 TEST_F(ColorDialog, BlackWhiteChecksReflectionsOff) {
     auto dialog = open();
-    EXPECT_EQ(dialog->reflectionsOff()->GetCheck(), 0);
+    EXPECT_EQ(dialog->reflectionsOff().GetCheck(), 0);
     dialog->ChoosePreset(comboIndex(*dialog, "Black/White"));
     EXPECT_EQ(dialog->currentSet().renderMode, 8u);
-    EXPECT_EQ(dialog->reflectionsOff()->GetCheck(), 1);
+    EXPECT_EQ(dialog->reflectionsOff().GetCheck(), 1);
     EXPECT_EQ(dialog->scheme().GetColor(kBackground), 0x383838u);
     EXPECT_EQ(dialog->picker(kText)->color(), 0xFFFFFFu);
     // Every control shows the set.
     ColorRef shown = 0;
-    ASSERT_TRUE(dialog->reflectionsOff()->CoolGetColor(kBackground, &shown));
+    ASSERT_TRUE(dialog->reflectionsOff().CoolGetColor(kBackground, &shown));
     EXPECT_EQ(shown, 0x383838u);
     dialog->ToggleReflectionsOff(false);
     EXPECT_EQ(dialog->currentSet().renderMode, 9u);
@@ -144,23 +181,20 @@ TEST_F(ColorDialog, TheWindowsSetTakesTheSystemColoursAndKeepsTheRenderMode) {
 
 TEST_F(ColorDialog, ApplyingShowsTheWorkInBothCaptions) {
     auto dialog = open();
-    std::vector<QString> dialogTitles, mainTitles;
-    QObject::connect(dialog.get(), &QWidget::windowTitleChanged,
-                     [&](const QString& title) { dialogTitles.push_back(title); });
-    QObject::connect(&m_owner, &QWidget::windowTitleChanged,
-                     [&](const QString& title) { mainTitles.push_back(title); });
+    dialog->captions.clear();
+    m_owner.captions.clear();
     dialog->ChoosePreset(comboIndex(*dialog, "Hot Metal"));
-    std::vector<QString> expected{"Working ",
-                                  "Working ...",
-                                  "Working ......",
-                                  "Working .........",
-                                  "Working ............",
-                                  "Working ...............",
-                                  "Working ..................",
-                                  "Color Settings"};
-    EXPECT_EQ(dialogTitles, expected);
+    std::vector<std::string> expected{"Working ",
+                                      "Working ...",
+                                      "Working ......",
+                                      "Working .........",
+                                      "Working ............",
+                                      "Working ...............",
+                                      "Working ..................",
+                                      "Color Settings"};
+    EXPECT_EQ(dialog->captions, expected);
     expected.back() = "Main";
-    EXPECT_EQ(mainTitles, expected);
+    EXPECT_EQ(m_owner.captions, expected);
 }
 
 TEST_F(ColorDialog, SavingUnderAnExistingNameAsksFirst) {
@@ -168,7 +202,7 @@ TEST_F(ColorDialog, SavingUnderAnExistingNameAsksFirst) {
     auto dialog = open();
     dialog->ChoosePreset(comboIndex(*dialog, "Green"));
     platform::queueMessageBoxAnswer(A::No);
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "Mine"); });
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "Mine"); });
     dialog->Save();
     EXPECT_EQ(m_store.read(kUserSets, "Mine"), kSaved);
     auto boxes = platform::recordedMessageBoxes();
@@ -177,32 +211,33 @@ TEST_F(ColorDialog, SavingUnderAnExistingNameAsksFirst) {
     EXPECT_EQ(boxes[0].buttons, "yesno");
 
     platform::queueMessageBoxAnswer(A::Yes);
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "Mine"); });
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "Mine"); });
     dialog->Save();
     EXPECT_EQ(m_store.read(kUserSets, "Mine")->background, 0x5C5C34u);
 }
 
 TEST_F(ColorDialog, SavingANewNameListsAndSelectsItWithoutApplying) {
     auto dialog = open();
-    cool_test::whenModal([](QWidget* modal) {
-        EXPECT_EQ(dynamic_cast<CCoolNameDialog*>(modal)->name(), "New");
+    cool_test::whenModal([](Hwnd modal) {
+        EXPECT_EQ(getDlgItemText(modal, CCoolNameDialog::kEditId), "New");
         answerName(modal, "Evening");
     });
     dialog->Save();
     EXPECT_EQ(m_store.read(kUserSets, "Evening"), kMidnightBlue);
-    EXPECT_EQ(dialog->presetList()->currentText(), "Evening");
+    CCoolComboBox& list = dialog->presetList();
+    EXPECT_EQ(list.GetLBText(list.GetCurSel()), "Evening");
     EXPECT_EQ(dialog->currentSet(), kMidnightBlue);
     EXPECT_TRUE(platform::recordedMessageBoxes().empty());
 }
 
 TEST_F(ColorDialog, NamesThatCannotBeStoredAreNotSaved) {
     auto dialog = open();
-    for (QString bad : {QString(""), QString(300, 'x')}) {
-        cool_test::whenModal([bad](QWidget* modal) { answerName(modal, bad); });
+    for (std::string bad : {std::string(), std::string(300, 'x')}) {
+        cool_test::whenModal([bad](Hwnd modal) { answerName(modal, bad); });
         dialog->Save();
     }
     EXPECT_EQ(m_store.count(kUserSets), 0);
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "back\\slash"); });
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "back\\slash"); });
     dialog->Save();
     EXPECT_EQ(m_store.read(kUserSets, "back\\slash"), kMidnightBlue) << "a plain value name";
 }
@@ -226,7 +261,7 @@ TEST_F(ColorDialog, StoredSetsThatAreNotColourSetsAreNotApplied) {
     // Organizing refills the list with what the store holds now.
     ASSERT_TRUE(m_store.write(kUserSets, "Good", kSaved));
     EXPECT_EQ(comboIndex(*dialog, "Good"), -1);
-    cool_test::whenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    cool_test::whenModal([](Hwnd modal) { pressOk(modal); });
     dialog->Organize();
     ASSERT_GE(comboIndex(*dialog, "Good"), 0);
     dialog->ChoosePreset(comboIndex(*dialog, "Good"));
@@ -251,54 +286,72 @@ TEST_F(ColorDialog, PickersOfferTheDialogsAndTheSystemsColours) {
 
 class Organize : public ColorDialog {
 protected:
+    Organize() { m_dialog.Create(&m_owner); }
+
     std::vector<std::string> names() {
         std::vector<std::string> all;
         for (int i = 0; auto name = m_store.name(kUserSets, i); ++i)
             all.push_back(*name);
         return all;
     }
-    void select(CCoolOrganizeDialog& dialog, const char* name) {
-        auto items = dialog.list()->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        dialog.list()->setCurrentItem(items.front());
+    CCoolListCtrl& list() {
+        return *dynamic_cast<CCoolListCtrl*>(fw::CWindow::FromHandle(m_dialog.GetDlgItem(CCoolOrganizeDialog::kListId)));
     }
+    bool enabled(int id) { return isWindowEnabled(m_dialog.GetDlgItem(id)); }
+    void setSelected(int index, bool selected) {
+        list().SetItemState(index, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    // Makes the set named `name` the only one selected.
+    void select(const char* name) {
+        int found = -1;
+        for (int i = 0; i < list().GetItemCount(); ++i) {
+            setSelected(i, false);
+            if (list().GetItemText(i) == name) {
+                ASSERT_EQ(found, -1) << name;
+                found = i;
+            }
+        }
+        ASSERT_GE(found, 0) << name;
+        setSelected(found, true);
+    }
+
+    CCoolOrganizeDialog m_dialog{&m_owner};
 };
 
 TEST_F(Organize, AnEmptyStoreDisablesRenameAndDelete) {
-    CCoolOrganizeDialog dialog(&m_owner);
-    EXPECT_EQ(dialog.list()->count(), 0);
-    EXPECT_FALSE(dialog.renameButton()->isEnabled());
-    EXPECT_FALSE(dialog.deleteButton()->isEnabled());
-    EXPECT_FALSE(dialog.cancelButton()->isVisibleTo(&dialog));
-    EXPECT_EQ(dialog.windowTitle(), "Color Sets");
+    EXPECT_EQ(list().GetItemCount(), 0);
+    EXPECT_FALSE(enabled(CCoolOrganizeDialog::kRenameId));
+    EXPECT_FALSE(enabled(CCoolOrganizeDialog::kDeleteId));
+    EXPECT_FALSE(getWindowLong(m_dialog.GetDlgItem(IDCANCEL), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(m_dialog.GetWindowText(), "Color Sets");
 }
 
 TEST_F(Organize, RenamingOntoItselfDoesNothingAndOntoAnotherReplacesSilently) {
     const ColorSet other{0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 9};
     ASSERT_TRUE(m_store.write(kUserSets, "Day", kSaved));
     ASSERT_TRUE(m_store.write(kUserSets, "Night", other));
-    CCoolOrganizeDialog dialog(&m_owner);
-    EXPECT_TRUE(dialog.renameButton()->isEnabled());
-    select(dialog, "Day");
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "Day"); });
-    dialog.Rename();
+    m_dialog.Refill();
+    EXPECT_TRUE(enabled(CCoolOrganizeDialog::kRenameId));
+    select("Day");
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "Day"); });
+    m_dialog.Rename();
     EXPECT_EQ(names(), (std::vector<std::string>{"Day", "Night"}));
 
-    select(dialog, "Day");
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "Night"); });
-    dialog.Rename();
+    select("Day");
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "Night"); });
+    m_dialog.Rename();
     EXPECT_EQ(names(), (std::vector<std::string>{"Night"}));
     EXPECT_EQ(m_store.read(kUserSets, "Night"), kSaved);
     EXPECT_TRUE(platform::recordedMessageBoxes().empty());
-    EXPECT_EQ(dialog.list()->count(), 1);
+    EXPECT_EQ(list().GetItemCount(), 1);
 }
 
 TEST_F(Organize, RenamingToAnotherLetterCaseKeepsTheSet) {
     ASSERT_TRUE(m_store.write(kUserSets, "day", kSaved));
-    CCoolOrganizeDialog dialog(&m_owner);
-    select(dialog, "day");
-    cool_test::whenModal([](QWidget* modal) { answerName(modal, "Day"); });
-    dialog.Rename();
+    m_dialog.Refill();
+    select("day");
+    cool_test::whenModal([](Hwnd modal) { answerName(modal, "Day"); });
+    m_dialog.Rename();
     EXPECT_EQ(names(), (std::vector<std::string>{"Day"}));
     EXPECT_EQ(m_store.read(kUserSets, "Day"), kSaved);
 }
@@ -306,14 +359,14 @@ TEST_F(Organize, RenamingToAnotherLetterCaseKeepsTheSet) {
 TEST_F(Organize, DeleteAsksAndRemovesEverySelectedSet) {
     for (const char* name : {"A", "B", "C"})
         ASSERT_TRUE(m_store.write(kUserSets, name, kSaved));
-    CCoolOrganizeDialog dialog(&m_owner);
-    dialog.list()->item(0)->setSelected(true);
-    dialog.list()->item(2)->setSelected(true);
+    m_dialog.Refill();
+    setSelected(0, true);
+    setSelected(2, true);
     platform::queueMessageBoxAnswer(A::No);
-    dialog.Delete();
+    m_dialog.Delete();
     EXPECT_EQ(names().size(), 3u);
     platform::queueMessageBoxAnswer(A::Yes);
-    dialog.Delete();
+    m_dialog.Delete();
     EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
     auto boxes = platform::recordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);

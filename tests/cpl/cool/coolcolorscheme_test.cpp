@@ -43,7 +43,7 @@ TEST(ColorScheme, StartsWithShadesOfTheBaseColours) {
     for (int i = 0; i < kColorCount; ++i)
         EXPECT_EQ(scheme.GetColor(i), expected[i]) << i;
     EXPECT_EQ(scheme.GetRenderMode(), kReflections | kAutomaticShades);
-    EXPECT_EQ(scheme.GetLightPoint(), QPoint(0, 0));
+    EXPECT_EQ(scheme.GetLightPoint(), (platform::Point{0, 0}));
     EXPECT_EQ(scheme.transparency(), 255);
 }
 

@@ -4,34 +4,48 @@
 #include "cpl/cool/coolslider.h"
 #include "tests/cpl/cool/coolfixture.h"
 
+#include "platform/controls/trackbar.h"
+
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
-#include <QTest>
+#include <algorithm>
 
 using namespace cool;
-using cool_test::colorAt;
+using namespace platform;
 
 namespace {
 
+// Records the scroll messages its slider sends.
+class Host : public CCoolDialog {
+public:
+    std::vector<std::pair<WParam, LParam>> scrolls;
+
+protected:
+    LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
+        if (message == WM_VSCROLL)
+            scrolls.push_back({wParam, lParam});
+        return CCoolDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
 class Slider : public ::testing::Test {
 protected:
-    Slider() : m_slider(Qt::Vertical) {
-        m_slider.resize(40, 160);
-        m_slider.setRange(0, 63);
-        m_slider.SetSelectionRange(true);
+    Slider() {
+        cool_test::makeHost(m_host, 100, 200);
+        cool_test::make(m_slider, TRACKBAR_CLASS, "", TBS_VERT | TBS_ENABLESELRANGE, rectOf(10, 10, 40, 160), m_host,
+                        5);
+        m_slider.SetRange(0, 63, true);
         m_slider.scheme().SetColor(kPeakHigh, 0x0000FF);
         m_slider.scheme().SetColor(kPeakLow, 0x00FF00);
-        m_slider.show();
     }
 
     // The colours down the middle of the channel's inside.
     std::vector<ColorRef> channelColumn() {
-        QImage image = cool_test::shot(&m_slider);
-        QRect inner = m_slider.channelRect().adjusted(2, 2, -2, -2);
+        cool_test::Shot image = cool_test::shot(m_slider.GetSafeHwnd());
+        Rect inner = inset(m_slider.channelRect(), 2, 2);
         std::vector<ColorRef> column;
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            column.push_back(colorAt(image, inner.center().x(), y));
+        for (int y = inner.top; y < inner.bottom; ++y)
+            column.push_back(image.at(centreOf(inner).x, y));
         return column;
     }
 
@@ -39,6 +53,24 @@ protected:
         return blueOf(c) == 0 && redOf(c) + greenOf(c) >= 250 && redOf(c) + greenOf(c) <= 260;
     }
 
+    void hideThumb() { m_slider.ModifyStyle(0, TBS_NOTHUMB); }
+
+    void doubleClickThumb() {
+        Point centre = centreOf(m_slider.thumbRect());
+        for (int press = 0; press < 2; ++press) {
+            injectMouseButton(m_slider.GetSafeHwnd(), MouseButton::Left, true, centre.x, centre.y);
+            injectMouseButton(m_slider.GetSafeHwnd(), MouseButton::Left, false, centre.x, centre.y);
+        }
+        arcus_test::pumpWaiting();
+    }
+
+    // The scroll messages that carried `position` as their whole wParam from the slider.
+    long scrollsTo(WParam position) const {
+        return std::count(m_host.scrolls.begin(), m_host.scrolls.end(),
+                          std::pair<WParam, LParam>{position, static_cast<LParam>(m_slider.GetSafeHwnd())});
+    }
+
+    Host m_host;
     CCoolSliderCtrl m_slider;
 };
 
@@ -49,7 +81,7 @@ TEST_F(Slider, EmptySelectionShowsNoLevelBar) {
 }
 
 TEST_F(Slider, WholeRangeShowsTheWholeGradient) {
-    m_slider.SetThumb(false);
+    hideThumb();
     m_slider.SetSelection(0, 63);
     std::vector<ColorRef> column = channelColumn();
     ASSERT_GT(column.size(), 20u);
@@ -60,7 +92,7 @@ TEST_F(Slider, WholeRangeShowsTheWholeGradient) {
 }
 
 TEST_F(Slider, PartOfTheRangeShowsItsStretchOnly) {
-    m_slider.SetThumb(false);
+    hideThumb();
     m_slider.SetSelection(0, 31);
     std::vector<ColorRef> column = channelColumn();
     std::size_t lit = std::count_if(column.begin(), column.end(), isLevel);
@@ -71,27 +103,29 @@ TEST_F(Slider, PartOfTheRangeShowsItsStretchOnly) {
 
 TEST_F(Slider, DoubleClickReturnsToTheDefaultWithOneScroll) {
     m_slider.SetDefaultPosition(32);
-    m_slider.setValue(5);
-    QSignalSpy scrolls(&m_slider, &CCoolSliderCtrl::scrolled);
-    QTest::mouseDClick(&m_slider, Qt::LeftButton, {}, m_slider.thumbRect().center());
-    EXPECT_EQ(m_slider.value(), 32);
-    ASSERT_EQ(scrolls.count(), 1);
-    EXPECT_EQ(scrolls.front().front().toInt(), 32);
+    m_slider.SetPos(5);
+    doubleClickThumb();
+    EXPECT_EQ(m_slider.GetPos(), 32);
+    EXPECT_EQ(scrollsTo(32), 1) << "one scroll with the default position";
 
     m_slider.EnableDoubleClick(false);
-    m_slider.setValue(5);
-    scrolls.clear();
-    QTest::mouseDClick(&m_slider, Qt::LeftButton, {}, m_slider.thumbRect().center());
-    EXPECT_EQ(m_slider.value(), 5);
+    m_slider.SetPos(5);
+    m_host.scrolls.clear();
+    doubleClickThumb();
+    EXPECT_EQ(m_slider.GetPos(), 5);
+    EXPECT_EQ(scrollsTo(32), 0);
 }
 
 TEST_F(Slider, KeysAreReportedAsScrollsAndMoveDownwards) {
-    m_slider.setValue(10);
-    QSignalSpy scrolls(&m_slider, &CCoolSliderCtrl::scrolled);
-    QTest::keyClick(&m_slider, Qt::Key_Down);
-    EXPECT_EQ(m_slider.value(), 11) << "the minimum is at the top";
-    ASSERT_EQ(scrolls.count(), 1);
-    EXPECT_EQ(scrolls.front().front().toInt(), 11);
+    m_slider.SetPos(10);
+    m_slider.SetFocus();
+    injectKey(VK_DOWN, true);
+    injectKey(VK_DOWN, false);
+    arcus_test::pumpWaiting();
+    EXPECT_EQ(m_slider.GetPos(), 11) << "the minimum is at the top";
+    ASSERT_FALSE(m_host.scrolls.empty());
+    EXPECT_EQ(loWord(m_host.scrolls.front().first), static_cast<std::uint32_t>(TB_LINEDOWN));
+    EXPECT_EQ(m_host.scrolls.front().second, static_cast<LParam>(m_slider.GetSafeHwnd()));
     EXPECT_LT(m_slider.pixelOf(0), m_slider.pixelOf(63));
 }
 

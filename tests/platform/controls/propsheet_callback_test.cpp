@@ -1,6 +1,7 @@
 // The property sheet's callback: before the window is made it may change the sheet's template,
 // and a modeless sheet made without WS_VISIBLE stays hidden; once the window is made, and before
-// the first page is, it hears of it.
+// the first page is, it hears of it. A page written disabled, as page templates are, is made
+// enabled.
 
 #include "platform/propsheet/propsheet.h"
 
@@ -38,7 +39,7 @@ std::intptr_t PLATFORM_CALLBACK pageProc(Hwnd, std::uint32_t, WParam, LParam) {
 }
 
 TEST(PropertySheetCallback, ChangesTheTemplateAndHearsOfTheWindowBeforeThePages) {
-    DialogTemplate page(WS_CHILD | WS_CAPTION, 0, {0, 0, 100, 50}, "Page");
+    DialogTemplate page(WS_CHILD | WS_CAPTION | WS_DISABLED, 0, {0, 0, 100, 50}, "Page");
     PROPSHEETPAGEA record;
     record.pResource = page.bytes().data();
     record.pfnDlgProc = &pageProc;
@@ -53,7 +54,9 @@ TEST(PropertySheetCallback, ChangesTheTemplateAndHearsOfTheWindowBeforeThePages)
     EXPECT_EQ(g_sheet, sheet);
     EXPECT_FALSE(g_pageWhenInitialised);
     EXPECT_FALSE(isWindowVisible(sheet));
-    EXPECT_NE(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0) << "the first page came after";
+    auto first = static_cast<Hwnd>(sendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_NE(first, 0u) << "the first page came after";
+    EXPECT_TRUE(isWindowEnabled(first));
     destroyWindow(sheet);
 
     g_heard.clear();

@@ -77,6 +77,15 @@ TEST(SystemMenu, HoldsWhatTheStyleOffersAndAltSpaceOpensIt) {
     EXPECT_EQ(getSystemMenu(window, true), 0u);
     destroyWindow(window);
     EXPECT_EQ(getSystemMenu(window, false), 0u);
+
+    // A dialog frame: moved and closed only, whatever the style says.
+    Hwnd dialog = createWindowEx(WS_EX_DLGMODALFRAME, "SystemMenuOwner", "",
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 10, 10, 200, 100, 0);
+    Hmenu frame = getSystemMenu(dialog, false);
+    EXPECT_EQ(getMenuItemCount(frame), 3);
+    EXPECT_EQ(getMenuItemID(frame, 0), SC_MOVE);
+    EXPECT_EQ(getMenuItemID(frame, 2), SC_CLOSE);
+    destroyWindow(dialog);
 }
 
 void PLATFORM_CALLBACK shoot(Hwnd, std::uint32_t, std::uintptr_t id, std::uint32_t) {

@@ -11,9 +11,9 @@ namespace {
 
 using namespace windowtest;
 
-Hwnd child(Hwnd parent, int id, Rect rect, WndProc proc = loggingProc) {
-    return createWindowEx(0, classFor(proc), "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.width(),
-                          rect.height(), parent, static_cast<std::uintptr_t>(id), nullptr);
+Hwnd child(Hwnd parent, int id, Rect rect, WndProc proc = loggingProc, std::uint32_t style = 0) {
+    return createWindowEx(0, classFor(proc), "", WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+                          rect.width(), rect.height(), parent, static_cast<std::uintptr_t>(id), nullptr);
 }
 
 class ChildWindows : public ::testing::Test {
@@ -98,6 +98,28 @@ TEST_F(ChildWindows, InvalidatingTheParentRepaintsTheChildrenItCovers) {
     auto paints = log().only({WM_PAINT});
     ASSERT_EQ(paints.size(), 2u);
     EXPECT_EQ(paints[0].hwnd, m_top);
+}
+
+TEST_F(ChildWindows, AChildKeepingOffItsSiblingsRepaintsThoseThatPaintOverIt) {
+    Hwnd before = child(m_top, 1, {0, 0, 30, 30});
+    Hwnd tabs = child(m_top, 2, {10, 10, 150, 120}, loggingProc, WS_CLIPSIBLINGS);
+    Hwnd page = child(m_top, 3, {20, 40, 140, 110});
+    Hwnd beside = child(m_top, 4, {160, 10, 190, 40});
+    Hwnd plain = child(m_top, 5, {10, 125, 150, 145});
+    Hwnd onPlain = child(m_top, 6, {20, 130, 40, 140});
+    drain();
+    log().clear();
+    invalidateRect(tabs, nullptr, true);
+    invalidateRect(plain, nullptr, true);
+    drain();
+    EXPECT_EQ(log().count(tabs, WM_PAINT), 1);
+    EXPECT_EQ(log().count(page, WM_PAINT), 1) << "made after it, it paints over it again";
+    EXPECT_EQ(log().count(before, WM_PAINT), 0) << "painted before it: covered by it as on the system";
+    EXPECT_EQ(log().count(beside, WM_PAINT), 0);
+    EXPECT_EQ(log().count(onPlain, WM_PAINT), 0) << "only with the style";
+    auto paints = log().only({WM_PAINT});
+    ASSERT_GE(paints.size(), 2u);
+    EXPECT_EQ(paints[0].hwnd, tabs);
 }
 
 TEST_F(ChildWindows, AChildHiddenUncoversWhatItCoveredOfItsParent) {

@@ -1,5 +1,5 @@
-// coolgallery run as its own process: scripted input reaches the skinned controls through Qt's
-// own input path, each action comes out as one line, the colour settings dialog can be driven to
+// coolgallery run as its own process: scripted input reaches the skinned controls through the
+// window system's input path, each action comes out as one line, the colour settings dialog can be driven to
 // a new colour set, and bad command lines are refused before anything runs.
 
 #include "platform/messagebox/messagebox.h"

@@ -1,4 +1,4 @@
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include "platform/gdi/window_surface.h"
 #include "platform/window/input.h"
@@ -55,6 +55,12 @@ platform::Hwnd frontWindow() {
     return ours ? foreground : 0;
 }
 
+// A program hidden in the notification area has no window in front: a click on its icon, its
+// menu and a wait go on without one.
+bool needsFrontWindow(const ScriptStep& step) {
+    return step.command != "tray" && step.command != "menu" && step.command != "wait";
+}
+
 } // namespace
 
 WindowScriptPlayer::WindowScriptPlayer(std::vector<ScriptStep> steps, std::string program, std::FILE* errors)
@@ -88,12 +94,12 @@ void WindowScriptPlayer::step() {
     m_timer = 0;
     if (finished())
         return;
+    const ScriptStep& current = m_steps[m_next];
     platform::Hwnd window = frontWindow();
-    if (!window) {
+    if (!window && needsFrontWindow(current)) {
         schedule(kStepMs);
         return;
     }
-    const ScriptStep& current = m_steps[m_next];
     if (!playExtra(current, window)) {
         // The step waits for something to open or to be enabled; it is tried again.
         schedule(kStepMs);
@@ -108,6 +114,9 @@ std::uint32_t WindowScriptPlayer::play(const ScriptStep& step, platform::Hwnd wi
     const std::string& c = step.command;
     auto x = [&] { return platform::script::argumentNumber(step, 0); };
     auto y = [&] { return platform::script::argumentNumber(step, 1); };
+    // The pointer travels to a press: what lies under it hears it arrive first.
+    if (c == "click" || c == "press" || c == "dblclick")
+        platform::injectMouseMove(window, x(), y());
     if (c == "click") {
         platform::injectMouseButton(window, platform::MouseButton::Left, true, x(), y());
         platform::injectMouseButton(window, platform::MouseButton::Left, false, x(), y());

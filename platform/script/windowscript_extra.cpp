@@ -1,6 +1,6 @@
 // The player's dialog and notification-area commands.
 
-#include "tools/windowscript/windowscript.h"
+#include "platform/script/windowscript.h"
 
 #include "platform/commdlg/colordialog.h"
 #include "platform/commdlg/openfile.h"
@@ -101,9 +101,15 @@ Hwnd controlOf(Hwnd window, int id) {
     });
 }
 
-bool isFileDialog(Hwnd window) {
-    return platform::getDlgItem(window, platform::kOpenFileNameField) &&
-           platform::getDlgItem(window, platform::kOpenFileList);
+// The file dialog's name field: the platform's (and the old-style dialog's) edit, or the combo box
+// of the system's Explorer-style dialog; 0 when the window is no file dialog.
+int fileNameField(Hwnd window) {
+    if (!platform::getDlgItem(window, platform::kOpenFileList))
+        return 0;
+    for (int id : {platform::kOpenFileNameField, platform::kOpenFileNameCombo})
+        if (platform::getDlgItem(window, id))
+            return id;
+    return 0;
 }
 
 bool isColorDialog(Hwnd window) {
@@ -178,7 +184,8 @@ bool WindowScriptPlayer::playExtra(const ScriptStep& step, Hwnd window) {
                         ("control " + step.arguments[0] + " was not enabled in time").c_str());
     }
     if (c == "file") {
-        if (!isFileDialog(window))
+        int nameField = fileNameField(window);
+        if (!nameField)
             return !mayWait(step, kDialogWaitMs, "no file dialog opened");
         m_waiting = false;
         std::string path = restOfLine(step);
@@ -186,7 +193,7 @@ bool WindowScriptPlayer::playExtra(const ScriptStep& step, Hwnd window) {
             pressButton(window, platform::IDCANCEL);
             return true;
         }
-        platform::setDlgItemText(window, platform::kOpenFileNameField, path);
+        platform::setDlgItemText(window, nameField, path);
         pressButton(window, platform::IDOK);
         return true;
     }

@@ -8,7 +8,8 @@
 // The steps are paced by a thread timer of the calling thread. A timer fires inside any loop that
 // takes the thread's messages, so a player started before a modal loop begins plays inside it, and
 // every injected event is handled (and painted) before the next step runs. Until the thread has a
-// front window, the next step waits.
+// front window, the next step waits (but "tray", "menu" and "wait", which a program hidden in the
+// notification area takes without one).
 //
 // Beyond the language's own commands the player knows those of dialogs and the notification area
 // (extraCommands(), for the parser):
