@@ -10,7 +10,7 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
@@ -18,7 +18,7 @@
 
 namespace cool {
 
-class CCoolButton : public fw::CButton, public CCoolSkinnable {
+class CCoolButton : public fw::CButton, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolButton"; }
     enum Image { kNormal, kPressed, kFocused, kDisabled, kHot, kImageCount };
@@ -45,6 +45,7 @@ protected:
     ColorRef textColor() const;
 
 private:
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void paintCheckBox(const CCoolDC& dc, const Rect& rect);
     void paintGroupBox(const CCoolDC& dc, const Rect& rect);
     void paintBitmap(const CCoolDC& dc, const Rect& rect);

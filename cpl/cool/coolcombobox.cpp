@@ -7,7 +7,7 @@ namespace cool {
 
 using namespace platform;
 
-CCoolComboBox::CCoolComboBox() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolComboBox::CCoolComboBox() : CCoolControl(*this, kHoverTimerId) {}
 
 CCoolComboBox::~CCoolComboBox() {
     UnsubclassWindow();
@@ -24,7 +24,7 @@ void CCoolComboBox::OnColorsChanged() {
     if (m_listBrush)
         deleteObject(m_listBrush);
     m_listBrush = nullptr;
-    CCoolSkinnable::OnColorsChanged();
+    CCoolControl::OnColorsChanged();
 }
 
 bool CCoolComboBox::OnChildNotify(std::uint32_t message, WParam wParam, LParam, LResult* result) {
@@ -52,21 +52,9 @@ bool CCoolComboBox::OnChildNotify(std::uint32_t message, WParam wParam, LParam, 
 
 LResult CCoolComboBox::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        break;
-    case WM_TIMER:
-        if (hoverTick(wParam))
-            return 0;
-        break;
     case WM_LBUTTONDOWN:
         m_pressed = true;
         return defaultQuietly(message, wParam, lParam);

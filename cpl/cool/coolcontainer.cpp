@@ -130,7 +130,10 @@ void CCoolContainer::drawBackground(DcHandle dc) {
     bitBlt(dc, 0, 0, m_backgroundSize.cx, m_backgroundSize.cy, source.handle(), 0, 0, SRCCOPY);
 }
 
-bool CCoolContainer::HandleContainerMessage(std::uint32_t message, WParam wParam, LResult* result) {
+bool CCoolContainer::HandleContainerMessage(std::uint32_t message, WParam wParam, LParam lParam,
+                                            LResult* result) {
+    if (HandleCoolMessage(message, wParam, lParam, result))
+        return true;
     switch (message) {
     case WM_ERASEBKGND:
         drawBackground(reinterpret_cast<DcHandle>(wParam));

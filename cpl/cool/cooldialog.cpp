@@ -33,9 +33,7 @@ void CCoolDialog::SetIcon(std::uintptr_t icon) {
 
 LResult CCoolDialog::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     LResult answer = CDialog::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE)

@@ -8,13 +8,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolEdit : public fw::CEdit, public CCoolSkinnable {
+class CCoolEdit : public fw::CEdit, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolEdit"; }
     static constexpr std::uintptr_t kHoverTimerId = 656;
@@ -28,7 +28,7 @@ protected:
                        platform::LResult* result) override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
 
     platform::GdiHandle m_keyBrush;
 };

@@ -7,13 +7,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolListCtrl : public fw::CListCtrl, public CCoolSkinnable {
+class CCoolListCtrl : public fw::CListCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolListCtrl"; }
 
@@ -24,7 +24,7 @@ protected:
     void OnColorsChanged() override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void takeColours();
 };
 

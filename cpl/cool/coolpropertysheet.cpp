@@ -25,9 +25,7 @@ CCoolPropertyPage::CCoolPropertyPage(std::vector<std::uint8_t> dialogTemplate, s
 
 LResult CCoolPropertyPage::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     return CPropertyPage::WindowProc(message, wParam, lParam);
 }
@@ -78,9 +76,7 @@ CCoolPropertySheet::~CCoolPropertySheet() {
 
 LResult CCoolPropertySheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     return CPropertySheet::WindowProc(message, wParam, lParam);
 }

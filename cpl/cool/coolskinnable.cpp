@@ -103,14 +103,14 @@ void CCoolSkinnable::OnHotChanged() {
 }
 
 void CCoolSkinnable::mouseMoved() {
-    if (m_hot)
+    if (m_hot || !m_hoverTimer)
         return;
     setHot(true);
     m_self.SetTimer(m_hoverTimer, kHoverMs);
 }
 
 bool CCoolSkinnable::hoverTick(std::uintptr_t id) {
-    if (id != m_hoverTimer)
+    if (!m_hoverTimer || id != m_hoverTimer)
         return false;
     Point cursor;
     getCursorPos(&cursor);

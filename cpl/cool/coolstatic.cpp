@@ -17,7 +17,7 @@ constexpr std::uint32_t kScrollMs = 100;
 
 } // namespace
 
-CCoolStatic::CCoolStatic() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolStatic::CCoolStatic() : CCoolControl(*this, kHoverTimerId) {}
 
 void CCoolStatic::SetBackgroundKind(Kind kind) {
     m_kind = kind;
@@ -41,12 +41,12 @@ bool CCoolStatic::isGroupBox() const {
 }
 
 void CCoolStatic::CoolSetRenderMode(std::uint32_t mode) {
-    CCoolSkinnable::CoolSetRenderMode(mode);
+    CCoolControl::CoolSetRenderMode(mode);
     ApplyColorsToChildren(m_hWnd, scheme());
 }
 
 void CCoolStatic::CoolSysColors() {
-    CCoolSkinnable::CoolSysColors();
+    CCoolControl::CoolSysColors();
     ApplyColorsToChildren(m_hWnd, scheme());
 }
 
@@ -67,25 +67,14 @@ int CCoolStatic::textHeight() const {
 
 LResult CCoolStatic::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        break;
     case WM_TIMER:
-        if (wParam == kScrollTimerId) {
-            scroll();
-            return 0;
-        }
-        if (hoverTick(wParam))
-            return 0;
-        break;
+        if (wParam != kScrollTimerId)
+            break;
+        scroll();
+        return 0;
     case WM_SETTEXT:
     case WM_ENABLE:
         m_faces.clear();

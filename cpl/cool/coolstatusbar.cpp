@@ -6,18 +6,13 @@ namespace cool {
 
 using namespace platform;
 
-CCoolStatusBarCtrl::CCoolStatusBarCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolStatusBarCtrl::CCoolStatusBarCtrl() : CCoolControl(*this, 0) {}
 
 LResult CCoolStatusBarCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         m_faces.clear();
         break;

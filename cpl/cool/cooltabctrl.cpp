@@ -15,7 +15,7 @@ constexpr int kTextLimit = 64;
 
 } // namespace
 
-CCoolTabCtrl::CCoolTabCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolTabCtrl::CCoolTabCtrl() : CCoolControl(*this, 0) {}
 
 void CCoolTabCtrl::SetTabDisabled(int index, bool disabled) {
     if (disabled)
@@ -67,14 +67,9 @@ bool CCoolTabCtrl::OnChildNotify(std::uint32_t message, WParam, LParam lParam, L
 
 LResult CCoolTabCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_MOUSEWHEEL:
         // The wheel never flips pages: a page may have to be asked first.
         return 0;

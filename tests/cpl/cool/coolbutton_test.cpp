@@ -3,12 +3,14 @@
 
 #include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolmessages.h"
+#include "cpl/cool/coolprogress.h"
 #include "cpl/cool/coolslider.h"
 #include "tests/cpl/cool/coolfixture.h"
 
 #include "framework/application.h"
 
 #include "platform/controls/button.h"
+#include "platform/controls/progress.h"
 #include "platform/controls/trackbar.h"
 #include "platform/dialog/dialogcodes.h"
 
@@ -84,6 +86,11 @@ TEST(CoolButton, HotControlsTellTheMainWindow) {
     withHint.SetHint("Mutes the output");
     CCoolSliderCtrl slider;
     cool_test::make(slider, TRACKBAR_CLASS, "", TBS_HORZ, cool::rectOf(10, 50, 120, 30), main, 1003);
+    CCoolProgressCtrl progress;
+    cool_test::make(progress, PROGRESS_CLASS, "", 0, cool::rectOf(10, 90, 120, 16), main, 1004);
+    // Without a hover timer a control never becomes hot.
+    enter(progress);
+    EXPECT_FALSE(progress.isHot());
     enter(withId);
     leave(main, withId);
     enter(withHint);
