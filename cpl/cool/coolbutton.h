@@ -37,7 +37,8 @@ public:
     void SetBitmap(Image which, platform::GdiHandle image);
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     // Draws the face of the button kind onto `dc` (already holding what lies beneath).
     virtual void paintFace(const CCoolDC& dc, const Rect& rect);
     // The up or down face of push-style buttons, cached.

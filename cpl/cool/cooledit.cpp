@@ -39,9 +39,8 @@ LResult CCoolEdit::WindowProc(std::uint32_t message, WParam wParam, LParam lPara
 }
 
 void CCoolEdit::paint(const CCoolDC& dc, const Rect& client) {
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
     overlaySystemDrawing(dc, *this, client);
     if (getFocus() == m_hWnd)
         dc.Draw3dRect(client, scheme().GetColor(kFace), scheme().GetColor(kFace));

@@ -23,7 +23,8 @@ public:
     ~CCoolEdit() override;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
                        platform::LResult* result) override;
 

@@ -52,9 +52,8 @@ LResult CCoolListCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam l
 }
 
 void CCoolListCtrl::paint(const CCoolDC& dc, const Rect& client) {
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
     overlaySystemDrawing(dc, *this, client);
     ColorRef edge = scheme().GetColor(getFocus() == m_hWnd ? kPeakHigh : kFaceShadow);
     dc.Draw3dRect(client, edge, edge);

@@ -20,7 +20,8 @@ public:
     CCoolListCtrl();
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     void OnColorsChanged() override;
 
 private:

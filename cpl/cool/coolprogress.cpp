@@ -46,7 +46,8 @@ void CCoolProgressCtrl::paint(const CCoolDC& dc, const Rect& client) {
     if (inner.isEmpty())
         return;
     // Empty half first, full half after it along the bar's length.
-    Size doubled = horizontal ? Size{inner.width() * 2, inner.height()} : Size{inner.width(), inner.height() * 2};
+    Size doubled =
+        horizontal ? Size{inner.width() * 2, inner.height()} : Size{inner.width(), inner.height() * 2};
     CoolFaceCache::Painter halves = [&](const CCoolDC& f, const Rect&) {
         Rect empty{0, 0, inner.width(), inner.height()};
         Rect full = offsetRect(empty, horizontal ? inner.width() : 0, horizontal ? 0 : inner.height());

@@ -24,7 +24,8 @@ public:
     int filledLength() const;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
 private:
     void paint(const CCoolDC& dc, const Rect& client) override;

@@ -129,24 +129,24 @@ void CCoolStatic::paintBackground(const CCoolDC& dc, const Rect& rect) {
         return;
     }
     bool enabled = IsWindowEnabled();
-    m_faces.draw(
-        dc, int(m_kind) + (enabled ? 0 : 8), {rect.width(), rect.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (m_kind == kGradient) {
-                if (!enabled || !s.reflections())
-                    f.FillSolidRect(r, c(kBackground));
-                else
-                    f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
-            } else if (!enabled) {
-                f.FillSolidRect(r, c(kFaceShadow));
-            } else if (!s.reflections()) {
-                f.FillSolidRect(r, c(cool::kFace));
-            } else {
-                f.GradientRect(r, c(kFaceShadow), c(cool::kFace), centreOf(r), false);
-            }
-            f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
-        },
-        {rect.left, rect.top});
+    m_faces.draw(dc, int(m_kind) + (enabled ? 0 : 8), {rect.width(), rect.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (m_kind == kGradient) {
+                         if (!enabled || !s.reflections())
+                             f.FillSolidRect(r, c(kBackground));
+                         else
+                             f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight),
+                                            s.GetLightPoint(), false);
+                     } else if (!enabled) {
+                         f.FillSolidRect(r, c(kFaceShadow));
+                     } else if (!s.reflections()) {
+                         f.FillSolidRect(r, c(cool::kFace));
+                     } else {
+                         f.GradientRect(r, c(kFaceShadow), c(cool::kFace), centreOf(r), false);
+                     }
+                     f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
+                 },
+                 {rect.left, rect.top});
 }
 
 void CCoolStatic::paintGroupBox(const CCoolDC& dc, const Rect& rect) {

@@ -36,7 +36,8 @@ public:
     void CoolSysColors() override;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     void OnHotChanged() override;
 
 private:

@@ -27,15 +27,14 @@ LResult CCoolStatusBarCtrl::WindowProc(std::uint32_t message, WParam wParam, LPa
 void CCoolStatusBarCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (s.reflections())
-                f.GradientRect(r, c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
-            else
-                f.FillSolidRect(r, c(kBackground));
-        },
-        {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (s.reflections())
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
+                     else
+                         f.FillSolidRect(r, c(kBackground));
+                 },
+                 {0, 0});
     int count = GetParts(0, nullptr);
     for (int part = 0; part < count; ++part) {
         Rect box;

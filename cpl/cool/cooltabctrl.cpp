@@ -92,16 +92,15 @@ LResult CCoolTabCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lP
 
 void CCoolTabCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (s.reflections())
-                f.GradientRect(r, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight), s.GetLightPoint(),
-                               false);
-            else
-                f.FillSolidRect(r, s.GetColor(kBackground));
-        },
-        {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (s.reflections())
+                         f.GradientRect(r, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight),
+                                        s.GetLightPoint(), false);
+                     else
+                         f.FillSolidRect(r, s.GetColor(kBackground));
+                 },
+                 {0, 0});
     if (!GetFont())
         dc.SelectObject(getStockObject(DEFAULT_GUI_FONT));
     if (!buttonStyle())
@@ -112,7 +111,8 @@ void CCoolTabCtrl::paint(const CCoolDC& dc, const Rect& client) {
         paintTab(dc, i, tab, i == selected, client);
 }
 
-void CCoolTabCtrl::paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected, const Rect& client) {
+void CCoolTabCtrl::paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected,
+                            const Rect& client) {
     std::string text;
     if (!GetItemText(index, &text, kTextLimit))
         return;

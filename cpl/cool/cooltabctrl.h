@@ -34,7 +34,8 @@ public:
     bool AllowTabChange(int index);
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
                        platform::LResult* result) override;
 
