@@ -7,9 +7,9 @@
 #include "framework/modal.h"
 
 #include "platform/base/lasterror.h"
+#include "platform/controls/tabcontrol.h"
 #include "platform/dialog/dialogcodes.h"
 #include "platform/kzaudio/kzaudio.h"
-#include "platform/controls/tabcontrol.h"
 
 #include <cstdio>
 
@@ -42,7 +42,8 @@ PageEnabling pageEnablingFor(HardwareMode mode) {
 }
 
 CArcus12Sheet::CArcus12Sheet(CArcus12App& app)
-    : CMixerPropertySheet("Arcus12 Mixer"), m_app(app), m_output(app), m_monitor(app), m_update(app), m_info(app) {
+    : CMixerPropertySheet("Arcus12 Mixer"), m_app(app), m_output(app), m_monitor(app), m_update(app),
+      m_info(app) {
     AddPage(&m_output);
     AddPage(&m_monitor);
     AddPage(&m_update);
@@ -119,8 +120,8 @@ void CArcus12Sheet::UpdatePages(HardwareMode mode) {
     m_update.EnableControls(pages.update);
     m_info.RefreshInfo();
     char line[64];
-    std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output, pages.monitor,
-                  pages.phono, pages.update);
+    std::snprintf(line, sizeof line, "pages output=%d monitor=%d phono=%d update=%d", pages.output,
+                  pages.monitor, pages.phono, pages.update);
     m_app.report(line);
 }
 

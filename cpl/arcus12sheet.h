@@ -86,7 +86,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnNotify(platform::WParam wParam, platform::LParam lParam, platform::LResult* result) override;
     bool OnTimer(std::uintptr_t id) override;
     void OnShowWindow(bool show) override;

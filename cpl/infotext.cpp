@@ -7,8 +7,8 @@
 #include "platform/registry/registry.h"
 
 #include <cstdarg>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 
 namespace cpl {
 

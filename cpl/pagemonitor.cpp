@@ -37,8 +37,10 @@ std::vector<std::uint8_t> monitorTemplate() {
           kChild | BS_GROUPBOX | WS_GROUP);
     t.add(kClassButton, "Enabled", CPageMonitor::kDirectId, units(96, 122, 92, 16),
           kChild | WS_DISABLED | BS_CHECKBOX | BS_PUSHLIKE);
-    t.add(kClassButton, "Sync", CPageMonitor::kSyncGroupId, units(204, 0, 108, 62), kChild | WS_DISABLED | BS_GROUPBOX);
-    t.add(kClassButton, "Auto", CPageMonitor::kAutoId, units(215, 15, 86, 16), kRadio | WS_DISABLED | WS_GROUP);
+    t.add(kClassButton, "Sync", CPageMonitor::kSyncGroupId, units(204, 0, 108, 62),
+          kChild | WS_DISABLED | BS_GROUPBOX);
+    t.add(kClassButton, "Auto", CPageMonitor::kAutoId, units(215, 15, 86, 16),
+          kRadio | WS_DISABLED | WS_GROUP);
     t.add(kClassButton, "Intern", CPageMonitor::kInternId, units(215, 36, 86, 16), kRadio | WS_DISABLED);
     t.add(kClassButton, "Phono", CPageMonitor::kPhonoId, units(215, 151, 86, 16),
           WS_CHILD | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_PUSHLIKE);
@@ -54,7 +56,8 @@ void checkOnly(const std::array<cool::CCoolButton*, N>& buttons, const cool::CCo
 
 } // namespace
 
-CPageMonitor::CPageMonitor(CArcus12App& app) : CCoolPropertyPage(monitorTemplate(), "Monitor Settings"), m_app(app) {}
+CPageMonitor::CPageMonitor(CArcus12App& app)
+    : CCoolPropertyPage(monitorTemplate(), "Monitor Settings"), m_app(app) {}
 
 bool CPageMonitor::phonoQualifies(const OsVersion& os) {
     return os.platformId == 2 && os.major > 4 && os.minor != 0;

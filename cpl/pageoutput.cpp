@@ -20,7 +20,8 @@ std::vector<std::uint8_t> outputTemplate() {
     constexpr std::uint32_t kBox = kChild | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
     for (int p = 0; p < CPageOutput::kPairs; ++p) {
         const int left = p * 104;
-        t.add(kClassButton, titles[p], CPageOutput::kGroupId + p, units(left, 0, 99, 185), kChild | BS_GROUPBOX);
+        t.add(kClassButton, titles[p], CPageOutput::kGroupId + p, units(left, 0, 99, 185),
+              kChild | BS_GROUPBOX);
         for (int side = 0; side < 2; ++side) {
             const int c = 2 * p + side;
             const int x = left + 11 + side * 50;
@@ -115,7 +116,8 @@ void CPageOutput::OnLevelScroll(int channel) {
     if (m_links[std::size_t(channel / 2)].GetCheck()) {
         const int partner = channel ^ 1;
         setLevel(partner, position);
-        m_app.SetProperty(kzaudio::IOCTL_CPL_OUTPUT_VOLUME, std::uint32_t(partner), std::uint32_t(position), 16);
+        m_app.SetProperty(kzaudio::IOCTL_CPL_OUTPUT_VOLUME, std::uint32_t(partner), std::uint32_t(position),
+                          16);
     }
     m_app.SetSettingsSyncMark();
 }

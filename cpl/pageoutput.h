@@ -62,7 +62,8 @@ protected:
     bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnCommand(platform::WParam wParam, platform::LParam lParam) override;
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
 private:
     void setLevel(int channel, int level);

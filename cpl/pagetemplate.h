@@ -16,8 +16,8 @@ namespace cpl {
 
 inline platform::DialogTemplate pageTemplate(const std::string& caption, int width, int height) {
     using namespace platform;
-    return DialogTemplate(WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT | DS_3DLOOK, 0, {0, 0, width, height},
-                          caption);
+    return DialogTemplate(WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT | DS_3DLOOK, 0,
+                          {0, 0, width, height}, caption);
 }
 
 inline std::vector<std::uint8_t> bytesOf(const platform::DialogTemplate& t) {

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> updateTemplate() {
     constexpr std::uint32_t kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
     DialogTemplate t = pageTemplate("Update", 322, 186);
     t.add(kClassButton, "Firmware", CPageUpdate::kFirmwareGroupId, units(6, 0, 180, 180), kGroup);
-    t.add(kClassButton, "Load", CPageUpdate::kLoadId, units(13, 13, 50, 14), kChild | WS_TABSTOP | BS_PUSHBUTTON);
+    t.add(kClassButton, "Load", CPageUpdate::kLoadId, units(13, 13, 50, 14),
+          kChild | WS_TABSTOP | BS_PUSHBUTTON);
     t.add(kClassButton, "Verify", CPageUpdate::kVerifyId, units(129, 13, 50, 14),
           WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON);
     t.add(PROGRESS_CLASS, "", CPageUpdate::kProgressId, units(12, 42, 168, 14), kChild);
@@ -67,7 +68,8 @@ template <std::size_t N> void checkOnly(std::array<cool::CCoolButton, N>& button
 } // namespace
 
 CPageUpdate::CPageUpdate(CArcus12App& app)
-    : CCoolPropertyPage(updateTemplate(), "Update"), m_app(app), m_pause([](std::uint32_t ms) { sleepMs(ms); }) {}
+    : CCoolPropertyPage(updateTemplate(), "Update"), m_app(app),
+      m_pause([](std::uint32_t ms) { sleepMs(ms); }) {}
 
 CPageUpdate::~CPageUpdate() {
     m_stop = true;
@@ -180,8 +182,7 @@ void CPageUpdate::OnLoad() {
     if (m_busy)
         return;
     resetList();
-    fw::CFileDialog dialog(true, kExtension, "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter,
-                           sheet());
+    fw::CFileDialog dialog(true, kExtension, "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, sheet());
     if (dialog.DoModal() != IDOK)
         return;
     // Read apart first: a file that is refused leaves the image loaded before as it was.

@@ -12,8 +12,7 @@ namespace cpl {
 
 using namespace platform;
 
-CTrayIcon::CTrayIcon()
-    : m_showBitmap(loadBitmap(0, OBM_RESTORE)), m_hideBitmap(loadBitmap(0, OBM_REDUCE)) {}
+CTrayIcon::CTrayIcon() : m_showBitmap(loadBitmap(0, OBM_RESTORE)), m_hideBitmap(loadBitmap(0, OBM_REDUCE)) {}
 
 CTrayIcon::~CTrayIcon() {
     Remove();

@@ -121,8 +121,9 @@ void BM_PlainRepaint(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) {
         const Kind& kind = kKinds[i % 5];
         Rect r = cell(i);
-        Hwnd control = createWindowEx(0, kind.className, kind.text, WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top,
-                                      r.width(), r.height(), dialog.GetSafeHwnd(), std::uintptr_t(100 + i), nullptr);
+        Hwnd control =
+            createWindowEx(0, kind.className, kind.text, WS_CHILD | WS_VISIBLE | kind.style, r.left, r.top,
+                           r.width(), r.height(), dialog.GetSafeHwnd(), std::uintptr_t(100 + i), nullptr);
         sendMessage(control, WM_SETFONT, reinterpret_cast<WParam>(dialog.GetFont()), 0);
         if (i % 5 == 4)
             sendMessage(control, PBM_SETPOS, 60, 0);

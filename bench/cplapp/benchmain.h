@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#define ARCUS_CPL_BENCHMARK_MAIN()                                                                                     \
-    int main(int argc, char** argv) {                                                                                  \
-        setenv("ARCUS12_HEADLESS", "1", 1);                                                                            \
-        benchmark::Initialize(&argc, argv);                                                                            \
-        benchmark::RunSpecifiedBenchmarks();                                                                           \
-        benchmark::Shutdown();                                                                                         \
-        return 0;                                                                                                      \
+#define ARCUS_CPL_BENCHMARK_MAIN()                                                                           \
+    int main(int argc, char** argv) {                                                                        \
+        setenv("ARCUS12_HEADLESS", "1", 1);                                                                  \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
     }

@@ -32,7 +32,7 @@ std::string shownText(const std::string& text) {
 
 } // namespace
 
-CCoolButton::CCoolButton() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolButton::CCoolButton() : CCoolControl(*this, kHoverTimerId) {}
 
 bool CCoolButton::isCheckKind() const {
     switch (buttonType()) {
@@ -60,31 +60,16 @@ void CCoolButton::notifyMouse(std::uint32_t code) {
 
 LResult CCoolButton::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) {
-            if (!drawParentBackground(dc))
-                dc.FillSolidRect(client, scheme().GetColor(kBackground));
-            paintFace(dc, client);
-        });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        return defaultQuietly(message, wParam, lParam);
-    case WM_TIMER:
-        if (hoverTick(wParam))
-            return 0;
-        break;
     case WM_LBUTTONDOWN:
         notifyMouse(kPressCode);
         return defaultQuietly(message, wParam, lParam);
     case WM_LBUTTONUP:
         notifyMouse(kReleaseCode);
         return defaultQuietly(message, wParam, lParam);
+    case WM_MOUSEMOVE:
     case WM_SETTEXT:
     case WM_ENABLE:
     case WM_SETFOCUS:
@@ -100,6 +85,12 @@ LResult CCoolButton::WindowProc(std::uint32_t message, WParam wParam, LParam lPa
         return defaultQuietly(message, wParam, lParam);
     }
     return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CCoolButton::paint(const CCoolDC& dc, const Rect& client) {
+    if (!drawParentBackground(dc))
+        dc.FillSolidRect(client, scheme().GetColor(kBackground));
+    paintFace(dc, client);
 }
 
 bool CCoolButton::isDownFace() const {

@@ -10,7 +10,7 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
@@ -18,7 +18,7 @@
 
 namespace cool {
 
-class CCoolButton : public fw::CButton, public CCoolSkinnable {
+class CCoolButton : public fw::CButton, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolButton"; }
     enum Image { kNormal, kPressed, kFocused, kDisabled, kHot, kImageCount };
@@ -37,7 +37,8 @@ public:
     void SetBitmap(Image which, platform::GdiHandle image);
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     // Draws the face of the button kind onto `dc` (already holding what lies beneath).
     virtual void paintFace(const CCoolDC& dc, const Rect& rect);
     // The up or down face of push-style buttons, cached.
@@ -45,6 +46,7 @@ protected:
     ColorRef textColor() const;
 
 private:
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void paintCheckBox(const CCoolDC& dc, const Rect& rect);
     void paintGroupBox(const CCoolDC& dc, const Rect& rect);
     void paintBitmap(const CCoolDC& dc, const Rect& rect);

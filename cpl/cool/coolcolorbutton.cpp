@@ -26,8 +26,9 @@ std::array<ColorRef, 16> CCoolColorButton::customColors() const {
         colors[std::size_t(i)] = value;
     }
     colors[5] = colors[6] = colors[7] = 0xFFFFFF;
-    const int system[8] = {COLOR_DESKTOP, COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_INFOBK,
-                           COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNFACE, COLOR_BTNSHADOW};
+    const int system[8] = {COLOR_DESKTOP, COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION,
+                           COLOR_INFOBK,  COLOR_BTNHIGHLIGHT,  COLOR_3DLIGHT,
+                           COLOR_BTNFACE, COLOR_BTNSHADOW};
     for (int i = 0; i < 8; ++i)
         colors[std::size_t(8 + i)] = getSysColor(system[i]);
     return colors;
@@ -58,7 +59,8 @@ void CCoolColorButton::paintFace(const CCoolDC& dc, const Rect& rect) {
     int shift = down ? 1 : 0;
     Rect swatch = rectOf(rect.left + 5 + shift, rect.top + 4 + shift, side * 3 / 2, side);
     if (s.reflections())
-        dc.GradientRect(swatch, ScaleColor(m_color, 0.75f), ScaleColor(m_color, 1.5f), centreOf(swatch), false);
+        dc.GradientRect(swatch, ScaleColor(m_color, 0.75f), ScaleColor(m_color, 1.5f), centreOf(swatch),
+                        false);
     else
         dc.FillSolidRect(swatch, m_color);
     dc.Draw3dRect(swatch, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight));

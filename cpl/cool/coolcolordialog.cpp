@@ -17,7 +17,8 @@ using namespace platform;
 namespace {
 
 // The picker of each of the set's colours, in the set's order (0, 8, 4, 11, 10).
-constexpr const char* kPickerTexts[5] = {"Background", "Text", "Static controls", "Peakmeter high", "Peakmeter low"};
+constexpr const char* kPickerTexts[5] = {"Background", "Text", "Static controls", "Peakmeter high",
+                                         "Peakmeter low"};
 
 constexpr int kHeight = 20;
 constexpr int kRow = 28;
@@ -81,25 +82,28 @@ void CCoolColorDialog::createControls() {
     const int x = group.x + 8;
     int y = group.y + 24;
     Rect leftGroup = rectOf(group.x, group.y, groupWidth, 0);
-    auto& left = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Color Settings", BS_GROUPBOX | BS_CENTER, leftGroup,
-                     kLeftGroupId);
-    m_presetsBox = &add(std::make_unique<CCoolComboBox>(), WC_COMBOBOX, "Color Presets",
-                        WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, rectOf(x, y, inner, 200), kPresetsId);
+    auto& left = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Color Settings", BS_GROUPBOX | BS_CENTER,
+                     leftGroup, kLeftGroupId);
+    m_presetsBox =
+        &add(std::make_unique<CCoolComboBox>(), WC_COMBOBOX, "Color Presets",
+             WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, rectOf(x, y, inner, 200), kPresetsId);
     y += kRow;
     int half = inner / 2 - 2;
-    add(std::make_unique<CCoolButton>(), WC_BUTTON, "Save", WS_TABSTOP | BS_PUSHBUTTON, rectOf(x, y, half, kHeight),
-        kSaveId);
+    add(std::make_unique<CCoolButton>(), WC_BUTTON, "Save", WS_TABSTOP | BS_PUSHBUTTON,
+        rectOf(x, y, half, kHeight), kSaveId);
     add(std::make_unique<CCoolButton>(), WC_BUTTON, "Organize", WS_TABSTOP | BS_PUSHBUTTON,
         rectOf(x + inner - half, y, half, kHeight), kOrganizeId);
     y += 8;
     for (int i = 0; i < 5; ++i) {
         y += kRow;
-        m_pickers[std::size_t(i)] = &add(std::make_unique<CCoolColorButton>(), WC_BUTTON, kPickerTexts[i],
-                                         WS_TABSTOP | BS_PUSHBUTTON, rectOf(x, y, inner, kHeight), kBackgroundPickerId + i);
+        m_pickers[std::size_t(i)] =
+            &add(std::make_unique<CCoolColorButton>(), WC_BUTTON, kPickerTexts[i], WS_TABSTOP | BS_PUSHBUTTON,
+                 rectOf(x, y, inner, kHeight), kBackgroundPickerId + i);
     }
     y += kRow;
-    m_reflectionsOff = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Reflections off",
-                            WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(x, y, inner, kHeight), kReflectionsOffId);
+    m_reflectionsOff =
+        &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Reflections off",
+             WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(x, y, inner, kHeight), kReflectionsOffId);
     left.MoveWindow(rectOf(group.x, group.y, groupWidth, y + kHeight + 2 - group.y), false);
 
     const int rightX = group.x + groupWidth + 8, rightWidth = 150, rightInner = rightWidth - 16;
@@ -110,16 +114,16 @@ void CCoolColorDialog::createControls() {
         rectOf(rightX + 8, ry, rightInner, kHeight), kDemoButtonId);
     ry += kRow;
     auto& demoCheck = add(std::make_unique<CCoolButton>(), WC_BUTTON, "Demo Checkbox",
-                          WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE, rectOf(rightX + 8, ry, rightInner, kHeight),
-                          kDemoCheckboxId);
+                          WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                          rectOf(rightX + 8, ry, rightInner, kHeight), kDemoCheckboxId);
     demoCheck.SetCheck(BST_CHECKED);
     ry += kRow;
-    add(std::make_unique<CCoolStatic>(), WC_STATIC, "Demo Static", SS_CENTER, rectOf(rightX + 8, ry, rightInner, kHeight),
-        kDemoStaticId);
+    add(std::make_unique<CCoolStatic>(), WC_STATIC, "Demo Static", SS_CENTER,
+        rectOf(rightX + 8, ry, rightInner, kHeight), kDemoStaticId);
     ry += kRow;
     auto& slider = add(std::make_unique<CCoolSliderCtrl>(), TRACKBAR_CLASS, "Demo Slider",
-                       WS_TABSTOP | TBS_AUTOTICKS | TBS_ENABLESELRANGE, rectOf(rightX + 8, ry, rightInner, 30),
-                       kDemoSliderId);
+                       WS_TABSTOP | TBS_AUTOTICKS | TBS_ENABLESELRANGE,
+                       rectOf(rightX + 8, ry, rightInner, 30), kDemoSliderId);
     slider.SetRange(0, 100, false);
     slider.SetTicFreq(10);
     slider.SetSelection(0, 100, false);
@@ -240,7 +244,8 @@ void CCoolColorDialog::showTheWork() {
         working += "...";
         caption(working);
         ColorRef shown = 0;
-        if (SendMessage(WM_COOL_GETCOLOR, static_cast<WParam>(index), reinterpret_cast<LParam>(&shown)) && shown == value)
+        if (SendMessage(WM_COOL_GETCOLOR, static_cast<WParam>(index), reinterpret_cast<LParam>(&shown)) &&
+            shown == value)
             continue;
         lockWindowUpdate(m_hWnd);
         SendMessage(WM_COOL_SETCOLOR, static_cast<WParam>(index), static_cast<LParam>(value));
@@ -282,7 +287,8 @@ void CCoolColorDialog::Save() {
     if (!CoolColorStore::isValidName(name))
         return;
     if (m_store.read(kUserSets, name)) {
-        std::string question = "The color set name '" + name + "' is already used!\nDo you want to overwrite it?";
+        std::string question =
+            "The color set name '" + name + "' is already used!\nDo you want to overwrite it?";
         if (fw::MessageBox(this, question, mb::kYesNo) != IDYES)
             return;
     }

@@ -7,7 +7,7 @@ namespace cool {
 
 using namespace platform;
 
-CCoolComboBox::CCoolComboBox() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolComboBox::CCoolComboBox() : CCoolControl(*this, kHoverTimerId) {}
 
 CCoolComboBox::~CCoolComboBox() {
     UnsubclassWindow();
@@ -24,7 +24,7 @@ void CCoolComboBox::OnColorsChanged() {
     if (m_listBrush)
         deleteObject(m_listBrush);
     m_listBrush = nullptr;
-    CCoolSkinnable::OnColorsChanged();
+    CCoolControl::OnColorsChanged();
 }
 
 bool CCoolComboBox::OnChildNotify(std::uint32_t message, WParam wParam, LParam, LResult* result) {
@@ -52,21 +52,9 @@ bool CCoolComboBox::OnChildNotify(std::uint32_t message, WParam wParam, LParam, 
 
 LResult CCoolComboBox::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        break;
-    case WM_TIMER:
-        if (hoverTick(wParam))
-            return 0;
-        break;
     case WM_LBUTTONDOWN:
         m_pressed = true;
         return defaultQuietly(message, wParam, lParam);
@@ -90,24 +78,24 @@ LResult CCoolComboBox::WindowProc(std::uint32_t message, WParam wParam, LParam l
 void CCoolComboBox::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    m_faces.draw(
-        dc, m_pressed ? 1 : 0, {client.width(), client.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (!s.reflections())
-                f.FillSolidRect(r, m_kind == 0 ? c(kBackground) : c(kFace));
-            else if (m_kind == 0)
-                f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
-            else
-                f.GradientRect(r, c(kFaceShadow), c(kFace), centreOf(r), false);
-            Rect field = inset(r, 2, 2);
-            ColorRef edge = m_pressed ? c(kFace) : c(kFaceShadow);
-            ColorRef centre = m_pressed ? c(kFaceBright) : c(kFace);
-            if (s.reflections())
-                f.GradientRect(field, edge, centre, centreOf(field), false);
-            else
-                f.FillSolidRect(field, centre);
-        },
-        {0, 0});
+    m_faces.draw(dc, m_pressed ? 1 : 0, {client.width(), client.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (!s.reflections())
+                         f.FillSolidRect(r, m_kind == 0 ? c(kBackground) : c(kFace));
+                     else if (m_kind == 0)
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(),
+                                        false);
+                     else
+                         f.GradientRect(r, c(kFaceShadow), c(kFace), centreOf(r), false);
+                     Rect field = inset(r, 2, 2);
+                     ColorRef edge = m_pressed ? c(kFace) : c(kFaceShadow);
+                     ColorRef centre = m_pressed ? c(kFaceBright) : c(kFace);
+                     if (s.reflections())
+                         f.GradientRect(field, edge, centre, centreOf(field), false);
+                     else
+                         f.FillSolidRect(field, centre);
+                 },
+                 {0, 0});
     if (getFocus() == m_hWnd)
         dc.Draw3dRect(client, c(kFaceBright), c(kFace));
     else
@@ -118,7 +106,9 @@ void CCoolComboBox::paint(const CCoolDC& dc, const Rect& client) {
     Rect button{client.right - arrow - 1, 2, client.right - 1, 2 + arrow};
     Point mid = centreOf(button);
     int half = std::max(arrow / 5, 2);
-    Point triangle[3] = {{mid.x - half, mid.y - half / 2}, {mid.x + half + 1, mid.y - half / 2}, {mid.x, mid.y + half / 2 + 1}};
+    Point triangle[3] = {{mid.x - half, mid.y - half / 2},
+                         {mid.x + half + 1, mid.y - half / 2},
+                         {mid.x, mid.y + half / 2 + 1}};
     fw::CGdiObject brush(createSolidBrush(enabled ? c(kText) : c(kTextDim)));
     GdiHandle oldBrush = dc.SelectObject(brush.get());
     GdiHandle oldPen = dc.SelectObject(getStockObject(NULL_PEN));
@@ -128,7 +118,8 @@ void CCoolComboBox::paint(const CCoolDC& dc, const Rect& client) {
     ColorRef text = !enabled ? c(kTextDim) : isHot() ? c(kTextBright) : c(kText);
     int selected = GetCurSel();
     dc.DrawTextIn({client.left + 6, client.top, client.right - arrow - 4, client.bottom},
-                  selected >= 0 ? GetLBText(selected) : std::string(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  selected >= 0 ? GetLBText(selected) : std::string(), text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 } // namespace cool

@@ -10,13 +10,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolComboBox : public fw::CComboBox, public CCoolSkinnable {
+class CCoolComboBox : public fw::CComboBox, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolComboBox"; }
     static constexpr std::uintptr_t kHoverTimerId = 666;
@@ -28,13 +28,14 @@ public:
     void SetBackgroundKind(int kind);
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
                        platform::LResult* result) override;
     void OnColorsChanged() override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
 
     int m_kind = 1;
     bool m_pressed = false;

@@ -35,7 +35,8 @@ void paintContainerBackground(const CCoolDC& dc, const Rect& rect, const CCoolCo
 
 void GiveColorSet(Hwnd target, const CCoolColorScheme& scheme, Point lightPoint) {
     for (int i = 0; i < kColorCount; ++i)
-        sendMessage(target, WM_COOL_SETCOLOR, static_cast<WParam>(i), static_cast<LParam>(scheme.GetColor(i)));
+        sendMessage(target, WM_COOL_SETCOLOR, static_cast<WParam>(i),
+                    static_cast<LParam>(scheme.GetColor(i)));
     sendMessage(target, WM_COOL_SETLIGHTPOINT, 0, reinterpret_cast<LParam>(&lightPoint));
     sendMessage(target, WM_COOL_SETRENDERMODE, 0, static_cast<LParam>(scheme.GetRenderMode()));
     invalidateRect(target, nullptr, true);
@@ -50,7 +51,8 @@ void ApplyColorsToChildren(Hwnd container, const CCoolColorScheme& scheme) {
         Point corner{r.left, r.top};
         screenToClient(container, &corner);
         Rect inContainer = offsetRect(r, corner.x - r.left, corner.y - r.top);
-        GiveColorSet(child, scheme, childLightPoint(inContainer, client.width(), client.height(), scheme.GetLightPoint()));
+        GiveColorSet(child, scheme,
+                     childLightPoint(inContainer, client.width(), client.height(), scheme.GetLightPoint()));
     }
 }
 
@@ -130,7 +132,10 @@ void CCoolContainer::drawBackground(DcHandle dc) {
     bitBlt(dc, 0, 0, m_backgroundSize.cx, m_backgroundSize.cy, source.handle(), 0, 0, SRCCOPY);
 }
 
-bool CCoolContainer::HandleContainerMessage(std::uint32_t message, WParam wParam, LResult* result) {
+bool CCoolContainer::HandleContainerMessage(std::uint32_t message, WParam wParam, LParam lParam,
+                                            LResult* result) {
+    if (HandleCoolMessage(message, wParam, lParam, result))
+        return true;
     switch (message) {
     case WM_ERASEBKGND:
         drawBackground(reinterpret_cast<DcHandle>(wParam));

@@ -51,8 +51,10 @@ protected:
     virtual void paintBackground(const CCoolDC& dc, const Rect& client);
     // The background bitmap into the window: WM_ERASEBKGND's answer.
     void drawBackground(platform::DcHandle dc);
-    // The container's own messages (WM_ERASEBKGND, WM_SIZE); true when handled.
-    bool HandleContainerMessage(std::uint32_t message, platform::WParam wParam, platform::LResult* result);
+    // The colour messages and the container's own (WM_ERASEBKGND, WM_SIZE); true when `message`
+    // is answered, `result` its answer.
+    bool HandleContainerMessage(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
+                                platform::LResult* result);
 
 private:
     void discardBackground();

@@ -14,7 +14,8 @@ using namespace platform;
 namespace {
 
 TRIVERTEX vertex(int x, int y, ColorRef c) {
-    return {x, y, std::uint16_t(redOf(c) << 8), std::uint16_t(greenOf(c) << 8), std::uint16_t(blueOf(c) << 8), 0};
+    return {x, y, std::uint16_t(redOf(c) << 8), std::uint16_t(greenOf(c) << 8), std::uint16_t(blueOf(c) << 8),
+            0};
 }
 
 // F × a + (1 − F) × b per channel.
@@ -40,7 +41,8 @@ CCoolDC::~CCoolDC() {
     CoolGraphicsLibrary::release();
 }
 
-void CCoolDC::GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::optional<Point> light, bool corners) const {
+void CCoolDC::GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::optional<Point> light,
+                           bool corners) const {
     if (rect.isEmpty())
         return;
     GradientFillProc fill = CoolGraphicsLibrary::gradientFill();
@@ -51,7 +53,8 @@ void CCoolDC::GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::option
     Point p = gradientCentre(rect, light);
     const int l = rect.left, t = rect.top, r = rect.right, btm = rect.bottom;
     if (corners) {
-        TRIVERTEX v[5] = {vertex(l, t, a), vertex(r, t, a), vertex(r, btm, a), vertex(l, btm, a), vertex(p.x, p.y, b)};
+        TRIVERTEX v[5] = {vertex(l, t, a), vertex(r, t, a), vertex(r, btm, a), vertex(l, btm, a),
+                          vertex(p.x, p.y, b)};
         GRADIENT_TRIANGLE tri[4] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
         fill(m_dc, v, 5, tri, 4, GRADIENT_FILL_TRIANGLE);
         return;
@@ -93,11 +96,12 @@ void CCoolDC::bands(const Rect& rect, ColorRef outer, ColorRef middle, bool hori
         line(first + i, i, second, middle, outer);
 }
 
-void CCoolDC::AlphaBlend(const Rect& target, const fw::CDC& source, const Rect& sourceRect, int opacity) const {
+void CCoolDC::AlphaBlend(const Rect& target, const fw::CDC& source, const Rect& sourceRect,
+                         int opacity) const {
     if (AlphaBlendProc blend = CoolGraphicsLibrary::alphaBlend()) {
         BLENDFUNCTION function{AC_SRC_OVER, 0, std::uint8_t(std::clamp(opacity, 0, 255)), 0};
-        blend(m_dc, target.left, target.top, target.width(), target.height(), source.handle(), sourceRect.left,
-              sourceRect.top, sourceRect.width(), sourceRect.height(), function);
+        blend(m_dc, target.left, target.top, target.width(), target.height(), source.handle(),
+              sourceRect.left, sourceRect.top, sourceRect.width(), sourceRect.height(), function);
         return;
     }
     BitBlt(target.left, target.top, target.width(), target.height(), source, sourceRect.left, sourceRect.top);
@@ -117,7 +121,8 @@ void CCoolDC::TransparentCopy(const Rect& target, const fw::CDC& source, const R
 // source; the target is cut out with the mask and the cleared copy laid into the hole.
 void CCoolDC::maskCopy(const Rect& target, const fw::CDC& source, const Rect& sourceRect,
                        ColorRef transparent) const {
-    const int w = std::min(target.width(), sourceRect.width()), h = std::min(target.height(), sourceRect.height());
+    const int w = std::min(target.width(), sourceRect.width()),
+              h = std::min(target.height(), sourceRect.height());
     if (w <= 0 || h <= 0)
         return;
     fw::CGdiObject maskBitmap(createBitmap(w, h, 1));

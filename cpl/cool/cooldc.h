@@ -29,7 +29,8 @@ public:
     // one, near the top-left. `corners`: the four corners are `a`; else the corners and edge
     // midpoints are mixed by their distance to the light point. Without the system's gradient
     // function: two bands, `b` at the top and bottom edges and `a` in the middle, line by line.
-    void GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::optional<Point> light, bool corners) const;
+    void GradientRect(const Rect& rect, ColorRef a, ColorRef b, std::optional<Point> light,
+                      bool corners) const;
     // Two bands from `a` at the outer edges to `b` in the middle: left and right halves when
     // horizontal, top and bottom halves otherwise.
     void MirrorGradient(const Rect& rect, ColorRef a, ColorRef b, bool horizontal) const;
@@ -44,7 +45,8 @@ public:
 
 private:
     void bands(const Rect& rect, ColorRef outer, ColorRef middle, bool horizontal) const;
-    void maskCopy(const Rect& target, const fw::CDC& source, const Rect& sourceRect, ColorRef transparent) const;
+    void maskCopy(const Rect& target, const fw::CDC& source, const Rect& sourceRect,
+                  ColorRef transparent) const;
 };
 
 // The point GradientRect draws its brightest spot at: `light` moved at least 2 pixels inside

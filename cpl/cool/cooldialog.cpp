@@ -12,7 +12,8 @@ void TakeParentColors(CCoolColorScheme& scheme, Hwnd parent) {
         return;
     for (int index : {kBackground, kText, kFace, kPeakLow, kPeakHigh}) {
         ColorRef value = 0;
-        if (sendMessage(parent, WM_COOL_GETCOLOR, static_cast<WParam>(index), reinterpret_cast<LParam>(&value)))
+        if (sendMessage(parent, WM_COOL_GETCOLOR, static_cast<WParam>(index),
+                        reinterpret_cast<LParam>(&value)))
             scheme.SetColor(index, value);
     }
     std::uint32_t mode = 0;
@@ -33,9 +34,7 @@ void CCoolDialog::SetIcon(std::uintptr_t icon) {
 
 LResult CCoolDialog::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     LResult answer = CDialog::WindowProc(message, wParam, lParam);
     if (message == WM_SIZE)
@@ -60,12 +59,14 @@ void CCoolDialog::ArrangeChildren() {
         if (!sendMessage(child, WM_COOL_GETLAYOUT, 0, reinterpret_cast<LParam>(&layout)) ||
             (layout.flags & kNotRecorded))
             continue;
-        auto [x0, x1] = arrangeExtent({layout.left, layout.rightMargin, layout.width, bool(layout.flags & kKeepLeft),
-                                       bool(layout.flags & kKeepRight), bool(layout.flags & kFixedWidth)},
-                                      client.width());
-        auto [y0, y1] = arrangeExtent({layout.top, layout.bottomMargin, layout.height, bool(layout.flags & kKeepTop),
-                                       bool(layout.flags & kKeepBottom), bool(layout.flags & kFixedHeight)},
-                                      client.height());
+        auto [x0, x1] =
+            arrangeExtent({layout.left, layout.rightMargin, layout.width, bool(layout.flags & kKeepLeft),
+                           bool(layout.flags & kKeepRight), bool(layout.flags & kFixedWidth)},
+                          client.width());
+        auto [y0, y1] =
+            arrangeExtent({layout.top, layout.bottomMargin, layout.height, bool(layout.flags & kKeepTop),
+                           bool(layout.flags & kKeepBottom), bool(layout.flags & kFixedHeight)},
+                          client.height());
         moveWindow(child, x0, y0, x1 - x0, y1 - y0, false);
         invalidateRect(child, nullptr, true);
     }

@@ -27,7 +27,8 @@ public:
     void ArrangeChildren();
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     // The colours of a skinnable parent, then passed on to the controls; the icon.
     bool OnInitDialog() override;
 

@@ -8,7 +8,7 @@ namespace cool {
 
 using namespace platform;
 
-CCoolEdit::CCoolEdit() : CCoolSkinnable(*this, kHoverTimerId), m_keyBrush(createSolidBrush(kSkinKey)) {}
+CCoolEdit::CCoolEdit() : CCoolControl(*this, kHoverTimerId), m_keyBrush(createSolidBrush(kSkinKey)) {}
 
 CCoolEdit::~CCoolEdit() {
     UnsubclassWindow();
@@ -27,35 +27,20 @@ bool CCoolEdit::OnChildNotify(std::uint32_t message, WParam wParam, LParam, LRes
 }
 
 LResult CCoolEdit::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    // A paint into a DC of the caller's is left to the system.
+    if (message == WM_PAINT && wParam)
+        return CEdit::WindowProc(message, wParam, lParam);
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
-    switch (message) {
-    case WM_PAINT:
-        if (wParam)
-            break;
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        break;
-    case WM_TIMER:
-        if (hoverTick(wParam))
-            return 0;
-        break;
-    case WM_SIZE:
+    if (message == WM_SIZE)
         m_faces.clear();
-        break;
-    }
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
 void CCoolEdit::paint(const CCoolDC& dc, const Rect& client) {
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
     overlaySystemDrawing(dc, *this, client);
     if (getFocus() == m_hWnd)
         dc.Draw3dRect(client, scheme().GetColor(kFace), scheme().GetColor(kFace));

@@ -8,13 +8,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolEdit : public fw::CEdit, public CCoolSkinnable {
+class CCoolEdit : public fw::CEdit, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolEdit"; }
     static constexpr std::uintptr_t kHoverTimerId = 656;
@@ -23,12 +23,13 @@ public:
     ~CCoolEdit() override;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
                        platform::LResult* result) override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
 
     platform::GdiHandle m_keyBrush;
 };

@@ -37,7 +37,8 @@ void paintGroupBox(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& 
     frameWithGap(dc, frame, c(kBackgroundShadow), c(kBackgroundHighlight), gapLeft, gapRight);
     frameWithGap(dc, inset(frame, 1, 1), c(kBackgroundHighlight), c(kBackgroundShadow), gapLeft, gapRight);
     if (look.flat)
-        frameWithGap(dc, inset(frame, 2, 2), c(kBackgroundShadow), c(kBackgroundHighlight), gapLeft, gapRight);
+        frameWithGap(dc, inset(frame, 2, 2), c(kBackgroundShadow), c(kBackgroundHighlight), gapLeft,
+                     gapRight);
     if (!textWidth)
         return;
     Rect title{x, rect.top, x + textWidth, rect.top + lineHeight};

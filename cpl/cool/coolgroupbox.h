@@ -21,6 +21,7 @@ struct GroupBoxLook {
 };
 
 // `dc` already holds what lies under the control (or flat colour 0), in the control's font.
-void paintGroupBox(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& scheme, const GroupBoxLook& look);
+void paintGroupBox(const CCoolDC& dc, const Rect& rect, const CCoolColorScheme& scheme,
+                   const GroupBoxLook& look);
 
 } // namespace cool

@@ -8,7 +8,7 @@ namespace cool {
 
 using namespace platform;
 
-CCoolListCtrl::CCoolListCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolListCtrl::CCoolListCtrl() : CCoolControl(*this, 0) {}
 
 void CCoolListCtrl::takeColours() {
     if (!IsWindow())
@@ -20,22 +20,20 @@ void CCoolListCtrl::takeColours() {
 
 void CCoolListCtrl::OnColorsChanged() {
     takeColours();
-    CCoolSkinnable::OnColorsChanged();
+    CCoolControl::OnColorsChanged();
 }
 
 LResult CCoolListCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
+    if (message == WM_PAINT) {
+        // A paint into a DC of the caller's is left to the system.
+        if (wParam)
+            return CListCtrl::WindowProc(message, wParam, lParam);
+        takeColours();
+    }
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        if (wParam)
-            break;
-        takeColours();
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         m_faces.clear();
         break;
@@ -54,9 +52,8 @@ LResult CCoolListCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam l
 }
 
 void CCoolListCtrl::paint(const CCoolDC& dc, const Rect& client) {
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [this](const CCoolDC& f, const Rect& r) { paintListFace(f, r, scheme()); }, {0, 0});
     overlaySystemDrawing(dc, *this, client);
     ColorRef edge = scheme().GetColor(getFocus() == m_hWnd ? kPeakHigh : kFaceShadow);
     dc.Draw3dRect(client, edge, edge);

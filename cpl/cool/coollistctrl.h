@@ -7,24 +7,25 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolListCtrl : public fw::CListCtrl, public CCoolSkinnable {
+class CCoolListCtrl : public fw::CListCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolListCtrl"; }
 
     CCoolListCtrl();
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     void OnColorsChanged() override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void takeColours();
 };
 

@@ -29,8 +29,9 @@ bool CCoolOrganizeDialog::OnInitDialog() {
     CCoolTemplateDialog::OnInitDialog();
     SetWindowText("Color Sets");
     Rect both{kOkRect.left, kOkRect.top, kCancelRect.right, kCancelRect.bottom};
-    m_list = &add(std::make_unique<CCoolListCtrl>(), WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS,
-                  rectOf(both.left, both.top, both.width(), 80), kListId);
+    m_list =
+        &add(std::make_unique<CCoolListCtrl>(), WC_LISTVIEW, "", WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS,
+             rectOf(both.left, both.top, both.width(), 80), kListId);
     m_rename = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Rename", WS_TABSTOP | BS_PUSHBUTTON,
                     offsetRect(kOkRect, 0, 88), kRenameId);
     m_delete = &add(std::make_unique<CCoolButton>(), WC_BUTTON, "Delete", WS_TABSTOP | BS_PUSHBUTTON,
@@ -80,8 +81,8 @@ void CCoolOrganizeDialog::Delete() {
     const std::vector<std::string> selected = selectedNames();
     if (selected.empty())
         return;
-    if (fw::MessageBox(this, "Are you sure to delete the selected color sets?", mb::kYesNo | mb::kIconQuestion) !=
-        IDYES)
+    if (fw::MessageBox(this, "Are you sure to delete the selected color sets?",
+                       mb::kYesNo | mb::kIconQuestion) != IDYES)
         return;
     for (const std::string& name : selected)
         m_store.remove(kUserSets, name);

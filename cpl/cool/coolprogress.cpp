@@ -6,7 +6,7 @@ namespace cool {
 
 using namespace platform;
 
-CCoolProgressCtrl::CCoolProgressCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolProgressCtrl::CCoolProgressCtrl() : CCoolControl(*this, 0) {}
 
 int CCoolProgressCtrl::filledLength() const {
     Rect inner = inset(GetClientRect(), 1, 1);
@@ -21,14 +21,9 @@ int CCoolProgressCtrl::filledLength() const {
 
 LResult CCoolProgressCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         m_faces.clear();
         break;
@@ -51,7 +46,8 @@ void CCoolProgressCtrl::paint(const CCoolDC& dc, const Rect& client) {
     if (inner.isEmpty())
         return;
     // Empty half first, full half after it along the bar's length.
-    Size doubled = horizontal ? Size{inner.width() * 2, inner.height()} : Size{inner.width(), inner.height() * 2};
+    Size doubled =
+        horizontal ? Size{inner.width() * 2, inner.height()} : Size{inner.width(), inner.height() * 2};
     CoolFaceCache::Painter halves = [&](const CCoolDC& f, const Rect&) {
         Rect empty{0, 0, inner.width(), inner.height()};
         Rect full = offsetRect(empty, horizontal ? inner.width() : 0, horizontal ? 0 : inner.height());

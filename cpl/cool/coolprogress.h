@@ -8,13 +8,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolProgressCtrl : public fw::CProgressCtrl, public CCoolSkinnable {
+class CCoolProgressCtrl : public fw::CProgressCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolProgressCtrl"; }
 
@@ -24,10 +24,11 @@ public:
     int filledLength() const;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     bool vertical() const { return GetStyle() & platform::PBS_VERTICAL; }
 };
 

@@ -21,13 +21,12 @@ Point positionIn(Hwnd container, Hwnd child) {
 } // namespace
 
 CCoolPropertyPage::CCoolPropertyPage(std::vector<std::uint8_t> dialogTemplate, std::string caption)
-    : CPropertyPage(std::move(dialogTemplate), std::move(caption)), CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
+    : CPropertyPage(std::move(dialogTemplate), std::move(caption)),
+      CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
 
 LResult CCoolPropertyPage::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     return CPropertyPage::WindowProc(message, wParam, lParam);
 }
@@ -68,7 +67,8 @@ bool CCoolPropertyPage::OnInitDialog() {
 }
 
 CCoolPropertySheet::CCoolPropertySheet(std::string caption, fw::CWindow* parent, int startPage)
-    : CPropertySheet(std::move(caption), parent, startPage), CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
+    : CPropertySheet(std::move(caption), parent, startPage),
+      CCoolContainer(static_cast<fw::CWindow&>(*this)) {}
 
 CCoolPropertySheet::~CCoolPropertySheet() {
     // The window and the controls it owns go before the objects that subclass them.
@@ -78,9 +78,7 @@ CCoolPropertySheet::~CCoolPropertySheet() {
 
 LResult CCoolPropertySheet::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
-        return result;
-    if (HandleContainerMessage(message, wParam, &result))
+    if (HandleContainerMessage(message, wParam, lParam, &result))
         return result;
     return CPropertySheet::WindowProc(message, wParam, lParam);
 }

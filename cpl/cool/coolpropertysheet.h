@@ -26,7 +26,8 @@ public:
     explicit CCoolPropertyPage(std::vector<std::uint8_t> dialogTemplate = {}, std::string caption = {});
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnNotify(platform::WParam wParam, platform::LParam lParam, platform::LResult* result) override;
     void paintBackground(const CCoolDC& dc, const Rect& client) override;
     // Colours from the sheet, its light point in page coordinates, passed on to the controls.
@@ -46,7 +47,8 @@ public:
     void ApplyColorsToChildren() override;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnInitDialog() override;
 
 private:

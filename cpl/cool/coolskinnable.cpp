@@ -31,7 +31,8 @@ bool CCoolSkinnable::HandleCoolMessage(std::uint32_t message, WParam wParam, LPa
         CoolSetColor(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<ColorRef>(lParam));
         return true;
     case WM_COOL_GETCOLOR:
-        *result = CoolGetColor(static_cast<int>(static_cast<std::intptr_t>(wParam)), reinterpret_cast<ColorRef*>(lParam));
+        *result = CoolGetColor(static_cast<int>(static_cast<std::intptr_t>(wParam)),
+                               reinterpret_cast<ColorRef*>(lParam));
         return true;
     case WM_COOL_SETLIGHTPOINT:
         if (lParam)
@@ -103,14 +104,14 @@ void CCoolSkinnable::OnHotChanged() {
 }
 
 void CCoolSkinnable::mouseMoved() {
-    if (m_hot)
+    if (m_hot || !m_hoverTimer)
         return;
     setHot(true);
     m_self.SetTimer(m_hoverTimer, kHoverMs);
 }
 
 bool CCoolSkinnable::hoverTick(std::uintptr_t id) {
-    if (id != m_hoverTimer)
+    if (!m_hoverTimer || id != m_hoverTimer)
         return false;
     Point cursor;
     getCursorPos(&cursor);
@@ -157,11 +158,12 @@ bool CCoolSkinnable::drawParentBackground(const fw::CDC& dc) {
         Point origin;
         CCoolSkinnable* container = skinnable(parent);
         // A skinnable parent is asked directly; another window through the messages.
-        bool answered = container ? container->CoolGetBkBitmap(&bitmap) &&
-                                        container->CoolGetBkOrigin(m_self.GetSafeHwnd(), &origin)
-                                  : sendMessage(parent, WM_COOL_GETBKBITMAP, 0, reinterpret_cast<LParam>(&bitmap)) &&
-                                        sendMessage(parent, WM_COOL_GETBKORIGIN, m_self.GetSafeHwnd(),
-                                                    reinterpret_cast<LParam>(&origin));
+        bool answered =
+            container ? container->CoolGetBkBitmap(&bitmap) &&
+                            container->CoolGetBkOrigin(m_self.GetSafeHwnd(), &origin)
+                      : sendMessage(parent, WM_COOL_GETBKBITMAP, 0, reinterpret_cast<LParam>(&bitmap)) &&
+                            sendMessage(parent, WM_COOL_GETBKORIGIN, m_self.GetSafeHwnd(),
+                                        reinterpret_cast<LParam>(&origin));
         if (answered && bitmap) {
             fw::CBitmapDC source = fw::CBitmapDC::adopting(bitmap);
             Rect client = m_self.GetClientRect();

@@ -6,13 +6,15 @@
 // returns: the faces are discarded and the window is invalidated.
 //
 // A window class derives from its framework class and from this, passing itself, and hands every
-// message to HandleCoolMessage first. Painting goes through paintBuffered: the face is drawn into
-// a bitmap of the window's size, on what its container has under it, and copied to the window at
-// once. State changes the system would draw at once are let through quietly (defaultQuietly), and
-// the window paints its own face afterwards.
+// message to HandleCoolMessage first (a control through CCoolControl's HandleControlMessage, a
+// container through CCoolContainer's HandleContainerMessage). Painting goes through
+// paintBuffered: the face is drawn into a bitmap of the window's size, on what its container has
+// under it, and copied to the window at once. State changes the system would draw at once are
+// let through quietly (defaultQuietly), and the window paints its own face afterwards.
 //
 // Hover: the first mouse move over the window makes it hot; a 100 ms timer of the window then
-// watches the pointer and ends it once the pointer is outside the window.
+// watches the pointer and ends it once the pointer is outside the window. A window whose hover
+// timer is 0 never becomes hot.
 //
 // Threads: the GUI thread. The mixin lives as long as its window's object.
 

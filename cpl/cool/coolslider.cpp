@@ -21,7 +21,7 @@ bool focused(const fw::CWindow& w) {
 
 } // namespace
 
-CCoolSliderCtrl::CCoolSliderCtrl() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolSliderCtrl::CCoolSliderCtrl() : CCoolControl(*this, kHoverTimerId) {}
 
 Rect CCoolSliderCtrl::systemChannel() const {
     Rect r = GetChannelRect();
@@ -58,21 +58,9 @@ int CCoolSliderCtrl::Scale::pixelOf(int position) const {
 
 LResult CCoolSliderCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        return defaultQuietly(message, wParam, lParam);
-    case WM_TIMER:
-        if (hoverTick(wParam))
-            return 0;
-        break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (doubleClicked(message == WM_LBUTTONDBLCLK))
@@ -90,6 +78,7 @@ LResult CCoolSliderCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam
     case WM_SIZE:
         m_faces.clear();
         break;
+    case WM_MOUSEMOVE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:

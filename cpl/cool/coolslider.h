@@ -13,7 +13,7 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
@@ -22,7 +22,7 @@
 
 namespace cool {
 
-class CCoolSliderCtrl : public fw::CSliderCtrl, public CCoolSkinnable {
+class CCoolSliderCtrl : public fw::CSliderCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolSliderCtrl"; }
     static constexpr std::uintptr_t kHoverTimerId = 686;
@@ -57,7 +57,7 @@ private:
     Scale scale() const;
     // The system's channel, upright for a vertical slider.
     Rect systemChannel() const;
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void paintBackground(const CCoolDC& dc, const Rect& client);
     void paintTicks(const CCoolDC& dc);
     void paintChannel(const CCoolDC& dc, const Rect& channel);

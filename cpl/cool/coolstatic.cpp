@@ -17,7 +17,7 @@ constexpr std::uint32_t kScrollMs = 100;
 
 } // namespace
 
-CCoolStatic::CCoolStatic() : CCoolSkinnable(*this, kHoverTimerId) {}
+CCoolStatic::CCoolStatic() : CCoolControl(*this, kHoverTimerId) {}
 
 void CCoolStatic::SetBackgroundKind(Kind kind) {
     m_kind = kind;
@@ -41,12 +41,12 @@ bool CCoolStatic::isGroupBox() const {
 }
 
 void CCoolStatic::CoolSetRenderMode(std::uint32_t mode) {
-    CCoolSkinnable::CoolSetRenderMode(mode);
+    CCoolControl::CoolSetRenderMode(mode);
     ApplyColorsToChildren(m_hWnd, scheme());
 }
 
 void CCoolStatic::CoolSysColors() {
-    CCoolSkinnable::CoolSysColors();
+    CCoolControl::CoolSysColors();
     ApplyColorsToChildren(m_hWnd, scheme());
 }
 
@@ -67,25 +67,14 @@ int CCoolStatic::textHeight() const {
 
 LResult CCoolStatic::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE:
-        mouseMoved();
-        break;
     case WM_TIMER:
-        if (wParam == kScrollTimerId) {
-            scroll();
-            return 0;
-        }
-        if (hoverTick(wParam))
-            return 0;
-        break;
+        if (wParam != kScrollTimerId)
+            break;
+        scroll();
+        return 0;
     case WM_SETTEXT:
     case WM_ENABLE:
         m_faces.clear();
@@ -140,24 +129,24 @@ void CCoolStatic::paintBackground(const CCoolDC& dc, const Rect& rect) {
         return;
     }
     bool enabled = IsWindowEnabled();
-    m_faces.draw(
-        dc, int(m_kind) + (enabled ? 0 : 8), {rect.width(), rect.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (m_kind == kGradient) {
-                if (!enabled || !s.reflections())
-                    f.FillSolidRect(r, c(kBackground));
-                else
-                    f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight), s.GetLightPoint(), false);
-            } else if (!enabled) {
-                f.FillSolidRect(r, c(kFaceShadow));
-            } else if (!s.reflections()) {
-                f.FillSolidRect(r, c(cool::kFace));
-            } else {
-                f.GradientRect(r, c(kFaceShadow), c(cool::kFace), centreOf(r), false);
-            }
-            f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
-        },
-        {rect.left, rect.top});
+    m_faces.draw(dc, int(m_kind) + (enabled ? 0 : 8), {rect.width(), rect.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (m_kind == kGradient) {
+                         if (!enabled || !s.reflections())
+                             f.FillSolidRect(r, c(kBackground));
+                         else
+                             f.GradientRect(r, c(kBackgroundShadow), c(kBackgroundHighlight),
+                                            s.GetLightPoint(), false);
+                     } else if (!enabled) {
+                         f.FillSolidRect(r, c(kFaceShadow));
+                     } else if (!s.reflections()) {
+                         f.FillSolidRect(r, c(cool::kFace));
+                     } else {
+                         f.GradientRect(r, c(kFaceShadow), c(cool::kFace), centreOf(r), false);
+                     }
+                     f.Draw3dRect(r, c(kBackgroundHighlight), c(kBackgroundShadow));
+                 },
+                 {rect.left, rect.top});
 }
 
 void CCoolStatic::paintGroupBox(const CCoolDC& dc, const Rect& rect) {

@@ -10,13 +10,13 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolStatic : public fw::CStatic, public CCoolSkinnable {
+class CCoolStatic : public fw::CStatic, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolStatic"; }
     enum Kind { kGradient = 0, kFace = 1, kParentBackground = 2 };
@@ -36,11 +36,12 @@ public:
     void CoolSysColors() override;
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     void OnHotChanged() override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void paintBackground(const CCoolDC& dc, const Rect& rect);
     void paintGroupBox(const CCoolDC& dc, const Rect& rect);
     unsigned textFormat() const;

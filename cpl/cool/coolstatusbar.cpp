@@ -6,18 +6,13 @@ namespace cool {
 
 using namespace platform;
 
-CCoolStatusBarCtrl::CCoolStatusBarCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolStatusBarCtrl::CCoolStatusBarCtrl() : CCoolControl(*this, 0) {}
 
 LResult CCoolStatusBarCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         m_faces.clear();
         break;
@@ -32,15 +27,14 @@ LResult CCoolStatusBarCtrl::WindowProc(std::uint32_t message, WParam wParam, LPa
 void CCoolStatusBarCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
     auto c = [&](int i) { return s.GetColor(i); };
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (s.reflections())
-                f.GradientRect(r, c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
-            else
-                f.FillSolidRect(r, c(kBackground));
-        },
-        {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (s.reflections())
+                         f.GradientRect(r, c(kBackgroundShadow), c(kBackground), s.GetLightPoint(), false);
+                     else
+                         f.FillSolidRect(r, c(kBackground));
+                 },
+                 {0, 0});
     int count = GetParts(0, nullptr);
     for (int part = 0; part < count; ++part) {
         Rect box;

@@ -6,23 +6,24 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
 namespace cool {
 
-class CCoolStatusBarCtrl : public fw::CStatusBarCtrl, public CCoolSkinnable {
+class CCoolStatusBarCtrl : public fw::CStatusBarCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolStatusBarCtrl"; }
 
     CCoolStatusBarCtrl();
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
 };
 
 } // namespace cool

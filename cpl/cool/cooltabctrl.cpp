@@ -15,7 +15,7 @@ constexpr int kTextLimit = 64;
 
 } // namespace
 
-CCoolTabCtrl::CCoolTabCtrl() : CCoolSkinnable(*this, 0) {}
+CCoolTabCtrl::CCoolTabCtrl() : CCoolControl(*this, 0) {}
 
 void CCoolTabCtrl::SetTabDisabled(int index, bool disabled) {
     if (disabled)
@@ -67,14 +67,9 @@ bool CCoolTabCtrl::OnChildNotify(std::uint32_t message, WParam, LParam lParam, L
 
 LResult CCoolTabCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
     LResult result = 0;
-    if (HandleCoolMessage(message, wParam, lParam, &result))
+    if (HandleControlMessage(message, wParam, lParam, &result))
         return result;
     switch (message) {
-    case WM_PAINT:
-        paintBuffered([this](const CCoolDC& dc, const Rect& client) { paint(dc, client); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_MOUSEWHEEL:
         // The wheel never flips pages: a page may have to be asked first.
         return 0;
@@ -97,16 +92,15 @@ LResult CCoolTabCtrl::WindowProc(std::uint32_t message, WParam wParam, LParam lP
 
 void CCoolTabCtrl::paint(const CCoolDC& dc, const Rect& client) {
     const CCoolColorScheme& s = scheme();
-    m_faces.draw(
-        dc, 0, {client.width(), client.height()},
-        [&](const CCoolDC& f, const Rect& r) {
-            if (s.reflections())
-                f.GradientRect(r, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight), s.GetLightPoint(),
-                               false);
-            else
-                f.FillSolidRect(r, s.GetColor(kBackground));
-        },
-        {0, 0});
+    m_faces.draw(dc, 0, {client.width(), client.height()},
+                 [&](const CCoolDC& f, const Rect& r) {
+                     if (s.reflections())
+                         f.GradientRect(r, s.GetColor(kBackgroundShadow), s.GetColor(kBackgroundHighlight),
+                                        s.GetLightPoint(), false);
+                     else
+                         f.FillSolidRect(r, s.GetColor(kBackground));
+                 },
+                 {0, 0});
     if (!GetFont())
         dc.SelectObject(getStockObject(DEFAULT_GUI_FONT));
     if (!buttonStyle())
@@ -117,7 +111,8 @@ void CCoolTabCtrl::paint(const CCoolDC& dc, const Rect& client) {
         paintTab(dc, i, tab, i == selected, client);
 }
 
-void CCoolTabCtrl::paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected, const Rect& client) {
+void CCoolTabCtrl::paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected,
+                            const Rect& client) {
     std::string text;
     if (!GetItemText(index, &text, kTextLimit))
         return;

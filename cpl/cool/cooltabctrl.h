@@ -10,7 +10,7 @@
 //
 // Threads: the GUI thread.
 
-#include "cpl/cool/coolskinnable.h"
+#include "cpl/cool/coolcontrol.h"
 
 #include "framework/controls.h"
 
@@ -18,7 +18,7 @@
 
 namespace cool {
 
-class CCoolTabCtrl : public fw::CTabCtrl, public CCoolSkinnable {
+class CCoolTabCtrl : public fw::CTabCtrl, public CCoolControl {
 public:
     const char* ClassName() const override { return "CCoolTabCtrl"; }
 
@@ -34,12 +34,13 @@ public:
     bool AllowTabChange(int index);
 
 protected:
-    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(std::uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
     bool OnChildNotify(std::uint32_t message, platform::WParam wParam, platform::LParam lParam,
                        platform::LResult* result) override;
 
 private:
-    void paint(const CCoolDC& dc, const Rect& client);
+    void paint(const CCoolDC& dc, const Rect& client) override;
     void paintTab(const CCoolDC& dc, int index, const Rect& rect, bool selected, const Rect& client);
     int tabUnderMouse() const;
 

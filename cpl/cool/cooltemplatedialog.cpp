@@ -12,9 +12,11 @@ using namespace platform;
 namespace {
 
 std::vector<std::uint8_t> buttonsTemplate() {
-    DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME, {0, 0, 124, 30}, "");
+    DialogTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME, {0, 0, 124, 30},
+                     "");
     t.add(kClassButton, "OK", IDOK, {5, 5, 58, 17}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    t.add(kClassButton, "Cancel", IDCANCEL, {64, 5, 117, 17}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    t.add(kClassButton, "Cancel", IDCANCEL, {64, 5, 117, 17},
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     auto bytes = t.bytes();
     return {bytes.begin(), bytes.end()};
 }

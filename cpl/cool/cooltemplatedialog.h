@@ -35,7 +35,8 @@ protected:
     template <typename T>
     T& add(std::unique_ptr<T> control, const char* className, const std::string& text, std::uint32_t style,
            const Rect& rect, int id) {
-        control->Create(0, className, text, style | platform::WS_CHILD | platform::WS_VISIBLE, rect, m_hWnd, id);
+        control->Create(0, className, text, style | platform::WS_CHILD | platform::WS_VISIBLE, rect, m_hWnd,
+                        id);
         control->SetFont(GetFont(), false);
         T& made = *control;
         m_controls.push_back(std::move(control));

@@ -74,8 +74,8 @@ Hwnd createPage(Hwnd sheet, Sheet& state, int index) {
     // page templates are written disabled, and the sheet makes them enabled.
     std::vector<std::uint8_t> bytes = page.bytes;
     std::uint32_t style =
-        (spec->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME)) | WS_CHILD |
-        DS_CONTROL;
+        (spec->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_DISABLED | DS_MODALFRAME)) |
+        WS_CHILD | DS_CONTROL;
     std::uint32_t exStyle = spec->exStyle | WS_EX_CONTROLPARENT;
     for (int i = 0; i < 4; ++i) {
         bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(style >> (8 * i));

@@ -27,8 +27,8 @@ const DLGTEMPLATE* templateOf(std::span<const std::uint8_t> bytes) {
 
 Hwnd createDialogIndirectParam(std::span<const std::uint8_t> dialogTemplate, Hwnd owner, DlgProc proc,
                                LParam initParam) {
-    return fromWin32(CreateDialogIndirectParamA(win32::moduleInstance(), templateOf(dialogTemplate), toWin32(owner),
-                                                win32::procedure<DLGPROC>(proc), initParam));
+    return fromWin32(CreateDialogIndirectParamA(win32::moduleInstance(), templateOf(dialogTemplate),
+                                                toWin32(owner), win32::procedure<DLGPROC>(proc), initParam));
 }
 
 std::intptr_t dialogBoxIndirectParam(std::span<const std::uint8_t> dialogTemplate, Hwnd owner, DlgProc proc,

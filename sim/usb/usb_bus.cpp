@@ -475,7 +475,8 @@ NTSTATUS UsbBusDevice::serveDescriptor(URB* urb, UsbTransfer& t) {
 
 NTSTATUS UsbBusDevice::serveSelect(URB* urb, UsbTransfer& t) {
     auto& r = urb->UrbSelectConfiguration;
-    constexpr std::size_t kBase = sizeof(struct _URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
+    constexpr std::size_t kBase =
+        sizeof(struct _URB_SELECT_CONFIGURATION) - sizeof(USBD_INTERFACE_INFORMATION);
     constexpr std::size_t kEntryBase = sizeof(USBD_INTERFACE_INFORMATION) - sizeof(USBD_PIPE_INFORMATION);
     if (r.Hdr.Length < kBase)
         return badRequest(urb);

@@ -34,9 +34,9 @@ platform::ErrorOr<platform::AttachedDevice> attach(platform::Machine&, const std
                                                    std::optional<int> mode, const std::string& block = {});
 
 // Test hooks kept with the device: "version" (the kernel driver's version answer), "latency"
-// (the loopback's latency in frames, beyond the hardware's own), "signal" ("loopback" or "test"), "mode" (the hardware mode: the
-// device leaves and arrives again in that mode, with its flash, EEPROM and values), and the
-// hardware block's (block_hooks.h). A device whose state is damaged is left alone.
+// (the loopback's latency in frames, beyond the hardware's own), "signal" ("loopback" or "test"), "mode" (the
+// hardware mode: the device leaves and arrives again in that mode, with its flash, EEPROM and values), and
+// the hardware block's (block_hooks.h). A device whose state is damaged is left alone.
 platform::ErrorOr<void> setHook(platform::Machine&, uint32_t instance, const std::string& name,
                                 const std::string& value);
 // Several hooks as one change of the device, in order: all of them, or none when one is refused.

@@ -2,8 +2,8 @@
 
 #include "platform/kernel/processpriority.h"
 #include "platform/messagebox/messagebox.h"
-#include "platform/window/message.h"
 #include "platform/script/windowscript.h"
+#include "platform/window/message.h"
 
 namespace arcus_test {
 

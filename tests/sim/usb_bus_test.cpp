@@ -43,8 +43,9 @@ URB vendor(bool in, uint8_t request, uint16_t value, uint16_t index, void* buffe
            bool shortOk = true) {
     URB urb{};
     ULONG flags = (in ? USBD_TRANSFER_DIRECTION_IN : 0) | (shortOk ? USBD_SHORT_TRANSFER_OK : 0);
-    UsbBuildVendorRequest(&urb, URB_FUNCTION_VENDOR_DEVICE, sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST),
-                          flags, 0, request, value, index, buffer, nullptr, length, nullptr);
+    UsbBuildVendorRequest(&urb, URB_FUNCTION_VENDOR_DEVICE,
+                          sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST), flags, 0, request, value,
+                          index, buffer, nullptr, length, nullptr);
     return urb;
 }
 

@@ -8,12 +8,12 @@
 #include "platform/kernel/processpriority.h"
 #include "platform/kzaudio/kzaudio.h"
 #include "platform/registry/registry.h"
+#include "platform/script/windowscript.h"
 #include "tools/asiohost/commands.h"
 #include "tools/asiohost/hostcallbacks.h"
 #include "tools/asiohost/hostdriver.h"
 #include "tools/asiohost/jsonoutput.h"
 #include "tools/asiohost/panelstate.h"
-#include "platform/script/windowscript.h"
 
 #include <algorithm>
 #include <cstdio>

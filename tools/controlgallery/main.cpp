@@ -5,8 +5,8 @@
 
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
-#include "tools/controlgallery/gallery.h"
 #include "platform/script/windowscript.h"
+#include "tools/controlgallery/gallery.h"
 
 #include <cstdio>
 #include <cstring>

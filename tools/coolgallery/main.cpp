@@ -11,8 +11,8 @@
 #include "platform/debuglog/debuglog.h"
 #include "platform/dialog/dialogcodes.h"
 #include "platform/machine/machine.h"
-#include "platform/window/message.h"
 #include "platform/script/windowscript.h"
+#include "platform/window/message.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     }
     std::vector<platform::script::ScriptStep> steps;
     std::string error;
-    if (!options.script.empty() &&
-        !platform::script::readScriptFile(options.script, steps, error, WindowScriptPlayer::extraCommands())) {
+    if (!options.script.empty() && !platform::script::readScriptFile(options.script, steps, error,
+                                                                     WindowScriptPlayer::extraCommands())) {
         std::fprintf(stderr, "coolgallery: %s\n", error.c_str());
         return 2;
     }

@@ -8,8 +8,8 @@
 #include "kztools/inc/kzresourcestore.h"
 #include "platform/debuglog/debuglog.h"
 #include "platform/machine/machine.h"
-#include "tools/kzgallery/gallery.h"
 #include "platform/script/windowscript.h"
+#include "tools/kzgallery/gallery.h"
 
 #include <cstdio>
 #include <cstring>

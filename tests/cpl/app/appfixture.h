@@ -40,8 +40,10 @@ inline void pumpButTimers() {
 inline void click(const fw::CWindow& control) {
     platform::Rect client = control.GetClientRect();
     platform::Hwnd hwnd = control.GetSafeHwnd();
-    platform::injectMouseButton(hwnd, platform::MouseButton::Left, true, client.width() / 2, client.height() / 2);
-    platform::injectMouseButton(hwnd, platform::MouseButton::Left, false, client.width() / 2, client.height() / 2);
+    platform::injectMouseButton(hwnd, platform::MouseButton::Left, true, client.width() / 2,
+                                client.height() / 2);
+    platform::injectMouseButton(hwnd, platform::MouseButton::Left, false, client.width() / 2,
+                                client.height() / 2);
     pumpButTimers();
 }
 
@@ -103,7 +105,9 @@ protected:
     }
 
     // The arrivals and removals queued for the main window since the last call.
-    void deliverDeviceChanges() { arcus_test::pumpRange(platform::WM_DEVICECHANGE, platform::WM_DEVICECHANGE); }
+    void deliverDeviceChanges() {
+        arcus_test::pumpRange(platform::WM_DEVICECHANGE, platform::WM_DEVICECHANGE);
+    }
 
     std::vector<sim::PropertyRecord> log(std::uint32_t devInst) {
         return sim::pluggedDevice(devInst)->propertyLog();

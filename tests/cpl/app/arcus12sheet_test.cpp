@@ -182,7 +182,7 @@ TEST_F(SheetTest, AnArrivalNoDriverServesEndsTheTriesAndLeavesThePagesAsTheyWere
 // (real waits), the pages stay as they were, and the Update page comes to the front all the same.
 TEST_F(SheetTest, AnArrivalThatNeverOpensIsTriedFiveTimesAndStillShowsTheUpdatePage) {
     CArcus12Sheet& sheet = start();
-    sheet.ShowWindow(platform::SW_HIDE);                              // no poll: only an accepted arrival starts it
+    sheet.ShowWindow(platform::SW_HIDE);       // no poll: only an accepted arrival starts it
     plug("arcus12", cpl::kFirmwareUpdateMode); // no flash-update driver in this machine
     m_app.usbListings = 0;
     deliverDeviceChanges();

@@ -26,7 +26,8 @@ int lineCount(const fw::CRichEditCtrl& text) {
 
 std::string lineText(const fw::CRichEditCtrl& text, int line) {
     int start = text.LineIndex(line);
-    int length = static_cast<int>(text.SendMessage(platform::EM_LINELENGTH, static_cast<platform::WParam>(start)));
+    int length =
+        static_cast<int>(text.SendMessage(platform::EM_LINELENGTH, static_cast<platform::WParam>(start)));
     std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
     platform::TEXTRANGEA range{{start, start + length}, buffer.data()};
     text.SendMessage(platform::EM_GETTEXTRANGE, 0, reinterpret_cast<platform::LParam>(&range));
@@ -49,7 +50,8 @@ bool boldAtStart(fw::CRichEditCtrl& text, int line) {
     int start = text.LineIndex(line);
     text.SetSel(start, start + 1);
     platform::CHARFORMATA format;
-    text.SendMessage(platform::EM_GETCHARFORMAT, platform::SCF_SELECTION, reinterpret_cast<platform::LParam>(&format));
+    text.SendMessage(platform::EM_GETCHARFORMAT, platform::SCF_SELECTION,
+                     reinterpret_cast<platform::LParam>(&format));
     return format.dwEffects & platform::CFE_BOLD;
 }
 

@@ -82,7 +82,8 @@ protected:
             if (path)
                 platform::setWindowText(platform::getDlgItem(dialog, platform::kOpenFileNameField), *path);
             int button = path ? platform::IDOK : platform::IDCANCEL;
-            platform::postMessage(dialog, platform::WM_COMMAND, platform::makeWParam(std::uint32_t(button), 0), 0);
+            platform::postMessage(dialog, platform::WM_COMMAND,
+                                  platform::makeWParam(std::uint32_t(button), 0), 0);
         });
     }
     // Load with the dialog answered (nothing: cancelled), and the update it starts run to its end.

@@ -3,12 +3,14 @@
 
 #include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolmessages.h"
+#include "cpl/cool/coolprogress.h"
 #include "cpl/cool/coolslider.h"
 #include "tests/cpl/cool/coolfixture.h"
 
 #include "framework/application.h"
 
 #include "platform/controls/button.h"
+#include "platform/controls/progress.h"
 #include "platform/controls/trackbar.h"
 #include "platform/dialog/dialogcodes.h"
 
@@ -30,7 +32,8 @@ public:
 protected:
     LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam) override {
         if (message == WM_SETMESSAGESTRING) {
-            strings.push_back({static_cast<int>(wParam), lParam ? reinterpret_cast<const char*>(lParam) : ""});
+            strings.push_back(
+                {static_cast<int>(wParam), lParam ? reinterpret_cast<const char*>(lParam) : ""});
             return 0;
         }
         // Not the focus notifications the notify style also brings.
@@ -60,7 +63,8 @@ void leave(const MainWindow& main, const CCoolSkinnable& control) {
 TEST(CoolButton, NotifyStyleReportsPressAndRelease) {
     MainWindow main;
     CCoolButton button;
-    cool_test::make(button, "Button", "Notify", BS_PUSHBUTTON | BS_NOTIFY, cool::rectOf(10, 10, 80, 24), main, 77);
+    cool_test::make(button, "Button", "Notify", BS_PUSHBUTTON | BS_NOTIFY, cool::rectOf(10, 10, 80, 24), main,
+                    77);
     click(button);
     const std::vector<std::pair<int, std::uint32_t>> expected{{77, 0x201}, {77, 0x202}, {77, BN_CLICKED}};
     EXPECT_EQ(main.commands, expected);
@@ -84,6 +88,11 @@ TEST(CoolButton, HotControlsTellTheMainWindow) {
     withHint.SetHint("Mutes the output");
     CCoolSliderCtrl slider;
     cool_test::make(slider, TRACKBAR_CLASS, "", TBS_HORZ, cool::rectOf(10, 50, 120, 30), main, 1003);
+    CCoolProgressCtrl progress;
+    cool_test::make(progress, PROGRESS_CLASS, "", 0, cool::rectOf(10, 90, 120, 16), main, 1004);
+    // Without a hover timer a control never becomes hot.
+    enter(progress);
+    EXPECT_FALSE(progress.isHot());
     enter(withId);
     leave(main, withId);
     enter(withHint);
@@ -108,7 +117,8 @@ TEST(CoolButton, SetPushLikeBoxesGlowInTheHighPeakColour) {
     EXPECT_NE(clearCentre, 0x0000FFu);
     box.SetCheck(1);
     EXPECT_EQ(colorAt(box.GetSafeHwnd(), 30, 15), 0x0000FFu) << "colour 11 at the centre";
-    EXPECT_EQ(colorAt(box.GetSafeHwnd(), 0, 0), box.scheme().GetColor(kBackgroundShadow)) << "sunken outer frame";
+    EXPECT_EQ(colorAt(box.GetSafeHwnd(), 0, 0), box.scheme().GetColor(kBackgroundShadow))
+        << "sunken outer frame";
     EXPECT_EQ(clearCorner, box.scheme().GetColor(kBackgroundHighlight)) << "raised outer frame";
 }
 
@@ -134,7 +144,8 @@ TEST(CoolButton, GroupBoxesTakeNoInputAndRadioButtonsExcludeEachOther) {
     EXPECT_EQ(group.SendMessage(WM_NCHITTEST), HTTRANSPARENT) << "the mouse goes through";
     CCoolButton first;
     CCoolButton second;
-    cool_test::make(first, "Button", "One", BS_AUTORADIOBUTTON | WS_GROUP, cool::rectOf(10, 20, 80, 20), main);
+    cool_test::make(first, "Button", "One", BS_AUTORADIOBUTTON | WS_GROUP, cool::rectOf(10, 20, 80, 20),
+                    main);
     cool_test::make(second, "Button", "Two", BS_AUTORADIOBUTTON, cool::rectOf(10, 45, 80, 20), main);
     EXPECT_TRUE(first.isCheckKind());
     click(first);

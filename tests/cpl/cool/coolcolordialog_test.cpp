@@ -54,7 +54,8 @@ std::string programFile() {
 }
 
 void pressOk(Hwnd dialog) {
-    sendMessage(dialog, WM_COMMAND, makeWParam(IDOK, BN_CLICKED), static_cast<LParam>(getDlgItem(dialog, IDOK)));
+    sendMessage(dialog, WM_COMMAND, makeWParam(IDOK, BN_CLICKED),
+                static_cast<LParam>(getDlgItem(dialog, IDOK)));
 }
 
 // Types `text` into the name dialog and ends it with OK.
@@ -66,8 +67,7 @@ void answerName(Hwnd modal, const std::string& text) {
 }
 
 // Records the captions it is given.
-template <typename Base>
-class Captions : public Base {
+template <typename Base> class Captions : public Base {
 public:
     using Base::Base;
     std::vector<std::string> captions;
@@ -96,7 +96,9 @@ protected:
         dialog->ShowWindow(SW_SHOW);
         return dialog;
     }
-    int comboIndex(CCoolColorDialog& dialog, const char* name) { return dialog.presetList().FindStringExact(name); }
+    int comboIndex(CCoolColorDialog& dialog, const char* name) {
+        return dialog.presetList().FindStringExact(name);
+    }
 
     arcus_test::TempMachine m_machine;
     CoolColorStore m_store;
@@ -295,7 +297,8 @@ protected:
         return all;
     }
     CCoolListCtrl& list() {
-        return *dynamic_cast<CCoolListCtrl*>(fw::CWindow::FromHandle(m_dialog.GetDlgItem(CCoolOrganizeDialog::kListId)));
+        return *dynamic_cast<CCoolListCtrl*>(
+            fw::CWindow::FromHandle(m_dialog.GetDlgItem(CCoolOrganizeDialog::kListId)));
     }
     bool enabled(int id) { return isWindowEnabled(m_dialog.GetDlgItem(id)); }
     void setSelected(int index, bool selected) {

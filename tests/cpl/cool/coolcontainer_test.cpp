@@ -3,8 +3,8 @@
 
 #include "cpl/cool/coolbutton.h"
 #include "cpl/cool/coolcontainer.h"
-#include "cpl/cool/coolmessages.h"
 #include "cpl/cool/cooldialog.h"
+#include "cpl/cool/coolmessages.h"
 #include "cpl/cool/coolslider.h"
 #include "cpl/cool/coolstatic.h"
 #include "tests/cpl/cool/coolfixture.h"
@@ -34,7 +34,8 @@ TEST(ChildLightPoint, MovesTheChildsCentreTowardsTheContainersLight) {
         {rectOf(150, 80, 40, 20), {20, 10}, {-10, -6}}, // towards a light far up left, outside the child
     };
     for (const auto& c : cases)
-        EXPECT_EQ(childLightPoint(c.child, 200, 100, c.light), c.expected) << c.child.left << "," << c.child.top;
+        EXPECT_EQ(childLightPoint(c.child, 200, 100, c.light), c.expected)
+            << c.child.left << "," << c.child.top;
     EXPECT_EQ(childLightPoint(rectOf(10, 10, 20, 20), 0, 0, {0, 0}), (Point{10, 10}));
 }
 
@@ -71,7 +72,7 @@ TEST_F(Container, PassesAllColoursTheLightAndTheRenderModeOn) {
     m_dialog.scheme().SetLightPoint({60, 35});
     m_dialog.ApplyColorsToChildren();
     for (CCoolSkinnable* child :
-          {static_cast<CCoolSkinnable*>(&m_button), static_cast<CCoolSkinnable*>(&m_static),
+         {static_cast<CCoolSkinnable*>(&m_button), static_cast<CCoolSkinnable*>(&m_static),
           static_cast<CCoolSkinnable*>(&m_slider)}) {
         // The child still had automatic shades on while the colours arrived in number order: 3 and
         // 7 were derived again from 4 and 8, which come after them.
@@ -87,7 +88,8 @@ TEST_F(Container, PassesAllColoursTheLightAndTheRenderModeOn) {
         ASSERT_TRUE(child->CoolGetRenderMode(&mode));
         EXPECT_EQ(mode, kReflections);
     }
-    EXPECT_EQ(m_button.scheme().GetLightPoint(), childLightPoint(m_button.GetRectInParent(), 240, 160, {60, 35}));
+    EXPECT_EQ(m_button.scheme().GetLightPoint(),
+              childLightPoint(m_button.GetRectInParent(), 240, 160, {60, 35}));
     ColorRef untouched = 7;
     EXPECT_FALSE(m_button.CoolGetColor(12, &untouched));
     EXPECT_EQ(untouched, 7u);

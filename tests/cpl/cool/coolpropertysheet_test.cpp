@@ -111,7 +111,8 @@ TEST_F(Sheet, StandardButtonsAndTabsBecomeSkinnable) {
                 EXPECT_EQ(button(fw::CPropertySheet::kHelpId)->IsWindowVisible(), help == Help::kShown);
             }
             int buttons = 0;
-            for (Hwnd child = getWindow(m_sheet->GetSafeHwnd(), GW_CHILD); child; child = getWindow(child, GW_HWNDNEXT)) {
+            for (Hwnd child = getWindow(m_sheet->GetSafeHwnd(), GW_CHILD); child;
+                 child = getWindow(child, GW_HWNDNEXT)) {
                 char name[32] = {};
                 getClassName(child, name, sizeof name);
                 if (std::string(name) == "Button") {

@@ -32,8 +32,8 @@ class Slider : public ::testing::Test {
 protected:
     Slider() {
         cool_test::makeHost(m_host, 100, 200);
-        cool_test::make(m_slider, TRACKBAR_CLASS, "", TBS_VERT | TBS_ENABLESELRANGE, rectOf(10, 10, 40, 160), m_host,
-                        5);
+        cool_test::make(m_slider, TRACKBAR_CLASS, "", TBS_VERT | TBS_ENABLESELRANGE, rectOf(10, 10, 40, 160),
+                        m_host, 5);
         m_slider.SetRange(0, 63, true);
         m_slider.scheme().SetColor(kPeakHigh, 0x0000FF);
         m_slider.scheme().SetColor(kPeakLow, 0x00FF00);

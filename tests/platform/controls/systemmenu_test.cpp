@@ -79,8 +79,9 @@ TEST(SystemMenu, HoldsWhatTheStyleOffersAndAltSpaceOpensIt) {
     EXPECT_EQ(getSystemMenu(window, false), 0u);
 
     // A dialog frame: moved and closed only, whatever the style says.
-    Hwnd dialog = createWindowEx(WS_EX_DLGMODALFRAME, "SystemMenuOwner", "",
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 10, 10, 200, 100, 0);
+    Hwnd dialog =
+        createWindowEx(WS_EX_DLGMODALFRAME, "SystemMenuOwner", "",
+                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 10, 10, 200, 100, 0);
     Hmenu frame = getSystemMenu(dialog, false);
     EXPECT_EQ(getMenuItemCount(frame), 3);
     EXPECT_EQ(getMenuItemID(frame, 0), SC_MOVE);
