@@ -47,26 +47,28 @@ void Spans::merge() {
     count = kept;
 }
 
-Spans pullSpans(uint32_t outputReadPosition, uint32_t outputBytes) {
+namespace {
+
+// The counters from `statusFrom` on, and `bytes` of the ring at `ringHeader` from `position` on.
+Spans exchangeSpans(uint32_t statusFrom, uint32_t ringHeader, uint32_t position, uint32_t bytes) {
     Spans spans;
     spans.add(kOutputHeader, kOutputHeader + kHeaderBytes);
     spans.add(kInputHeader, kInputHeader + kHeaderBytes);
-    spans.add(kStatusWords, kAreaBytes);
-    if (outputBytes > 0)
-        spans.addRing(kOutputHeader, outputReadPosition, outputBytes);
+    spans.add(statusFrom, kAreaBytes);
+    if (bytes > 0)
+        spans.addRing(ringHeader, position, bytes);
     spans.merge();
     return spans;
 }
 
+} // namespace
+
+Spans pullSpans(uint32_t outputReadPosition, uint32_t outputBytes) {
+    return exchangeSpans(kStatusWords, kOutputHeader, outputReadPosition, outputBytes);
+}
+
 Spans pushSpans(uint32_t inputWritePosition, uint32_t inputBytes) {
-    Spans spans;
-    spans.add(kOutputHeader, kOutputHeader + kHeaderBytes);
-    spans.add(kInputHeader, kInputHeader + kHeaderBytes);
-    spans.add(kStatusWritten, kAreaBytes);
-    if (inputBytes > 0)
-        spans.addRing(kInputHeader, inputWritePosition, inputBytes);
-    spans.merge();
-    return spans;
+    return exchangeSpans(kStatusWritten, kInputHeader, inputWritePosition, inputBytes);
 }
 
 } // namespace sim

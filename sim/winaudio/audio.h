@@ -25,6 +25,7 @@
 #include "sim/arcus/property_store.h"
 #include "sim/kernel/audio_requests.h"
 #include "sim/winaudio/streaming.h"
+#include "sim/winkernel/irp.h"
 
 // "ArsA" as it reads in memory.
 constexpr ULONG kPoolTag = ULONG('A') | ULONG('r') << 8 | ULONG('s') << 16 | ULONG('A') << 24;
@@ -61,10 +62,9 @@ inline AudioDevice* audioOf(DEVICE_OBJECT* device) {
     return static_cast<AudioDevice*>(device->DeviceExtension);
 }
 
-NTSTATUS completeRequest(IRP* irp, NTSTATUS status, ULONG_PTR information = 0);
-
 // pnp.cpp
-NTSTATUS audioAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo);
+// The driver's AddDevice routine.
+NTSTATUS NTAPI audioAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo);
 NTSTATUS audioPnp(AudioDevice* device, IRP* irp);
 
 // control.cpp: the requests of the two files; `stream` for the stream file's.

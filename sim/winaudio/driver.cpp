@@ -77,20 +77,9 @@ NTSTATUS NTAPI dispatchControl(DEVICE_OBJECT* object, IRP* irp) {
     return status;
 }
 
-NTSTATUS NTAPI addDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo) {
-    return audioAddDevice(driver, pdo);
-}
-
 VOID NTAPI unload(DRIVER_OBJECT*) {}
 
 } // namespace
-
-NTSTATUS completeRequest(IRP* irp, NTSTATUS status, ULONG_PTR information) {
-    irp->IoStatus.Status = status;
-    irp->IoStatus.Information = information;
-    IoCompleteRequest(irp, IO_NO_INCREMENT);
-    return status;
-}
 
 PLATFORM_EXPORT NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING*) {
     driver->MajorFunction[IRP_MJ_CREATE] = &dispatchCreate;
@@ -99,7 +88,7 @@ PLATFORM_EXPORT NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING
     driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &dispatchSystemControl;
     driver->MajorFunction[IRP_MJ_PNP] = &dispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &dispatchPower;
-    driver->DriverExtension->AddDevice = &addDevice;
+    driver->DriverExtension->AddDevice = &audioAddDevice;
     driver->DriverUnload = &unload;
     return STATUS_SUCCESS;
 }

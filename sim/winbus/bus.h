@@ -19,6 +19,7 @@
 #include "sim/hardware/flash_device.h"
 #include "sim/winbus/identities.h"
 #include "sim/winbus/simbus.h"
+#include "sim/winkernel/irp.h"
 
 struct Bus;
 
@@ -71,14 +72,14 @@ inline Child* childOf(DEVICE_OBJECT* device) {
     return static_cast<Child*>(device->DeviceExtension);
 }
 
-NTSTATUS completeRequest(IRP* irp, NTSTATUS status, ULONG_PTR information = 0);
 // Copies `count` UTF-16 units into the kernel's WCHAR.
 void widen(WCHAR* to, const char16_t* from, SIZE_T count);
 // Paged pool copy of a NUL-terminated (or, with `list`, an empty-string-terminated) id.
 WCHAR* idCopy(const char16_t* text, bool list);
 
 // bus_device.cpp: the bus's own device.
-NTSTATUS busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo);
+// The driver's AddDevice routine.
+NTSTATUS NTAPI busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo);
 NTSTATUS busPnp(Bus* bus, IRP* irp);
 NTSTATUS busControl(Bus* bus, IRP* irp);
 

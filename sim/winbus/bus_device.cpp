@@ -18,27 +18,6 @@ template <SIZE_T N> constexpr KernelName<N> kernelName(const char (&ascii)[N]) {
 constexpr auto kDeviceName = kernelName(simbus::kDeviceName);
 constexpr auto kLinkName = kernelName(simbus::kLinkName);
 
-NTSTATUS NTAPI signalled(DEVICE_OBJECT*, IRP*, PVOID context) {
-    KeSetEvent(static_cast<KEVENT*>(context), IO_NO_INCREMENT, FALSE);
-    return STATUS_MORE_PROCESSING_REQUIRED;
-}
-
-// Sends the request down and waits for its end; the request stays ours to complete.
-NTSTATUS forwardAndWait(Bus* bus, IRP* irp) {
-    KEVENT done;
-    KeInitializeEvent(&done, NotificationEvent, FALSE);
-    IoCopyCurrentIrpStackLocationToNext(irp);
-    IoSetCompletionRoutine(irp, &signalled, &done, TRUE, TRUE, TRUE);
-    if (IoCallDriver(bus->lower, irp) == STATUS_PENDING)
-        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
-    return irp->IoStatus.Status;
-}
-
-NTSTATUS passDown(Bus* bus, IRP* irp) {
-    IoSkipCurrentIrpStackLocation(irp);
-    return IoCallDriver(bus->lower, irp);
-}
-
 // The child in the bus's relations, when one is plugged; what the system already had is kept.
 NTSTATUS busRelations(Bus* bus, IRP* irp) {
     auto* previous = reinterpret_cast<DEVICE_RELATIONS*>(irp->IoStatus.Information);
@@ -61,7 +40,7 @@ NTSTATUS busRelations(Bus* bus, IRP* irp) {
     KeReleaseSpinLock(&bus->lock, irql);
     irp->IoStatus.Information = reinterpret_cast<ULONG_PTR>(relations);
     irp->IoStatus.Status = STATUS_SUCCESS;
-    return passDown(bus, irp);
+    return passDown(bus->lower, irp);
 }
 
 void removeBus(Bus* bus) {
@@ -194,7 +173,7 @@ void readMemory(Bus* bus, UCHAR* out) {
 static_assert(simbus::kFlashBytes == sim::flash::kFlashSize &&
               simbus::kEepromWords == sim::flash::kEepromWords);
 
-NTSTATUS busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo) {
+NTSTATUS NTAPI busAddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo) {
     UNICODE_STRING name;
     UNICODE_STRING link;
     RtlInitUnicodeString(&name, kDeviceName.text);
@@ -238,13 +217,13 @@ NTSTATUS busPnp(Bus* bus, IRP* irp) {
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     switch (stack->MinorFunction) {
     case IRP_MN_START_DEVICE: {
-        NTSTATUS status = forwardAndWait(bus, irp);
+        NTSTATUS status = forwardAndWait(bus->lower, irp);
         return completeRequest(irp, status, irp->IoStatus.Information);
     }
     case IRP_MN_QUERY_DEVICE_RELATIONS:
         if (stack->Parameters.QueryDeviceRelations.Type == BusRelations)
             return busRelations(bus, irp);
-        return passDown(bus, irp);
+        return passDown(bus->lower, irp);
     case IRP_MN_QUERY_STOP_DEVICE:
     case IRP_MN_CANCEL_STOP_DEVICE:
     case IRP_MN_STOP_DEVICE:
@@ -252,7 +231,7 @@ NTSTATUS busPnp(Bus* bus, IRP* irp) {
     case IRP_MN_CANCEL_REMOVE_DEVICE:
     case IRP_MN_SURPRISE_REMOVAL:
         irp->IoStatus.Status = STATUS_SUCCESS;
-        return passDown(bus, irp);
+        return passDown(bus->lower, irp);
     case IRP_MN_REMOVE_DEVICE: {
         // The system removes the children first; one left over is deleted with the bus.
         KIRQL irql;
@@ -275,7 +254,7 @@ NTSTATUS busPnp(Bus* bus, IRP* irp) {
         return status;
     }
     default:
-        return passDown(bus, irp);
+        return passDown(bus->lower, irp);
     }
 }
 

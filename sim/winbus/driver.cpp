@@ -52,20 +52,9 @@ NTSTATUS NTAPI dispatchSystemControl(DEVICE_OBJECT* device, IRP* irp) {
     return completeRequest(irp, irp->IoStatus.Status);
 }
 
-NTSTATUS NTAPI addDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* rootPdo) {
-    return busAddDevice(driver, rootPdo);
-}
-
 VOID NTAPI unload(DRIVER_OBJECT*) {}
 
 } // namespace
-
-NTSTATUS completeRequest(IRP* irp, NTSTATUS status, ULONG_PTR information) {
-    irp->IoStatus.Status = status;
-    irp->IoStatus.Information = information;
-    IoCompleteRequest(irp, IO_NO_INCREMENT);
-    return status;
-}
 
 void widen(WCHAR* to, const char16_t* from, SIZE_T count) {
     for (SIZE_T i = 0; i < count; ++i)
@@ -91,7 +80,7 @@ PLATFORM_EXPORT NTSTATUS NTAPI DriverEntry(DRIVER_OBJECT* driver, UNICODE_STRING
     driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &dispatchSystemControl;
     driver->MajorFunction[IRP_MJ_PNP] = &dispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &dispatchPower;
-    driver->DriverExtension->AddDevice = &addDevice;
+    driver->DriverExtension->AddDevice = &busAddDevice;
     driver->DriverUnload = &unload;
     return STATUS_SUCCESS;
 }

@@ -4,13 +4,21 @@ namespace simbus {
 
 namespace {
 
+// The interface's device descriptor in every mode: USB 1.1, an 8-byte default pipe, vendor 1D2A,
+// release 1.00, strings 1 and 2 for maker and product; only the product and the number of
+// configurations change.
+struct DeviceDescriptor {
+    std::uint8_t bytes[18];
+};
+constexpr DeviceDescriptor deviceDescriptor(std::uint8_t product, std::uint8_t configurations) {
+    return {{0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A, 0x1D, product, 0x00, 0x00, 0x01, 0x01,
+             0x02, 0x00, configurations}};
+}
+
 // The audio and ASIO modes (1 to 5): vendor 1D2A, products 0010 to 0014, USB Audio Class 1.0 with
 // an AudioControl interface and a streaming interface per direction; the ASIO mode has two
 // configurations. The bytes are the Linux catalogue's descriptor writer's.
-constexpr std::uint8_t kMode1Device[18] = {
-    0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A,
-    0x1D, 0x10, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
-};
+constexpr DeviceDescriptor kMode1Device = deviceDescriptor(0x10, 1);
 
 constexpr std::uint8_t kMode1Configuration1[109] = {
     0x09, 0x02, 0x6D, 0x00, 0x02, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x00, 0x01, 0x01,
@@ -22,10 +30,7 @@ constexpr std::uint8_t kMode1Configuration1[109] = {
     0x05, 0x46, 0x02, 0x01, 0x00, 0x00, 0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00,
 };
 
-constexpr std::uint8_t kMode2Device[18] = {
-    0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A,
-    0x1D, 0x11, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
-};
+constexpr DeviceDescriptor kMode2Device = deviceDescriptor(0x11, 1);
 
 constexpr std::uint8_t kMode2Configuration1[109] = {
     0x09, 0x02, 0x6D, 0x00, 0x02, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x00, 0x01, 0x01,
@@ -37,10 +42,7 @@ constexpr std::uint8_t kMode2Configuration1[109] = {
     0x09, 0x46, 0x02, 0x01, 0x00, 0x00, 0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00,
 };
 
-constexpr std::uint8_t kMode3Device[18] = {
-    0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A,
-    0x1D, 0x12, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
-};
+constexpr DeviceDescriptor kMode3Device = deviceDescriptor(0x12, 1);
 
 constexpr std::uint8_t kMode3Configuration1[174] = {
     0x09, 0x02, 0xAE, 0x00, 0x03, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x00, 0x01, 0x01,
@@ -56,10 +58,7 @@ constexpr std::uint8_t kMode3Configuration1[174] = {
     0x82, 0x05, 0x26, 0x01, 0x01, 0x00, 0x00, 0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00,
 };
 
-constexpr std::uint8_t kMode4Device[18] = {
-    0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A,
-    0x1D, 0x13, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
-};
+constexpr DeviceDescriptor kMode4Device = deviceDescriptor(0x13, 1);
 
 constexpr std::uint8_t kMode4Configuration1[174] = {
     0x09, 0x02, 0xAE, 0x00, 0x03, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x00, 0x01, 0x01,
@@ -75,10 +74,7 @@ constexpr std::uint8_t kMode4Configuration1[174] = {
     0x82, 0x05, 0xC4, 0x00, 0x01, 0x00, 0x00, 0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00,
 };
 
-constexpr std::uint8_t kMode5Device[18] = {
-    0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, 0x2A,
-    0x1D, 0x14, 0x00, 0x00, 0x01, 0x01, 0x02, 0x00, 0x02,
-};
+constexpr DeviceDescriptor kMode5Device = deviceDescriptor(0x14, 2);
 
 constexpr std::uint8_t kMode5Configuration1[272] = {
     0x09, 0x02, 0x10, 0x01, 0x03, 0x01, 0x00, 0x80, 0x32, 0x09, 0x04, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00,
@@ -115,8 +111,7 @@ constexpr std::uint8_t kMode5Configuration2[180] = {
 
 // Mode 6, the firmware-update mode: vendor 1D2A, product 0015, one vendor-specific interface
 // without endpoints; everything goes over the default pipe.
-constexpr std::uint8_t kUpdateDevice[18] = {18,   1,    0x10, 0x01, 0,    0, 0, 8, 0x2A,
-                                            0x1D, 0x15, 0x00, 0x00, 0x01, 1, 2, 0, 1};
+constexpr DeviceDescriptor kUpdateDevice = deviceDescriptor(0x15, 1);
 constexpr std::uint8_t kUpdateConfiguration[18] = {9, 2, 18, 0, 1, 1,    0, 0x80, 50,
                                                    9, 4, 0,  0, 0, 0xFF, 0, 0,    0};
 
@@ -132,7 +127,7 @@ template <std::size_t N> constexpr UsbConfiguration configuration(const std::uin
 
 constexpr UsbIdentity kIdentities[] = {
     {1,
-     kMode1Device,
+     kMode1Device.bytes,
      {configuration(kMode1Configuration1)},
      1,
      kMaker,
@@ -141,7 +136,7 @@ constexpr UsbIdentity kIdentities[] = {
      u"USB\\VID_1D2A&PID_0010&REV_0100\0USB\\VID_1D2A&PID_0010\0",
      kAudioCompatible},
     {2,
-     kMode2Device,
+     kMode2Device.bytes,
      {configuration(kMode2Configuration1)},
      1,
      kMaker,
@@ -150,7 +145,7 @@ constexpr UsbIdentity kIdentities[] = {
      u"USB\\VID_1D2A&PID_0011&REV_0100\0USB\\VID_1D2A&PID_0011\0",
      kAudioCompatible},
     {3,
-     kMode3Device,
+     kMode3Device.bytes,
      {configuration(kMode3Configuration1)},
      1,
      kMaker,
@@ -159,7 +154,7 @@ constexpr UsbIdentity kIdentities[] = {
      u"USB\\VID_1D2A&PID_0012&REV_0100\0USB\\VID_1D2A&PID_0012\0",
      kAudioCompatible},
     {4,
-     kMode4Device,
+     kMode4Device.bytes,
      {configuration(kMode4Configuration1)},
      1,
      kMaker,
@@ -168,7 +163,7 @@ constexpr UsbIdentity kIdentities[] = {
      u"USB\\VID_1D2A&PID_0013&REV_0100\0USB\\VID_1D2A&PID_0013\0",
      kAudioCompatible},
     {5,
-     kMode5Device,
+     kMode5Device.bytes,
      {configuration(kMode5Configuration1), configuration(kMode5Configuration2)},
      2,
      kMaker,
@@ -177,7 +172,7 @@ constexpr UsbIdentity kIdentities[] = {
      u"USB\\VID_1D2A&PID_0014&REV_0100\0USB\\VID_1D2A&PID_0014\0",
      kAudioCompatible},
     {6,
-     kUpdateDevice,
+     kUpdateDevice.bytes,
      {configuration(kUpdateConfiguration)},
      1,
      kMaker,

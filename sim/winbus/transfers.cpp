@@ -26,6 +26,11 @@ LONGLONG ticksPerMs() {
     return frequency.QuadPart / 1000 + 1;
 }
 
+// A control request too short for its kind, or with a length but no buffer.
+template <class Request> bool malformed(const Request& r) {
+    return r.Hdr.Length < sizeof(Request) || (!r.TransferBuffer && r.TransferBufferLength);
+}
+
 URB* urbOf(IRP* irp) {
     return static_cast<URB*>(IoGetCurrentIrpStackLocation(irp)->Parameters.Others.Argument1);
 }
@@ -60,8 +65,7 @@ ULONG writeString(const char16_t* text, UCHAR* out, ULONG room) {
 
 NTSTATUS serveDescriptor(Child* child, URB* urb) {
     auto& r = urb->UrbControlDescriptorRequest;
-    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_DESCRIPTOR_REQUEST) ||
-        (!r.TransferBuffer && r.TransferBufferLength))
+    if (malformed(r))
         return badRequest(urb);
     const simbus::UsbIdentity* identity = child->identity;
     auto* out = static_cast<UCHAR*>(r.TransferBuffer);
@@ -151,8 +155,7 @@ NTSTATUS serveSelect(Child* child, URB* urb) {
 
 NTSTATUS serveVendor(Bus* bus, URB* urb) {
     auto& r = urb->UrbControlVendorClassRequest;
-    if (r.Hdr.Length < sizeof(struct _URB_CONTROL_VENDOR_OR_CLASS_REQUEST) ||
-        (!r.TransferBuffer && r.TransferBufferLength))
+    if (malformed(r))
         return badRequest(urb);
     ++bus->vendorTransfers;
     std::span<uint8_t> buffer(static_cast<uint8_t*>(r.TransferBuffer), r.TransferBufferLength);
