@@ -390,14 +390,6 @@ void CWindow::Invalidate(bool erase) const {
     platform::invalidateRect(m_hWnd, nullptr, erase);
 }
 
-void CWindow::InvalidateRect(const Rect& rect, bool erase) const {
-    platform::invalidateRect(m_hWnd, &rect, erase);
-}
-
-void CWindow::UpdateWindow() const {
-    platform::updateWindow(m_hWnd);
-}
-
 Hwnd CWindow::SetFocus() const {
     return platform::setFocus(m_hWnd);
 }
@@ -432,10 +424,6 @@ GdiHandle CWindow::GetFont() const {
 
 void CWindow::ScreenToClient(Point& point) const {
     screenToClient(m_hWnd, &point);
-}
-
-void CWindow::ClientToScreen(Point& point) const {
-    clientToScreen(m_hWnd, &point);
 }
 
 std::uintptr_t CWindow::SetIcon(std::uintptr_t icon, bool big) const {
