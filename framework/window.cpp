@@ -48,16 +48,10 @@ bool isReflected(std::uint32_t message) {
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_DRAWITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
         return true;
     }
-    return false;
+    // The control colour messages, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
 } // namespace
