@@ -35,7 +35,9 @@ bool isDuplex(int mode) {
     return mode >= 3 && mode <= 5;
 }
 
-void build(int mode, HardwareBlock& b) {
+} // namespace
+
+void buildArcusBlock(int mode, HardwareBlock& b) {
     b = HardwareBlock{};
     section(b.output, outputPairs(mode), kMixerLayoutSideBySide);
     for (int u = 0; u < b.output.unitCount; ++u)
@@ -51,12 +53,6 @@ void build(int mode, HardwareBlock& b) {
         b.inputMonitoringPresent = 1;
     }
     syncSources(b, {"Internal", "External"}, ArcusMixer::kInternalClock);
-}
-
-} // namespace
-
-void buildArcusBlock(int mode, HardwareBlock& block) {
-    build(mode, block);
 }
 
 } // namespace sim

@@ -1,27 +1,12 @@
 #include "sim/kernel/default_format.h"
 
+#include "sim/kernel/format_check.h"
+
 namespace sim {
 
 namespace {
 
 using namespace kzaudio;
-
-bool offers(const DescriptorFormat& f, std::uint32_t rate) {
-    if (f.continuous)
-        return f.lowestRate <= rate && rate <= f.highestRate;
-    for (int i = 0; i < f.rateCount && i < kMaxDiscreteRates; ++i)
-        if (f.rates[i] == rate)
-            return true;
-    return false;
-}
-
-// Whether the setting streams in that direction: an endpoint of it that carries samples.
-bool streams(const DescriptorAlternateSetting& alt, bool deviceToHost) {
-    for (int e = 0; e < alt.endpointCount && e < kMaxEndpoints; ++e)
-        if (bool(alt.endpoints[e].address & 0x80) == deviceToHost && alt.endpoints[e].maxPacketSize > 3)
-            return true;
-    return false;
-}
 
 const DescriptorFormat* pick(const DescriptorConfiguration& config, bool deviceToHost) {
     const DescriptorFormat* first = nullptr;
@@ -29,11 +14,11 @@ const DescriptorFormat* pick(const DescriptorConfiguration& config, bool deviceT
         const DescriptorInterface& iface = config.interfaces[i];
         for (int j = 0; j < iface.alternateSettingCount && j < kMaxAlternateSettings; ++j) {
             const DescriptorAlternateSetting& alt = iface.alternateSettings[j];
-            if (!streams(alt, deviceToHost))
+            if (!hasEndpoint(alt, deviceToHost))
                 continue;
             if (!first)
                 first = &alt.format;
-            if (alt.format.bitResolution == 24 && offers(alt.format, 48000))
+            if (alt.format.bitResolution == 24 && offersRate(alt.format, 48000))
                 return &alt.format;
         }
     }
@@ -51,7 +36,7 @@ DeviceFormat defaultFormat(const DescriptorBlock& block) {
     const DescriptorFormat* any = in ? in : out;
     if (!any)
         return d;
-    d.sampleRate = offers(*any, 48000) ? 48000 : any->lowestRate;
+    d.sampleRate = offersRate(*any, 48000) ? 48000 : any->lowestRate;
     if (in) {
         d.inputChannels = in->channels;
         d.inputBitDepth = in->bitResolution;

@@ -10,22 +10,6 @@ template <typename Count> int within(Count count, int limit) {
     return int(count) < limit ? int(count) : limit;
 }
 
-bool offersRate(const DescriptorFormat& f, std::uint32_t rate) {
-    if (f.continuous)
-        return f.lowestRate <= rate && rate <= f.highestRate;
-    for (int i = 0; i < within(f.rateCount, kMaxDiscreteRates); ++i)
-        if (f.rates[i] == rate)
-            return true;
-    return false;
-}
-
-bool hasEndpoint(const DescriptorAlternateSetting& alt, bool deviceToHost) {
-    for (int e = 0; e < within(alt.endpointCount, kMaxEndpoints); ++e)
-        if (bool(alt.endpoints[e].address & 0x80) == deviceToHost && alt.endpoints[e].maxPacketSize > 3)
-            return true;
-    return false;
-}
-
 bool offersDirection(const DescriptorConfiguration& config, std::uint32_t rate, std::uint32_t bits,
                      std::uint32_t channels, bool deviceToHost) {
     for (int i = 0; i < within(config.interfaceCount, kMaxInterfaces); ++i) {
@@ -41,6 +25,22 @@ bool offersDirection(const DescriptorConfiguration& config, std::uint32_t rate, 
 }
 
 } // namespace
+
+bool offersRate(const DescriptorFormat& f, std::uint32_t rate) {
+    if (f.continuous)
+        return f.lowestRate <= rate && rate <= f.highestRate;
+    for (int i = 0; i < within(f.rateCount, kMaxDiscreteRates); ++i)
+        if (f.rates[i] == rate)
+            return true;
+    return false;
+}
+
+bool hasEndpoint(const DescriptorAlternateSetting& alt, bool deviceToHost) {
+    for (int e = 0; e < within(alt.endpointCount, kMaxEndpoints); ++e)
+        if (bool(alt.endpoints[e].address & 0x80) == deviceToHost && alt.endpoints[e].maxPacketSize > 3)
+            return true;
+    return false;
+}
 
 bool offersFormat(const DescriptorBlock& block, const DeviceFormat& format) {
     if (format.configurationIndex >= std::uint32_t(within(block.configurationCount, kMaxConfigurations)))

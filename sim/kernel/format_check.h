@@ -10,8 +10,14 @@
 
 #include "platform/kzaudio/kzaudio.h"
 
+#include <cstdint>
+
 namespace sim {
 
 bool offersFormat(const kzaudio::DescriptorBlock& block, const kzaudio::DeviceFormat& format);
+// Whether the format offers the rate: among its rates, or inside its range.
+bool offersRate(const kzaudio::DescriptorFormat& format, std::uint32_t rate);
+// Whether the setting streams in that direction: an endpoint of it that carries samples.
+bool hasEndpoint(const kzaudio::DescriptorAlternateSetting& alt, bool deviceToHost);
 
 } // namespace sim

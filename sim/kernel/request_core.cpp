@@ -210,9 +210,7 @@ uint32_t SimDevice::setStreaming(const StreamingCommand& command, const void* fi
         static_cast<StreamExchangeArea*>(resolveAddressToken(command.area, sizeof(StreamExchangeArea)));
     if (!area || m_core.format.sampleRate == 0)
         return ERROR_INVALID_PARAMETER;
-    const auto& f = m_core.format;
-    m_engine.start(area, StreamFormat{f.sampleRate, f.inputChannels, f.inputBitDepth, f.outputChannels,
-                                      f.outputBitDepth});
+    m_engine.start(area, streamFormatOf(m_core.format));
     m_pacer.start([this](uint32_t ms) { m_engine.step(ms); }, m_core.transferMs);
     m_core.streaming = true;
     m_streamOwner = file;

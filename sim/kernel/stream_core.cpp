@@ -60,18 +60,23 @@ int64_t roundedHalfAway(double x) {
     return x >= 0 ? int64_t(x + 0.5) : -int64_t(0.5 - x);
 }
 
+// A frame's bytes on one side; 0 without channels or for a sample width not known.
+uint32_t frameBytes(uint32_t channels, uint32_t bits) {
+    return channels * bytesPerSample(int(bits));
+}
+
 } // namespace
 
 bool StreamCore::streams(const StreamFormat& format) {
-    uint32_t out = format.outputChannels * bytesPerSample(int(format.outputBits));
-    uint32_t in = format.inputChannels * bytesPerSample(int(format.inputBits));
+    uint32_t out = frameBytes(format.outputChannels, format.outputBits);
+    uint32_t in = frameBytes(format.inputChannels, format.inputBits);
     bool widths = (format.outputChannels == 0 || out > 0) && (format.inputChannels == 0 || in > 0);
     return format.rate > 0 && widths && out <= kChunkBytes && in <= kChunkBytes;
 }
 
 uint32_t StreamCore::delayLineBytes(const StreamFormat& format, uint32_t latencyFrames) {
-    uint32_t out = format.outputChannels * bytesPerSample(int(format.outputBits));
-    uint32_t in = format.inputChannels * bytesPerSample(int(format.inputBits));
+    uint32_t out = frameBytes(format.outputChannels, format.outputBits);
+    uint32_t in = frameBytes(format.inputChannels, format.inputBits);
     if (out == 0 || in == 0)
         return 0;
     // The line holds the delay, and a chunk on top while the chunk passes through it.
@@ -91,8 +96,8 @@ bool StreamCore::start(StreamExchangeArea* area, const StreamFormat& format, uin
         return false;
     m_area = area;
     m_format = format;
-    m_outFrameBytes = format.outputChannels * bytesPerSample(int(format.outputBits));
-    m_inFrameBytes = format.inputChannels * bytesPerSample(int(format.inputBits));
+    m_outFrameBytes = frameBytes(format.outputChannels, format.outputBits);
+    m_inFrameBytes = frameBytes(format.inputChannels, format.inputBits);
     m_chunkFrames = kChunkBytes / std::max({m_outFrameBytes, m_inFrameBytes, 1u});
     m_startLevel = uint64_t(std::max(0, area->startLevel.load(relaxed)));
     m_pacingLeft = area->pacing.load(relaxed);

@@ -49,6 +49,11 @@ struct StreamFormat {
     uint32_t outputBits = 0;
 };
 
+// The device's streaming format as the library set it.
+inline StreamFormat streamFormatOf(const kzaudio::DeviceFormat& f) {
+    return {f.sampleRate, f.inputChannels, f.inputBitDepth, f.outputChannels, f.outputBitDepth};
+}
+
 enum class InputSignal { Loopback, TestSignal };
 
 struct GlitchCounts {

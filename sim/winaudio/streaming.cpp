@@ -24,10 +24,6 @@ LONGLONG counter() {
     return now.QuadPart;
 }
 
-sim::StreamFormat formatOf(const kzaudio::DeviceFormat& f) {
-    return {f.sampleRate, f.inputChannels, f.inputBitDepth, f.outputChannels, f.outputBitDepth};
-}
-
 // One exchange with the library's area: the whole periods due, stepped on its image.
 void exchange(Streaming& s, ULONG periods) {
     StreamExchangeArea* image = wine::imageOf(s.link);
@@ -104,7 +100,7 @@ NTSTATUS start(AudioDevice* device, const FILE_OBJECT* file, ULONG_PTR area) {
     Streaming& s = device->streaming;
     KIRQL irql;
     KeAcquireSpinLock(&device->lock, &irql);
-    sim::StreamFormat format = formatOf(device->core.format);
+    sim::StreamFormat format = sim::streamFormatOf(device->core.format);
     ULONG period = device->core.transferMs ? device->core.transferMs : 1;
     KeReleaseSpinLock(&device->lock, irql);
     if (!sim::StreamCore::streams(format))
