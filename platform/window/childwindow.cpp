@@ -1,5 +1,6 @@
 #include "platform/window/childwindow.h"
 
+#include "platform/base/copytext.h"
 #include "platform/base/lasterror.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -7,7 +8,6 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -75,11 +75,7 @@ int getClassName(Hwnd hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     if (!window)
         return 0;
-    const std::string& name = window->windowClass->name;
-    std::size_t count = std::min(name.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, name.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return static_cast<int>(copyText(window->windowClass->name, buffer, static_cast<std::size_t>(size)));
 }
 
 std::intptr_t getWindowLongPtr(Hwnd hwnd, int index) {

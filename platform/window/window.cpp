@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include "platform/base/copytext.h"
 #include "platform/base/lasterror.h"
 #include "platform/window/childwindow.h"
 #include "platform/window/display.h"
@@ -251,10 +252,7 @@ int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     if (!window)
         return 0;
-    std::size_t count = std::min(window->text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, window->text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return static_cast<int>(copyText(window->text, buffer, static_cast<std::size_t>(size)));
 }
 
 int storedTextLength(Hwnd hwnd) {
