@@ -32,11 +32,7 @@ std::string getSystemDirectory() {
 
 // The system's temporary folder with its trailing backslash; empty when the system has none.
 std::string getTempPath() {
-    DWORD needed = GetTempPathA(0, nullptr);
-    std::string path(needed, '\0');
-    DWORD length = needed ? GetTempPathA(needed, path.data()) : 0;
-    path.resize(length < needed ? length : 0);
-    return path;
+    return systemFolder([](LPSTR buffer, UINT size) { return GetTempPathA(size, buffer); });
 }
 
 std::uint32_t getTempFileName(const std::string& folder, const std::string& prefix, std::uint32_t unique,
