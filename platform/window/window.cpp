@@ -71,9 +71,10 @@ std::intptr_t readWindowMemory(const WindowData& window, int index) {
 }
 
 std::intptr_t writeWindowMemory(WindowData& window, int index, std::intptr_t value) {
+    if (!memoryIndexFits(window, index))
+        return 0;
     std::intptr_t previous = readWindowMemory(window, index);
-    if (memoryIndexFits(window, index))
-        std::memcpy(window.extra.data() + index, &value, sizeof value);
+    std::memcpy(window.extra.data() + index, &value, sizeof value);
     return previous;
 }
 
@@ -223,10 +224,6 @@ bool storeWindowText(Hwnd hwnd, const char* text) {
     displayWindowChanged(hwnd);
     return true;
 }
-
-} // namespace windowing
-
-namespace windowing {
 
 std::uintptr_t exchangeIcon(Hwnd hwnd, WParam which, std::uintptr_t icon, bool set) {
     State& s = state();
