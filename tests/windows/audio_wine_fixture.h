@@ -24,16 +24,12 @@
 namespace wine_audio {
 
 namespace fs = std::filesystem;
+using arcus_test::describe;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 using json = nlohmann::json;
 
 inline const std::string kLinuxBin = ARCUS_LINUX_BIN;
-
-inline std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
 
 // The DeviceInfo fields of kzprobe's "info" line.
 struct Info {

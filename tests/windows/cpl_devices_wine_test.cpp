@@ -20,16 +20,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using arcus_test::slurp;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 
 constexpr const char* kOutputVolume = "0x81CD2014";
 constexpr std::size_t kWindow = 0x800; // an update programs the flash from here on
-
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
 
 bool has(const std::string& printed, const std::string& line) {
     std::istringstream in(printed);
@@ -37,11 +33,6 @@ bool has(const std::string& printed, const std::string& line) {
         if (l == line)
             return true;
     return false;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class WineCplDevices : public ::testing::Test {

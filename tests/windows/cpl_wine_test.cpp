@@ -36,11 +36,6 @@ constexpr const char* kOpenColorSettings = "command 1048";
 constexpr const char* kBackgroundPicker = "command 21866";
 constexpr const char* kOk = "command 1";
 
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -35,22 +35,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using arcus_test::slurp;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 
 const std::string kLinuxBin = ARCUS_LINUX_BIN;
 constexpr std::size_t kWindow = 0x800; // the flash from here on is what an update programs
 constexpr double kPacingFloorSeconds = 896 * (5 + 5 + 10) / 1000.0;
-
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The driver's trace lines in Wine's debug output, whole: Wine writes each DbgPrint call on a line
 // of its own ("<thread>:warn:debugstr:vDbgPrintExWithPrefix <ids>: <text>"), so the prefix the

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using arcus_test::PrefixState;
+using arcus_test::slurp;
 using arcus_test::WineOutcome;
 using arcus_test::WineSession;
 
@@ -31,16 +32,6 @@ constexpr const char* kEntryKey =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KelvarinwerkARCUS12";
 constexpr const char* kSessionManager = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager";
 const char* const kPackage[] = {"ARCUS12U.dll", "ARCUS12U.inf", "ARCUS12U.sys", "Setup.exe"};
-
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;

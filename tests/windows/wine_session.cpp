@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 const fs::path kScript = fs::path(ARCUS_SOURCE_DIR) / "scripts" / "windows";
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 [[noreturn]] void execute(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& arg : command)
@@ -197,6 +192,16 @@ WineOutcome WineSession::run(const std::string& program, const std::vector<std::
         ::unsetenv("WINEPREFIX");
     }
     return outcome;
+}
+
+std::string describe(const WineOutcome& outcome) {
+    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
+           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
+}
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 } // namespace arcus_test

@@ -70,6 +70,12 @@ private:
 // own, which goes whole when the time is up.
 WineOutcome runWithLimit(const std::vector<std::string>& command, std::chrono::seconds limit);
 
+// An outcome as a failed expectation shows it: the status, then both outputs.
+std::string describe(const WineOutcome& outcome);
+
+// A file's bytes; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& file);
+
 // Where a Wine program finds a file of this machine: Z: and the path in backslashes.
 std::string windowsPath(const std::filesystem::path& path);
 

@@ -45,11 +45,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string describe(const WineOutcome& outcome) {
-    return "status " + std::to_string(outcome.status) + (outcome.timedOut ? " (timed out)" : "") +
-           "\nout:\n" + outcome.out + "\nerr:\n" + outcome.err;
-}
-
 class Wine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
