@@ -1,6 +1,5 @@
 #include "platform/window/childwindow.h"
 
-#include "platform/base/copytext.h"
 #include "platform/base/lasterror.h"
 #include "platform/window/message.h"
 #include "platform/window/paint.h"
@@ -65,17 +64,9 @@ Hwnd getWindow(Hwnd hwnd, std::uint32_t relation) {
 }
 
 int getClassName(Hwnd hwnd, char* buffer, int size) {
-    if (!buffer || size <= 0) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findOrFailLocked(hwnd);
-    buffer[0] = '\0';
-    if (!window)
-        return 0;
-    return static_cast<int>(copyText(window->windowClass->name, buffer, static_cast<std::size_t>(size)));
+    return copyWindowString(hwnd, buffer, size, [](const WindowData& window) -> const std::string& {
+        return window.windowClass->name;
+    });
 }
 
 std::intptr_t getWindowLongPtr(Hwnd hwnd, int index) {

@@ -238,7 +238,7 @@ std::uintptr_t exchangeIcon(Hwnd hwnd, WParam which, std::uintptr_t icon, bool s
     return previous;
 }
 
-int copyStoredText(Hwnd hwnd, char* buffer, int size) {
+int copyWindowString(Hwnd hwnd, char* buffer, int size, const std::string& (*field)(const WindowData&)) {
     if (!buffer || size <= 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -249,7 +249,12 @@ int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     if (!window)
         return 0;
-    return static_cast<int>(copyText(window->text, buffer, static_cast<std::size_t>(size)));
+    return static_cast<int>(copyText(field(*window), buffer, static_cast<std::size_t>(size)));
+}
+
+int copyStoredText(Hwnd hwnd, char* buffer, int size) {
+    return copyWindowString(hwnd, buffer, size,
+                            [](const WindowData& window) -> const std::string& { return window.text; });
 }
 
 int storedTextLength(Hwnd hwnd) {
