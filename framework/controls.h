@@ -29,8 +29,6 @@ public:
     int GetCheck() const { return static_cast<int>(SendMessage(platform::BM_GETCHECK)); }
     void SetCheck(int check) const { SendMessage(platform::BM_SETCHECK, static_cast<WParam>(check)); }
     std::uint32_t GetState() const { return static_cast<std::uint32_t>(SendMessage(platform::BM_GETSTATE)); }
-    // The button kind and the other button styles (the low word of its style).
-    std::uint32_t GetButtonStyle() const { return GetStyle() & 0xFFFF; }
 };
 
 class CStatic : public CWindow {};
@@ -38,7 +36,6 @@ class CStatic : public CWindow {};
 class CEdit : public CWindow {
 public:
     void SetSel(int from, int to) const { SendMessage(platform::EM_SETSEL, static_cast<WParam>(from), to); }
-    void SetReadOnly(bool readOnly) const { SendMessage(platform::EM_SETREADONLY, readOnly ? 1 : 0); }
 };
 
 class CListBox : public CWindow {
@@ -67,7 +64,6 @@ public:
     std::string GetLBText(int index) const;
     // The first item whose whole text is `text`, regardless of letter case; -1 for none.
     int FindStringExact(const std::string& text) const;
-    bool GetDroppedState() const { return SendMessage(platform::CB_GETDROPPEDSTATE) != 0; }
 };
 
 class CListCtrl : public CWindow {
@@ -84,9 +80,6 @@ public:
     }
     void SetTextColor(platform::ColorRef color) const {
         SendMessage(platform::LVM_SETTEXTCOLOR, 0, static_cast<LParam>(color));
-    }
-    void SetTextBkColor(platform::ColorRef color) const {
-        SendMessage(platform::LVM_SETTEXTBKCOLOR, 0, static_cast<LParam>(color));
     }
 };
 

@@ -55,7 +55,6 @@ public:
     GdiHandle SelectObject(GdiHandle object) const { return platform::selectObject(m_dc, object); }
     ColorRef SetTextColor(ColorRef color) const { return platform::setTextColor(m_dc, color); }
     ColorRef SetBkColor(ColorRef color) const { return platform::setBkColor(m_dc, color); }
-    int SetBkMode(int mode) const { return platform::setBkMode(m_dc, mode); }
 
     void FillSolidRect(const Rect& rect, ColorRef color) const;
     // One-pixel frame just inside `rect`: top and left in `topLeft`, bottom and right in

@@ -48,16 +48,10 @@ bool isReflected(std::uint32_t message) {
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_DRAWITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
         return true;
     }
-    return false;
+    // The control colour messages, WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC.
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
 } // namespace
@@ -390,14 +384,6 @@ void CWindow::Invalidate(bool erase) const {
     platform::invalidateRect(m_hWnd, nullptr, erase);
 }
 
-void CWindow::InvalidateRect(const Rect& rect, bool erase) const {
-    platform::invalidateRect(m_hWnd, &rect, erase);
-}
-
-void CWindow::UpdateWindow() const {
-    platform::updateWindow(m_hWnd);
-}
-
 Hwnd CWindow::SetFocus() const {
     return platform::setFocus(m_hWnd);
 }
@@ -432,10 +418,6 @@ GdiHandle CWindow::GetFont() const {
 
 void CWindow::ScreenToClient(Point& point) const {
     screenToClient(m_hWnd, &point);
-}
-
-void CWindow::ClientToScreen(Point& point) const {
-    clientToScreen(m_hWnd, &point);
 }
 
 std::uintptr_t CWindow::SetIcon(std::uintptr_t icon, bool big) const {

@@ -86,8 +86,6 @@ public:
     void MoveWindow(const Rect& rect, bool repaint = true) const;
     void SetWindowPos(Hwnd insertAfter, int x, int y, int width, int height, std::uint32_t flags) const;
     void Invalidate(bool erase = true) const;
-    void InvalidateRect(const Rect& rect, bool erase = true) const;
-    void UpdateWindow() const;
     Hwnd SetFocus() const;
     std::uintptr_t SetTimer(std::uintptr_t id, std::uint32_t periodMs) const;
     bool KillTimer(std::uintptr_t id) const;
@@ -97,7 +95,6 @@ public:
     void SetFont(platform::GdiHandle font, bool redraw = true) const;
     platform::GdiHandle GetFont() const;
     void ScreenToClient(Point& point) const;
-    void ClientToScreen(Point& point) const;
     // Centres the window over its owner, or over the screen without one.
     void CenterWindow() const;
     // The window's big or small icon (platform::loadIcon); returns the one it had.

@@ -46,12 +46,16 @@ bool DialogSink::onDialogThread() const {
     return !window || platform::getWindowThreadId(window) == platform::currentThreadId();
 }
 
-void DialogSink::setStatus(const std::string& text) {
+void DialogSink::onDialog(std::function<void()> call) {
     if (onDialogThread()) {
-        platform::setDlgItemText(m_dialog.GetSafeHwnd(), IDC_STATUS, text);
+        call();
         return;
     }
-    m_dialog.PostCall([this, text] { platform::setDlgItemText(m_dialog.GetSafeHwnd(), IDC_STATUS, text); });
+    m_dialog.PostCall(std::move(call));
+}
+
+void DialogSink::setStatus(const std::string& text) {
+    onDialog([this, text] { platform::setDlgItemText(m_dialog.GetSafeHwnd(), IDC_STATUS, text); });
 }
 
 platform::MessageBoxAnswer DialogSink::showMessage(const std::string& text, std::uint32_t flags) {
@@ -70,11 +74,7 @@ void DialogSink::endDialog(int result) {
     if (m_ended.exchange(true))
         return;
     m_result.store(result);
-    if (onDialogThread()) {
-        m_dialog.EndDialog(result);
-        return;
-    }
-    m_dialog.PostCall([this, result] { m_dialog.EndDialog(result); });
+    onDialog([this, result] { m_dialog.EndDialog(result); });
 }
 
 } // namespace setup

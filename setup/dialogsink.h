@@ -14,6 +14,7 @@
 #include "setup/installcontext.h"
 
 #include <atomic>
+#include <functional>
 
 namespace setup {
 
@@ -31,6 +32,8 @@ public:
 
 private:
     bool onDialogThread() const;
+    // `call` at once on the dialog's thread, else posted to it.
+    void onDialog(std::function<void()> call);
 
     fw::CDialog& m_dialog;
     std::atomic<bool> m_ended{false};
