@@ -8,8 +8,6 @@
 #include "platform/window/input.h"
 #include "platform/window/message.h"
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -115,15 +113,6 @@ LResult notifyParentCode(Hwnd hwnd, std::uint32_t code) {
     NMHDR header;
     header.code = code;
     return notifyParent(hwnd, header);
-}
-
-std::size_t copyText(std::string_view text, char* buffer, std::size_t size) {
-    if (!buffer || size == 0)
-        return 0;
-    std::size_t n = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return n;
 }
 
 ColorRef sysColor(int index) {

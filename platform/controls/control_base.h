@@ -7,6 +7,7 @@
 //
 // Threads: the window's own thread, as every window procedure.
 
+#include "platform/base/copytext.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -83,10 +84,6 @@ GdiHandle controlColors(Hwnd hwnd, DcHandle dc, std::uint32_t message, int backg
 
 // Tells the parent with WM_NOTIFY and a bare header of `code`; the parent's answer comes back.
 LResult notifyParentCode(Hwnd hwnd, std::uint32_t code);
-
-// Copies `text` into a caller's buffer of `size` characters, cut to fit and ended with a NUL;
-// the characters copied come back (0 without a buffer).
-std::size_t copyText(std::string_view text, char* buffer, std::size_t size);
 
 // A brush of a system colour (COLOR_*), made once and kept.
 GdiHandle sysColorBrush(int index);

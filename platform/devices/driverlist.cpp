@@ -1,5 +1,6 @@
 #include "platform/devices/driverlist.h"
 
+#include "platform/base/copytext.h"
 #include "platform/devices/driverdatabase.h"
 #include "platform/devices/inf_reader.h"
 #include "platform/machine/machine.h"
@@ -68,12 +69,6 @@ std::int64_t daysSince1601(int year, int month, int day) {
     return era * 146097 + dayOfEra - 719468 - k1601;
 }
 
-void copyText(char (&target)[256], const std::string& text) {
-    std::size_t n = std::min(text.size(), sizeof target - 1);
-    std::memcpy(target, text.data(), n);
-    target[n] = '\0';
-}
-
 } // namespace
 
 std::uint64_t driverDateOf(const std::string& driverVer) {
@@ -136,9 +131,9 @@ std::vector<ListedDriver> buildClassDriverList(const std::optional<Guid>& setupC
 void fillDriverInfo(const ListedDriver& driver, SpDrvinfoData& info) {
     info.driverType = SPDIT_CLASSDRIVER;
     info.reserved = 0;
-    copyText(info.description, driver.description);
-    copyText(info.mfgName, driver.manufacturer);
-    copyText(info.providerName, driver.provider);
+    copyText(driver.description, info.description, sizeof info.description);
+    copyText(driver.manufacturer, info.mfgName, sizeof info.mfgName);
+    copyText(driver.provider, info.providerName, sizeof info.providerName);
     info.driverDate = driver.date;
     info.driverVersion = driver.version;
 }

@@ -1,9 +1,7 @@
 #include "platform/menu/menu.h"
 
+#include "platform/base/copytext.h"
 #include "platform/menu/menu_table.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -105,10 +103,7 @@ int getMenuString(Hmenu menu, std::uint32_t item, char* buffer, int size, std::u
     const std::string& text = (*items)[static_cast<std::size_t>(at)].text;
     if (!buffer || size <= 0)
         return static_cast<int>(text.size());
-    std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return static_cast<int>(copyText(text, buffer, static_cast<std::size_t>(size)));
 }
 
 bool setMenuItemBitmaps(Hmenu menu, std::uint32_t item, std::uint32_t flags, GdiHandle unchecked,

@@ -3,7 +3,6 @@
 #include "platform/machine/machine.h"
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 
 namespace platform {
@@ -11,8 +10,6 @@ namespace platform {
 namespace {
 
 using A = MessageBoxAnswer;
-
-std::atomic<MessageBoxPresenter> g_presenter{nullptr};
 
 struct ButtonSet {
     const char* name;
@@ -79,11 +76,10 @@ void reportFailure(Database& db, int code, const char* what) {
     std::fprintf(stderr, "message box %s: %s\n", what, db.describeFailure(code).c_str());
 }
 
-// Takes the oldest queued answer (unless the user answered already) and records the box, in one
-// transaction so that two programs showing boxes at once never take the same answer.
-A answerAndRecord(Database& db, const std::string& text, const std::string& caption, std::uint32_t flags,
-                  const A* presented) {
-    A answer = presented ? *presented : defaultButton(flags);
+// Takes the oldest queued answer and records the box, in one transaction so that two programs
+// showing boxes at once never take the same answer.
+A answerAndRecord(Database& db, const std::string& text, const std::string& caption, std::uint32_t flags) {
+    A answer = defaultButton(flags);
     auto lock = db.lock();
     Transaction tx(db);
     if (tx.begun() != 0) {
@@ -91,7 +87,7 @@ A answerAndRecord(Database& db, const std::string& text, const std::string& capt
         return answer;
     }
     Statement next(db, "SELECT id, answer FROM message_box_answers ORDER BY id LIMIT 1");
-    if (!presented && next.step()) {
+    if (next.step()) {
         auto queued = static_cast<A>(next.integer(1));
         if (hasButton(flags, queued))
             answer = queued;
@@ -129,20 +125,12 @@ bool parseAnswerName(const std::string& name, MessageBoxAnswer* answer) {
     return false;
 }
 
-MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter) {
-    return g_presenter.exchange(presenter);
-}
-
-MessageBoxAnswer showMessageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,
+MessageBoxAnswer showMessageBox(std::uintptr_t, const std::string& text, const std::string& caption,
                                 std::uint32_t flags) {
-    MessageBoxPresenter presenter = g_presenter.load();
-    A presented{};
-    if (presenter)
-        presented = presenter(owner, text, caption, flags);
     Machine* machine = Machine::current();
     if (!machine)
-        return presenter ? presented : defaultButton(flags);
-    return answerAndRecord(machine->database(), text, caption, flags, presenter ? &presented : nullptr);
+        return defaultButton(flags);
+    return answerAndRecord(machine->database(), text, caption, flags);
 }
 
 std::vector<RecordedMessageBox> recordedMessageBoxes() {

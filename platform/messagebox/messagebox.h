@@ -1,9 +1,8 @@
 #pragma once
 
 // The system message box (the role of MessageBoxA). Every box is recorded in the current machine
-// (text, caption, icon, buttons, answer). Without a presenter it does not block: it is answered from
-// the machine's queue of scripted answers, or with its default button when the queue is empty. A
-// program with a real display installs a presenter that shows the box and returns the user's answer.
+// (text, caption, icon, buttons, answer). It does not block: it is answered from the machine's queue
+// of scripted answers, or with its default button when the queue is empty.
 //
 // Threads: any thread; modal for the calling thread.
 
@@ -31,13 +30,6 @@ constexpr std::uint32_t kDefButton3 = 0x200;
 
 // Answers, as MessageBoxA returns them.
 enum class MessageBoxAnswer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
-
-// Shows a box on a real display and returns the button the user chose. `owner` as below.
-using MessageBoxPresenter = MessageBoxAnswer (*)(std::uintptr_t owner, const std::string& text,
-                                                 const std::string& caption, std::uint32_t flags);
-// Installs the presenter (null: none) for the whole process; returns the previous one. Install it
-// before boxes are shown, from the thread that shows them.
-MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // `owner` is an opaque window handle value, 0 for none.
 MessageBoxAnswer showMessageBox(std::uintptr_t owner, const std::string& text, const std::string& caption,

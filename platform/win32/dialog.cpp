@@ -46,13 +46,7 @@ LResult defDlgProc(Hwnd dialog, std::uint32_t message, WParam wParam, LParam lPa
 }
 
 bool isDialogMessage(Hwnd dialog, const Msg& msg) {
-    MSG native{};
-    native.hwnd = toWin32(msg.hwnd);
-    native.message = msg.message;
-    native.wParam = msg.wParam;
-    native.lParam = msg.lParam;
-    native.time = msg.time;
-    native.pt = toWin32(msg.pt);
+    MSG native = toWin32(msg);
     return IsDialogMessageA(toWin32(dialog), &native);
 }
 

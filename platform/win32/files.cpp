@@ -5,6 +5,7 @@
 
 #include "platform/win32/windows.h"
 
+#include "platform/win32/attributes.h"
 #include "platform/win32/handles.h"
 
 namespace platform {
@@ -32,11 +33,7 @@ std::string getSystemDirectory() {
 
 // The system's temporary folder with its trailing backslash; empty when the system has none.
 std::string getTempPath() {
-    DWORD needed = GetTempPathA(0, nullptr);
-    std::string path(needed, '\0');
-    DWORD length = needed ? GetTempPathA(needed, path.data()) : 0;
-    path.resize(length < needed ? length : 0);
-    return path;
+    return systemFolder([](LPSTR buffer, UINT size) { return GetTempPathA(size, buffer); });
 }
 
 std::uint32_t getTempFileName(const std::string& folder, const std::string& prefix, std::uint32_t unique,
@@ -48,14 +45,11 @@ std::uint32_t getTempFileName(const std::string& folder, const std::string& pref
     return number;
 }
 
-// The system's archive, hidden and other bits are passed over: the platform keeps the folder and
-// read-only bits alone.
 std::uint32_t getFileAttributes(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return attributes;
-    DWORD kept = attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
-    return kept ? kept : FILE_ATTRIBUTE_NORMAL;
+    return win32::keptAttributes(attributes);
 }
 
 bool setFileAttributes(const std::string& path, std::uint32_t attributes) {

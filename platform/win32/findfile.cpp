@@ -9,6 +9,7 @@
 
 #include "platform/win32/windows.h"
 
+#include "platform/win32/attributes.h"
 #include "platform/win32/numbered.h"
 
 #include <algorithm>
@@ -33,8 +34,7 @@ std::string lastComponent(const std::string& pattern) {
 
 FindData entryOf(const WIN32_FIND_DATAA& found) {
     FindData data;
-    DWORD kept = found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
-    data.attributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
+    data.attributes = win32::keptAttributes(found.dwFileAttributes);
     data.size = std::uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
     data.fileName = found.cFileName;
     return data;

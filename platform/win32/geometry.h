@@ -1,6 +1,7 @@
 #pragma once
 
-// Points and rectangles between the platform's records and the system's. Include after
+// Points, rectangles, window handles and queued messages between the platform's records and the
+// system's. Include after
 // "platform/win32/windows.h".
 
 #include <cstdint>
@@ -30,6 +31,26 @@ inline HWND toWin32(Hwnd window) {
 
 inline Hwnd fromWin32(HWND window) {
     return reinterpret_cast<Hwnd>(window);
+}
+
+inline MSG toWin32(const Msg& m) {
+    MSG native{};
+    native.hwnd = toWin32(m.hwnd);
+    native.message = m.message;
+    native.wParam = m.wParam;
+    native.lParam = m.lParam;
+    native.time = m.time;
+    native.pt = toWin32(m.pt);
+    return native;
+}
+
+inline Msg fromWin32(const MSG& native) {
+    return {fromWin32(native.hwnd),
+            native.message,
+            native.wParam,
+            native.lParam,
+            static_cast<std::uint32_t>(native.time),
+            fromWin32(native.pt)};
 }
 
 } // namespace platform::win32

@@ -12,30 +12,6 @@ namespace platform {
 using win32::fromWin32;
 using win32::toWin32;
 
-namespace {
-
-MSG toNative(const Msg& m) {
-    MSG native{};
-    native.hwnd = toWin32(m.hwnd);
-    native.message = m.message;
-    native.wParam = m.wParam;
-    native.lParam = m.lParam;
-    native.time = m.time;
-    native.pt = toWin32(m.pt);
-    return native;
-}
-
-Msg fromNative(const MSG& native) {
-    return {fromWin32(native.hwnd),
-            native.message,
-            native.wParam,
-            native.lParam,
-            static_cast<std::uint32_t>(native.time),
-            fromWin32(native.pt)};
-}
-
-} // namespace
-
 bool postMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
     return PostMessageA(toWin32(window), message, wParam, lParam);
 }
@@ -70,7 +46,7 @@ bool peekMessage(Msg* message, Hwnd filter, std::uint32_t first, std::uint32_t l
     MSG native{};
     if (!PeekMessageA(&native, toWin32(filter), first, last, options))
         return false;
-    *message = fromNative(native);
+    *message = fromWin32(native);
     return true;
 }
 
@@ -78,7 +54,7 @@ int getMessage(Msg* message, Hwnd filter, std::uint32_t first, std::uint32_t las
     MSG native{};
     int result = GetMessageA(&native, toWin32(filter), first, last);
     if (result != -1)
-        *message = fromNative(native);
+        *message = fromWin32(native);
     return result;
 }
 
@@ -87,12 +63,12 @@ void waitMessage() {
 }
 
 bool translateMessage(const Msg& message) {
-    MSG native = toNative(message);
+    MSG native = toWin32(message);
     return TranslateMessage(&native);
 }
 
 LResult dispatchMessage(const Msg& message) {
-    MSG native = toNative(message);
+    MSG native = toWin32(message);
     return DispatchMessageA(&native);
 }
 

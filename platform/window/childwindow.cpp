@@ -7,7 +7,6 @@
 #include "platform/window/window.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform {
 
@@ -65,21 +64,9 @@ Hwnd getWindow(Hwnd hwnd, std::uint32_t relation) {
 }
 
 int getClassName(Hwnd hwnd, char* buffer, int size) {
-    if (!buffer || size <= 0) {
-        setLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    WindowData* window = findOrFailLocked(hwnd);
-    buffer[0] = '\0';
-    if (!window)
-        return 0;
-    const std::string& name = window->windowClass->name;
-    std::size_t count = std::min(name.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, name.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return copyWindowString(hwnd, buffer, size, [](const WindowData& window) -> const std::string& {
+        return window.windowClass->name;
+    });
 }
 
 std::intptr_t getWindowLongPtr(Hwnd hwnd, int index) {

@@ -211,6 +211,9 @@ void forgetWindowInQueue(ThreadQueue&, Hwnd);
 // After `hwnd` stops being able to stay active (hidden, destroyed): activates its owner when that is
 // visible and enabled, else nothing. Calling thread only.
 void handOffActivation(Hwnd);
+// Copies a string the window holds (`field` picks it) into a caller's buffer of `size` characters,
+// cut to fit; the characters copied come back, 0 with the last error set for a bad buffer or window.
+int copyWindowString(Hwnd, char* buffer, int size, const std::string& (*field)(const WindowData&));
 // The text the window holds (defWindowProc's WM_GETTEXT and WM_GETTEXTLENGTH).
 int copyStoredText(Hwnd, char* buffer, int size);
 int storedTextLength(Hwnd);

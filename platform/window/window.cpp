@@ -1,5 +1,6 @@
 #include "platform/window/window.h"
 
+#include "platform/base/copytext.h"
 #include "platform/base/lasterror.h"
 #include "platform/window/childwindow.h"
 #include "platform/window/display.h"
@@ -70,9 +71,10 @@ std::intptr_t readWindowMemory(const WindowData& window, int index) {
 }
 
 std::intptr_t writeWindowMemory(WindowData& window, int index, std::intptr_t value) {
+    if (!memoryIndexFits(window, index))
+        return 0;
     std::intptr_t previous = readWindowMemory(window, index);
-    if (memoryIndexFits(window, index))
-        std::memcpy(window.extra.data() + index, &value, sizeof value);
+    std::memcpy(window.extra.data() + index, &value, sizeof value);
     return previous;
 }
 
@@ -223,10 +225,6 @@ bool storeWindowText(Hwnd hwnd, const char* text) {
     return true;
 }
 
-} // namespace windowing
-
-namespace windowing {
-
 std::uintptr_t exchangeIcon(Hwnd hwnd, WParam which, std::uintptr_t icon, bool set) {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -240,7 +238,7 @@ std::uintptr_t exchangeIcon(Hwnd hwnd, WParam which, std::uintptr_t icon, bool s
     return previous;
 }
 
-int copyStoredText(Hwnd hwnd, char* buffer, int size) {
+int copyWindowString(Hwnd hwnd, char* buffer, int size, const std::string& (*field)(const WindowData&)) {
     if (!buffer || size <= 0) {
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -251,10 +249,12 @@ int copyStoredText(Hwnd hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     if (!window)
         return 0;
-    std::size_t count = std::min(window->text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buffer, window->text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return static_cast<int>(copyText(field(*window), buffer, static_cast<std::size_t>(size)));
+}
+
+int copyStoredText(Hwnd hwnd, char* buffer, int size) {
+    return copyWindowString(hwnd, buffer, size,
+                            [](const WindowData& window) -> const std::string& { return window.text; });
 }
 
 int storedTextLength(Hwnd hwnd) {

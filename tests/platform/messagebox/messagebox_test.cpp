@@ -89,27 +89,6 @@ TEST(MessageBox, WithoutAMachineTheDefaultButtonStillAnswers) {
     EXPECT_TRUE(recordedMessageBoxes().empty());
 }
 
-TEST(MessageBox, APresenterAnswersAndTheBoxIsStillRecorded) {
-    arcus_test::TempMachine machine;
-    static int shown = 0;
-    auto presenter = [](std::uintptr_t, const std::string& text, const std::string&, std::uint32_t) {
-        ++shown;
-        return text == "twice" ? A::Cancel : A::No;
-    };
-    queueMessageBoxAnswer(A::Yes);
-    EXPECT_EQ(setMessageBoxPresenter(presenter), nullptr);
-    EXPECT_EQ(showMessageBox(0, "once", "c", mb::kYesNo), A::No);
-    EXPECT_EQ(showMessageBox(0, "twice", "c", mb::kOkCancel), A::Cancel);
-    EXPECT_EQ(setMessageBoxPresenter(nullptr), +presenter);
-    EXPECT_EQ(shown, 2);
-    EXPECT_EQ(showMessageBox(0, "queued", "c", mb::kYesNo), A::Yes)
-        << "the user's answers left the queue alone";
-    auto boxes = recordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].answer, "no");
-    EXPECT_EQ(boxes[1].answer, "cancel");
-}
-
 TEST(MessageBox, AnswerNamesRoundTrip) {
     for (A a : {A::Ok, A::Cancel, A::Abort, A::Retry, A::Ignore, A::Yes, A::No}) {
         A back = A::Ok;
